@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/stream.h"
+#include "imaging/stream_helpers.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -201,8 +202,10 @@ bool TPVIOParams::LoadFromStream(TPVStream& stream)
     const qint64 remaining = stream.Remaining();
     if (version != kVersion || (remaining >= 0 && length > remaining))
         return false;
-    QByteArray record(static_cast<qsizetype>(length), Qt::Uninitialized);
-    if (stream.Read(record.data(), length) != length)
+    // A stream that cannot tell what it holds (a compressed one) is read in blocks, so that a false length costs no
+    // more memory than the bytes that really come.
+    QByteArray record;
+    if (!ReadExactly(stream, static_cast<qint64>(length), record))
         return false;
 
     QDataStream in(record);

@@ -146,6 +146,7 @@ struct TPVMLoader::Running final : TPVMLoadEnd {
     {
         TPVMLoadResult result;
         result.Record = Job.Record;
+        result.Source = Job.Source;
         result.Failed = !ok || !bitmap;
         result.Params = params;
         result.Background = background;
@@ -221,6 +222,8 @@ bool TPVMLoader::RequestLoad(const TPVMLoadJob& job, int position)
         wanted_.insert(job.Record);
         PrunePendingLocked();
         woken_ = true;
+        if (handedOver_.contains(job.Record))
+            return true;
         const auto same = [&](const TPVMLoadJob& queued) { return queued.Record == job.Record; };
         const auto found = std::find_if(pending_.begin(), pending_.end(), same);
         if (found != pending_.end()) {
@@ -271,9 +274,16 @@ void TPVMLoader::AbortLoading()
         });
         ended = std::move(running_);
         running_.clear();
+        handedOver_.clear();
     }
     // Freeing each work joins its thread, outside the lock.
     ended.clear();
+}
+
+void TPVMLoader::ResultTaken(TPVMRecordId record)
+{
+    const std::lock_guard<std::mutex> guard(lock_);
+    handedOver_.erase(record);
 }
 
 void TPVMLoader::CancelLoading(TPVMRecordId record)
@@ -356,6 +366,8 @@ void TPVMLoader::Finished(Running& load, TPVMLoadResult result)
     {
         const std::lock_guard<std::mutex> guard(lock_);
         result.Cancelled = load.Cancelled;
+        if (!result.Cancelled)
+            handedOver_.insert(result.Record);
     }
     events_.LoadEnded(std::move(result));
     {

@@ -63,6 +63,8 @@ struct TPVMLoadJob {
 /// What a load ended with.
 struct TPVMLoadResult {
     TPVMRecordId Record = 0;
+    /// The source the load read, so that a result for a source the record no longer has is dropped.
+    QString Source;
     /// The load was cancelled (its image left the view, or all loading was aborted); nothing is to be stored.
     bool Cancelled = false;
     /// The source could not be read; Bitmap is then what the reader left, to be replaced by the substitute.
@@ -152,8 +154,8 @@ public:
     int ThreadPoolSize() const;
 
     /// Queues the job's record at position in the pending list (-1 or past the end: at the end), or moves it there
-    /// when it is pending already. Answers true when it is queued, moved or running. The record becomes wanted until
-    /// the next SetWanted.
+    /// when it is pending already. Answers true when it is queued, moved, running or its result is on its way. The
+    /// record becomes wanted until the next SetWanted.
     bool RequestLoad(const TPVMLoadJob& job, int position);
     /// The records whose loads may go on: the visible cells and the look-ahead list. Pending loads of other records
     /// are dropped and their running loads cancelled, by the starter.
@@ -162,6 +164,9 @@ public:
     void AbortLoading();
     /// Drops the record's pending load and cancels its running one (used before the record is deleted).
     void CancelLoading(TPVMRecordId record);
+    /// The view has taken (stored or dropped) the record's result. Until then a request for the record starts no
+    /// second read of what is already on its way.
+    void ResultTaken(TPVMRecordId record);
 
     bool IsPending(TPVMRecordId record) const;
     /// Whether a load of the record runs and has not been cancelled.
@@ -194,6 +199,8 @@ private:
     std::deque<TPVMLoadJob> pending_;
     std::vector<std::unique_ptr<Running>> running_;
     std::unordered_set<TPVMRecordId> wanted_;
+    /// Records whose results were handed to the view and not yet taken.
+    std::unordered_set<TPVMRecordId> handedOver_;
     std::atomic<pid_t> starterTask_{0};
     std::thread starter_;
 };

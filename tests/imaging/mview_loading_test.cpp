@@ -191,6 +191,24 @@ TEST_F(MViewLoaderTest, StartsPendingLoadsInTheirOrderAndNeverMoreThanThePoolAtO
     }
 }
 
+TEST_F(MViewLoaderTest, AResultOnItsWayToTheViewIsNotReadASecondTime)
+{
+    GatedSource source;
+    Results results(&source);
+    TPVMLoader loader(source, results);
+    loader.RequestLoad(Job(1), -1);
+    source.Open(1);
+    results.WaitFor(1);
+    while (loader.RunningCount() > 0)
+        std::this_thread::yield();
+    // A paint before the view has stored the result asks again: nothing is read.
+    EXPECT_TRUE(loader.RequestLoad(Job(1), 0));
+    EXPECT_THAT(loader.Pending(), IsEmpty());
+    loader.ResultTaken(1);
+    EXPECT_TRUE(loader.RequestLoad(Job(1), 0));
+    EXPECT_THAT(source.WaitStarted(2), ElementsAre(1, 1));
+}
+
 TEST_F(MViewLoaderTest, PositionsOrderThePendingListLikeTheCells)
 {
     GatedSource source;

@@ -335,9 +335,12 @@ void TPictavoMView::StoreLoadResult(TPVMLoadResult& result)
 {
     if (Destroying())
         return;
+    if (loader_)
+        loader_->ResultTaken(result.Record);
     std::lock_guard guard(ViewLock());
     const int index = IndexOfRecord(result.Record);
-    const bool dropped = result.Cancelled || index < 0;
+    // A record that went, or was given another source meanwhile, takes nothing of this load.
+    const bool dropped = result.Cancelled || index < 0 || Record(index)->Source != result.Source;
     std::unique_ptr<TPVBitmap> empty;
     TPVBitmap* bitmap = result.Bitmap.get();
     if (!bitmap) {
