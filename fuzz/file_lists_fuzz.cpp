@@ -1,5 +1,7 @@
 // File lists of the clipboard and of drags: whatever text/uri-list, the desktops' cut markers and the drop effect
-// hold, the reader ends, and gives local file names only, or an empty list and no cut when it gives false.
+// hold, the reader ends, and gives local file names only, or an empty list and no cut when it gives false; a folder
+// view that takes the files names each inside its own folder.
+#include "imaging/folder_listing.h"
 #include "imaging/shell_files.h"
 
 #include <QMimeData>
@@ -25,9 +27,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool read = ReadFilesMimeData(&mime, files, cut);
     if (read == files.isEmpty() || (!read && cut))
         std::abort();
-    for (const QString& file : files)
+    // A folder view that takes the files puts each into its own folder, never above it.
+    const QString folder = QStringLiteral("/views/folder/");
+    for (const QString& file : files) {
         if (file.isEmpty())
             std::abort();
+        const QString target = FileTargetInFolder(folder, file);
+        if (!target.isEmpty() && (!target.startsWith(folder) || target.mid(folder.size()).contains(u'/') ||
+                                  target.endsWith(QLatin1String("/..")) || target.endsWith(QLatin1String("/."))))
+            std::abort();
+    }
     // What is written reads back as written.
     if (read) {
         const std::unique_ptr<QMimeData> again(CreateFilesMimeData(files, cut));
