@@ -792,7 +792,7 @@ void TPictavoMView::UpdateEx(bool dropThumbs, bool makeSelectedVisible)
         return;
     inUpdate_ = true;
     if (dropThumbs)
-        DropAllCachedThumbs();
+        DropCachedThumbsForUpdate();
     LayoutScrollBars();
     CallBitmapChangeEvents();
     inUpdate_ = false;

@@ -407,6 +407,10 @@ public:
     /// Frees one or every cached thumbnail; every one empties the icon cache too.
     void DropCachedThumb(int index);
     void DropAllCachedThumbs();
+    /// What an update drops: every cached thumbnail when the look of the cells changed since they were drawn (size,
+    /// gaps, shadow, filter, alpha, store type, options), else none, so that a refill keeps the thumbnails of the
+    /// images that stay.
+    void DropCachedThumbsForUpdate();
     TPVCachedIconList& IconCache() { return *iconCache_; }
 
 private:
@@ -417,6 +421,8 @@ private:
     void DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s, QRect& drawn);
     int ShadowExtent() const;
     double PixelRatio() const;
+    /// A hash of what a cell's thumbnail depends on, with the cell's info band height.
+    std::uint64_t CellLookKey(int infoHeight) const;
 
     TPVMStyle style_ = pvmsFramed;
     TPVSStyle selectionStyle_ = pvssAround;
@@ -451,6 +457,9 @@ private:
     TPVMDrawnThumbnails drawnThumbs_{1024};
     /// Every update scrolls the selected image into view (modern styling).
     bool keepSelectedVisible_ = false;
+    /// The look the cached thumbnails were drawn with, once an update has seen one.
+    bool lookSeen_ = false;
+    std::uint64_t lookKey_ = 0;
 
 public:
     // ==== Loading (pictavo_mview_loading.cpp) ====

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -270,6 +271,40 @@ void TPictavoMView::DropAllCachedThumbs()
     iconCache_->Clear();
 }
 
+std::uint64_t TPictavoMView::CellLookKey(int infoHeight) const
+{
+    // FNV-1a over the values, never 0 (which stands for a thumbnail of unknown look). The screen's ratio is not among
+    // them: a change of it drops every thumbnail when the next cell is drawn.
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 8; ++i) {
+            hash ^= (bits >> (8 * i)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const double value :
+         {double(ThumbWidth()), double(ThumbHeight()), double(upperGap_), double(bottomGap_), double(sideGap_),
+          double(infoHeight), double(SoftShadow.Enabled), SoftShadow.Radius, double(SoftShadow.OffsetX),
+          double(SoftShadow.OffsetY), double(SoftShadow.Intensity), double(SoftShadow.ShadowColor),
+          double(drawingFilter_), double(enableAlpha_), double(StoreType()), double(ThumbnailOptionsEx())})
+        add(value);
+    return hash == 0 ? 1 : hash;
+}
+
+void TPictavoMView::DropCachedThumbsForUpdate()
+{
+    const std::uint64_t key = CellLookKey(-1);
+    if (lookSeen_ && key == lookKey_)
+        return;
+    // The first update sees the look the thumbnails of a snapshot were kept with.
+    if (lookSeen_)
+        DropAllCachedThumbs();
+    lookSeen_ = true;
+    lookKey_ = key;
+}
+
 int TPictavoMView::ShadowExtent() const
 {
     return SoftShadowExtent(SoftShadow.OffsetX, SoftShadow.OffsetY, SoftShadow.Radius);
@@ -463,6 +498,10 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     }
     const int hi = InfoTextHeight(index);
     const int ha = h - bottomGap_ - upperGap_ - hi;
+    // A thumbnail drawn for another look or another info band is drawn again.
+    const std::uint64_t cellKey = CellLookKey(hi);
+    if (record->CachedThumb && record->CachedThumbKey != 0 && record->CachedThumbKey != cellKey)
+        DropCachedThumb(index);
     const int wa = w - 2 * sideGap_;
     const bool filled = selected && selectionStyle_ == pvssFilled;
     TColor cellColour = thumbsBackground_;
@@ -508,6 +547,7 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
                       record->ImageRect.width(), record->ImageRect.height());
     } else if (record->StoredImage) {
         DrawCellImage(painter, *record, index, left, top, w, ha, drawn);
+        record->CachedThumbKey = record->CachedThumb ? cellKey : 0;
     } else if (ThumbnailOptionsEx() & pvtxShowIconWhileLoading) {
         DrawWhileLoadingIcon(painter, *record, left, top, w, ha, wa, drawn);
     }

@@ -300,6 +300,33 @@ TEST(PictavoMViewCells, ASmallImageAtItsOwnSizeCentredALargeOneShrunk)
     EXPECT_EQ(Shown(*view, 150, 4 + 35), face);
 }
 
+TEST(PictavoMViewCells, AnUpdateKeepsTheThumbnailsUnlessTheLookChanged)
+{
+    auto view = ShownView(3, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(2); }));
+    view->LockUpdate();
+    view->InsertImageNoSelect(3);
+    view->UnlockUpdate();
+    view->Update();
+    EXPECT_TRUE(view->HasCachedThumb(0)) << "nothing of the look changed";
+    view->SetSideGap(10);
+    EXPECT_FALSE(view->HasCachedThumb(0)) << "drawn again at the new size";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(0); }));
+    EXPECT_EQ(view->GetImageRect(0).width(), 60);
+    view->SetSideGap(25);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(0); }));
+    EXPECT_EQ(view->GetImageRect(0), QRect(0, 0, 50, 33)) << "fitted into the narrower area";
+    // A caption in the info band leaves less room for the image of its cell alone.
+    view->SetThumbHeight(40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(0) && view->HasCachedThumb(1); }));
+    EXPECT_EQ(view->GetImageRect(1), QRect(0, 0, 50, 33));
+    view->GetInfoText(1)->SetCaption(QStringLiteral("a caption"));
+    view->viewport()->repaint();
+    EXPECT_TRUE(view->HasCachedThumb(1));
+    EXPECT_EQ(view->GetImageRect(1).height(), 40 - view->InfoTextHeight(1)) << "drawn again, lower";
+    EXPECT_EQ(view->GetImageRect(0), QRect(0, 0, 50, 33)) << "the others as they were";
+}
+
 TEST(PictavoMViewCells, StoreTypesKeepWhatTheySay)
 {
     auto wide = Picture(400, 200, QColor(0, 0, 255));
