@@ -2,6 +2,7 @@
 
 #include "imaging/colour_profile.h"
 #include "imaging/desktop_helpers.h"
+#include "imaging/vector_objects.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

@@ -33,6 +33,7 @@
 //   drawings are reduced with the fast linear filter of the other final resizes.
 
 struct CMYKConversionProfiles;
+class TPVExtendedObjectClasses;
 struct TPVFileFormatInfo;
 
 /// The system colour "button face", the background of views and previews.
@@ -183,6 +184,9 @@ struct TPVPictavoGlobalSettings {
     std::vector<QString> ClipboardFormatNames;
     /// The formats of vector objects, of the text control's text and of raw pictures; 0 until registered.
     std::uint32_t VectorClipboardFormat = 0;
+    /// The registry of extended vector object classes by name, made empty by the vector objects' start-up and freed
+    /// by their shutdown; null outside them.
+    std::unique_ptr<TPVExtendedObjectClasses> ExtendedObjectClasses;
     std::uint32_t TextMemoClipboardFormat = 0;
     std::uint32_t RawClipboardFormat = 0;
 

@@ -4,6 +4,7 @@
 #include "imaging/picture_view_link.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QUuid>
 
 #include <span>
@@ -74,10 +75,15 @@ public:
     // Vector objects (HasObjects)
     /// Writes the objects; object index -3 writes them all.
     virtual void SaveObjectsToStream(TPVStream& stream, int objectIndex) = 0;
-    virtual void LoadObjectsFromStream(TPVStream& stream, bool merge) = 0;
+    /// Replaces the objects by the block's (or adds them with merge). False, with the objects unchanged, for a block
+    /// that is damaged or cut short.
+    virtual bool LoadObjectsFromStream(TPVStream& stream, bool merge) = 0;
     /// Writes objects and layers together; compression -1 compresses the raw pictures.
     virtual void SaveToStream(TPVStream& stream, int compression) = 0;
-    virtual void LoadFromStream(TPVStream& stream) = 0;
+    /// False, with objects and layers unchanged, for a stream that is damaged or cut short.
+    virtual bool LoadFromStream(TPVStream& stream) = 0;
+    /// (0, 0, R, B) with R and B one more than the largest corner of any object; empty without objects.
+    virtual QRect GetObjectsExtentRect() = 0;
 
 protected:
     ~TPVProcessingView() = default;

@@ -4,6 +4,7 @@
 #include "imaging/filter_registry.h"
 #include "imaging/global_settings.h"
 #include "imaging/processor_cores.h"
+#include "imaging/vector_objects.h"
 
 void CanvasStaticInit()
 {
@@ -26,10 +27,15 @@ void FreeXorPen()
 
 void PictavoVectInit()
 {
-    GetGlobalSettings().VectorClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO VECT"));
+    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    settings.VectorClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO VECT"));
+    settings.ExtendedObjectClasses = std::make_unique<TPVExtendedObjectClasses>();
 }
 
-void PictavoVectDone() {}
+void PictavoVectDone()
+{
+    GetGlobalSettings().ExtendedObjectClasses.reset();
+}
 
 void RegisterTextMemoFormat()
 {

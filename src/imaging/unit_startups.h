@@ -9,8 +9,8 @@
 //   to do; they keep their places in the sequence for the units that may bring them.
 // - The processing unit's start-up fills its registry of 3 x 3 filters and registers its clipboard format; its tables
 //   are made where they are used.
-// - The vector objects' start-up registers their clipboard format; their list of object kinds comes with the vector
-//   objects.
+// - The vector objects' start-up registers their clipboard format (which nothing fills) and makes their empty registry
+//   of extended object classes; their list of object kinds comes with the vector objects.
 
 // The drawing canvas
 /// No smooth drawing is started and it has no users.
@@ -23,8 +23,10 @@ void CanvasStaticFinal();
 void ResetXorPen();
 /// Frees the pixel-grid pen.
 void FreeXorPen();
-/// Registers "PICTAVO VECT" into the settings' VectorClipboardFormat.
+/// Registers "PICTAVO VECT" into the settings' VectorClipboardFormat and makes the settings' empty
+/// ExtendedObjectClasses.
 void PictavoVectInit();
+/// Frees ExtendedObjectClasses with every class registered in it.
 void PictavoVectDone();
 /// Registers "PICTAVO TEXTMEMO" into the settings' TextMemoClipboardFormat: the type under which the text control
 /// carries its memo blocks (characters and their format records) on the clipboard.

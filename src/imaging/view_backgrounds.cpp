@@ -118,6 +118,19 @@ void SunkenEdge(RasterCanvas& canvas, int left, int top, int right, int bottom)
 
 }  // namespace
 
+TPVBackgroundStyle ViewBackgroundStyle(Qt::BrushStyle style)
+{
+    switch (style) {
+    case Qt::HorPattern: return pvbsHorizontal;
+    case Qt::VerPattern: return pvbsVertical;
+    case Qt::FDiagPattern: return pvbsFDiagonal;
+    case Qt::BDiagPattern: return pvbsBDiagonal;
+    case Qt::CrossPattern: return pvbsCross;
+    case Qt::DiagCrossPattern: return pvbsDiagCross;
+    default: return pvbsSolid;
+    }
+}
+
 TColor ButtonFaceColour()
 {
     return ColorToRGB(kButtonFaceColor);

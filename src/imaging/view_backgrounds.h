@@ -41,6 +41,10 @@ struct TPVViewBackground {
     TColor GradientEnd = 0xFF0000;
 };
 
+/// The views' background style for the brush style that the settings give preview views (DefaultBackgroundStyle):
+/// the hatched brushes their hatched styles, every other brush pvbsSolid.
+TPVBackgroundStyle ViewBackgroundStyle(Qt::BrushStyle style);
+
 /// The colour that the button face resolves to, which pvbsCropped fills with.
 TColor ButtonFaceColour();
 

@@ -43,6 +43,18 @@ bool ProcessHasFileOpen(const QString& path)
     return found;
 }
 
+bool ProcessHoldsDatabaseFile(const QString& path)
+{
+    if (ProcessHasFileOpen(path))
+        return true;
+    // A journal exists only while the engine writes, and the engine opens its log and shared memory when it needs
+    // them: the file beside them decides.
+    for (const QLatin1String side : {QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")})
+        if (path.endsWith(side) && ProcessHasFileOpen(path.chopped(side.size())))
+            return true;
+    return false;
+}
+
 bool ProcessHoldsLockOn(const QString& path)
 {
     struct stat wanted {};

@@ -13,6 +13,11 @@
 /// when the file does not exist.
 bool ProcessHasFileOpen(const QString& path);
 
+/// Whether the file must not be opened because the database engine may hold it: this process has it open, or it is
+/// the write-ahead log, shared memory or rollback journal ("-wal", "-shm", "-journal") beside a file that this process
+/// has open. Nothing is opened to find out.
+bool ProcessHoldsDatabaseFile(const QString& path);
+
 /// Whether this process holds a POSIX lock on any range of the file. False when the file does not exist or the
 /// system shows no locks.
 bool ProcessHoldsLockOn(const QString& path);

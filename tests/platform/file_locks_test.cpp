@@ -49,3 +49,26 @@ TEST(FileLocks, TellWhatThisProcessHoldsOfAFileUnderAnyOfItsNames)
     ::close(descriptor);
     EXPECT_FALSE(ProcessHasFileOpen(file));
 }
+
+TEST(FileLocks, TheFilesBesideAnOpenDatabaseAreHeldWithIt)
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath("qvn_main.dat");
+    for (const char* side : {"", "-wal", "-shm", "-journal"}) {
+        QFile made(file + side);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    const QString others[] = {file, file + "-wal", file + "-shm", file + "-journal"};
+    for (const QString& name : others)
+        EXPECT_FALSE(ProcessHoldsDatabaseFile(name)) << name.toStdString();
+
+    const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    ASSERT_GE(descriptor, 0);
+    for (const QString& name : others)
+        EXPECT_TRUE(ProcessHoldsDatabaseFile(name)) << name.toStdString();
+    // A name that only ends like one, or a journal beside a file that nobody holds, is free.
+    EXPECT_FALSE(ProcessHoldsDatabaseFile(folder.filePath("notes-wal")));
+    EXPECT_FALSE(ProcessHoldsDatabaseFile(file + "x-wal"));
+    ::close(descriptor);
+    EXPECT_FALSE(ProcessHoldsDatabaseFile(file + "-wal"));
+}

@@ -13,15 +13,6 @@
 
 namespace {
 
-/// An empty folder of the run's own. Qt's dialog lists the folder that it is made with at once, with the icons that
-/// it has then; listing this one first leaves no file to read before the name-only icons are in place.
-QString EmptyFolder()
-{
-    const QString folder = RunTempFolder() + "chooser/";
-    QDir().mkpath(folder);
-    return folder;
-}
-
 QString ExistingFolder(const QString& folder)
 {
     return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
@@ -56,6 +47,25 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const
 
 FileChooser::FileChooser(QWidget* owner, const QString& title, const QString& folder)
     : m_dialog(std::make_unique<QFileDialog>(owner, title, EmptyFolder()))
+{
+    Prepare(folder);
+}
+
+FileChooser::FileChooser(std::unique_ptr<QFileDialog> dialog, const QString& folder) : m_dialog(std::move(dialog))
+{
+    Prepare(folder);
+}
+
+QString FileChooser::EmptyFolder()
+{
+    // Qt's dialog lists the folder that it is made with at once, with the icons that it has then; listing this one
+    // first leaves no file to read before the name-only icons are in place.
+    const QString folder = RunTempFolder() + "chooser/";
+    QDir().mkpath(folder);
+    return folder;
+}
+
+void FileChooser::Prepare(const QString& folder)
 {
     // Qt's own dialog everywhere: a desktop's dialog inside this process reads the files it shows.
     m_dialog->setOption(QFileDialog::DontUseNativeDialog);

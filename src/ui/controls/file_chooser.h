@@ -38,6 +38,9 @@ public:
     /// Starts in folder when it exists; else in the folder that the user last chose a file or folder in during this
     /// run; else in the user's documents folder (the home folder when there is none).
     FileChooser(QWidget* owner, const QString& title, const QString& folder);
+    /// The same for a dialog of the caller's own class, which must have been made on EmptyFolder() so that it lists
+    /// nothing before the chooser's icons are in place.
+    FileChooser(std::unique_ptr<QFileDialog> dialog, const QString& folder);
     ~FileChooser();
     FileChooser(const FileChooser&) = delete;
     FileChooser& operator=(const FileChooser&) = delete;
@@ -49,8 +52,12 @@ public:
 
     /// Where a chooser given no folder starts.
     static QString DefaultFolder();
+    /// An empty folder of the run's own, where a dialog is made before it is shown the folder it starts in.
+    static QString EmptyFolder();
 
 private:
+    void Prepare(const QString& folder);
+
     NameOnlyIconProvider m_icons;  // Before the dialog, which uses it until it goes.
     std::unique_ptr<QFileDialog> m_dialog;
 };

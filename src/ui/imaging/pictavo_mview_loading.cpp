@@ -48,11 +48,11 @@ bool IsDownloadAddress(const QString& name)
            name.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive);
 }
 
-/// The file name and frame of a frame source: the text before the first "::" and the decimal number after it (0 when
-/// it is not a number).
+/// The file name and frame of a frame source: the text before the last "::" and the decimal number after it (0 when
+/// it is not a number). The frame's number is always added last, and the file's own name may hold "::" too.
 QString SplitFrameSource(const QString& source, int& frame)
 {
-    const qsizetype at = source.indexOf(QLatin1String("::"));
+    const qsizetype at = source.lastIndexOf(QLatin1String("::"));
     if (at < 0) {
         frame = 0;
         return source;

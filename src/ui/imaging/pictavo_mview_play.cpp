@@ -84,7 +84,7 @@ void TPictavoMView::PlayFrame()
     if (delay < 1) {
         // A frame source's extension is its file's.
         QString source = GetImageFileName(shown);
-        if (const qsizetype at = source.indexOf(QLatin1String("::")); at >= 0 && !QFileInfo::exists(source))
+        if (const qsizetype at = source.lastIndexOf(QLatin1String("::")); at >= 0 && !QFileInfo::exists(source))
             source.truncate(at);
         delay = QFileInfo(source).suffix().toLower() == QLatin1String("gif") ? 100 : 10;
     } else if (delay < 10) {
@@ -200,9 +200,10 @@ public:
     void SaveSelectionToStream(TPVStream&) override {}
     void LoadSelectionFromStream(TPVStream&, int) override {}
     void SaveObjectsToStream(TPVStream&, int) override {}
-    void LoadObjectsFromStream(TPVStream&, bool) override {}
+    bool LoadObjectsFromStream(TPVStream&, bool) override { return false; }
     void SaveToStream(TPVStream&, int) override {}
-    void LoadFromStream(TPVStream&) override {}
+    bool LoadFromStream(TPVStream&) override { return false; }
+    QRect GetObjectsExtentRect() override { return {}; }
 
 private:
     TPictavoMView& view_;

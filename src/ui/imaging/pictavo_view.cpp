@@ -1029,6 +1029,12 @@ void TPictavoView::focusOutEvent(QFocusEvent* event)
     viewport()->update();
 }
 
+void TPictavoView::DoSaveUndo(int source)
+{
+    if (onSaveUndo_)
+        onSaveUndo_(source);
+}
+
 // ---- What the processing component asks: the answers of a view without layers or objects ----
 
 bool TPictavoView::HasLayers()
@@ -1037,8 +1043,16 @@ bool TPictavoView::HasLayers()
 }
 
 void TPictavoView::SaveObjectsToStream(TPVStream&, int) {}
-void TPictavoView::LoadObjectsFromStream(TPVStream&, bool) {}
+bool TPictavoView::LoadObjectsFromStream(TPVStream&, bool)
+{
+    return false;
+}
+
 void TPictavoView::SaveToStream(TPVStream&, int) {}
-void TPictavoView::LoadFromStream(TPVStream&) {}
+
+bool TPictavoView::LoadFromStream(TPVStream&)
+{
+    return false;
+}
 
 // ---- The selection until its group holds it: no selection ----

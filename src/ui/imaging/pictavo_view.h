@@ -219,9 +219,10 @@ public:
     bool HasLayers() override;
     bool HasObjects() override { return false; }
     void SaveObjectsToStream(TPVStream& stream, int objectIndex) override;
-    void LoadObjectsFromStream(TPVStream& stream, bool merge) override;
+    bool LoadObjectsFromStream(TPVStream& stream, bool merge) override;
     void SaveToStream(TPVStream& stream, int compression) override;
-    void LoadFromStream(TPVStream& stream) override;
+    bool LoadFromStream(TPVStream& stream) override;
+    QRect GetObjectsExtentRect() override { return {}; }
 
     // ==== Painting and backgrounds (pictavo_view_paint.cpp) ====
 
@@ -549,6 +550,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     virtual void DoViewChange(int change);
     virtual void DoViewChanging(int change, double newValue);
+    /// Fires OnSaveUndo with the kind of the step saved.
+    void DoSaveUndo(int source);
     /// The one way a zoom is changed: the events, the delayed filter, two updates and one repaint around apply.
     void ChangeZoom(double zoom, bool changes, bool wasZoomed, const std::function<void()>& apply);
     virtual void SetZoomInternal(double zoom);

@@ -95,20 +95,6 @@ constexpr std::array<PageMaker, TfPreviews::kPageCount> kPageMakers = {
     MakeSoftShadowPage,
 };
 
-/// The views' background style for the library's brush style of preview views.
-TPVBackgroundStyle ViewBackgroundStyle(Qt::BrushStyle style)
-{
-    switch (style) {
-    case Qt::HorPattern: return pvbsHorizontal;
-    case Qt::VerPattern: return pvbsVertical;
-    case Qt::FDiagPattern: return pvbsFDiagonal;
-    case Qt::BDiagPattern: return pvbsBDiagonal;
-    case Qt::CrossPattern: return pvbsCross;
-    case Qt::DiagCrossPattern: return pvbsDiagCross;
-    default: return pvbsSolid;
-    }
-}
-
 /// The maker of TfPreviews windows.
 class PreviewDialogWindows : public TPVPreviewDialogs {
 public:

@@ -265,13 +265,14 @@ void TestProcessingView::SaveObjectsToStream(TPVStream& stream, int objectIndex)
         WriteInt(stream, object);
 }
 
-void TestProcessingView::LoadObjectsFromStream(TPVStream& stream, bool merge)
+bool TestProcessingView::LoadObjectsFromStream(TPVStream& stream, bool merge)
 {
     if (!merge)
         Objects.clear();
     const int count = std::clamp(ReadInt(stream), 0, 1 << 20);
     for (int i = 0; i < count; ++i)
         Objects.push_back(ReadInt(stream));
+    return true;
 }
 
 void TestProcessingView::SaveToStream(TPVStream& stream, int compression)
@@ -280,10 +281,9 @@ void TestProcessingView::SaveToStream(TPVStream& stream, int compression)
     SaveLayersToStream(stream, compression);
 }
 
-void TestProcessingView::LoadFromStream(TPVStream& stream)
+bool TestProcessingView::LoadFromStream(TPVStream& stream)
 {
-    LoadObjectsFromStream(stream, false);
-    LoadLayersFromStream(stream);
+    return LoadObjectsFromStream(stream, false) && LoadLayersFromStream(stream);
 }
 
 std::unique_ptr<TPVBitmap> PatternBitmap(int width, int height, TPVPixelFormat format)

@@ -95,9 +95,10 @@ public:
     void SaveSelectionToStream(TPVStream& stream) override;
     void LoadSelectionFromStream(TPVStream& stream, int mode) override;
     void SaveObjectsToStream(TPVStream& stream, int objectIndex) override;
-    void LoadObjectsFromStream(TPVStream& stream, bool merge) override;
+    bool LoadObjectsFromStream(TPVStream& stream, bool merge) override;
     void SaveToStream(TPVStream& stream, int compression) override;
-    void LoadFromStream(TPVStream& stream) override;
+    bool LoadFromStream(TPVStream& stream) override;
+    QRect GetObjectsExtentRect() override { return {}; }
 
 private:
     Kind kind_;

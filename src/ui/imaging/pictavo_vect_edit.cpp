@@ -1,0 +1,3 @@
+#include "ui/imaging/pictavo_vect.h"
+
+void TPictavoVect::PlaceTextEditor() {}
