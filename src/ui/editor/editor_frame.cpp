@@ -329,7 +329,8 @@ void TfraEditor::Private::ApplyEditorFeatures()
     show({"actAttach"}, has(EditorFeature::Attach));
     show({"actStationery"},
          has(EditorFeature::Stationery) && !Instance<TMessageEditorSettings>().GetStationeryFolder().isEmpty());
-    show({"actPictureHeader", "actPictureFromFile", "actPictureFromWeb"}, has(EditorFeature::Pictures));
+    show({"actPictureHeader", "actPictureFromFile", "actPictureFromWeb", "actInsertClipArt"},
+         has(EditorFeature::Pictures));
     show({"actInsertLink"}, has(EditorFeature::InsertLink));
 }
 

@@ -13,6 +13,8 @@
 #include "foundation/text.h"
 #include "platform/program_state.h"
 #include "ui/editor/attachments_frame.h"
+#include "ui/editor/background_dialog.h"
+#include "ui/editor/clip_art_dialog.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
@@ -25,6 +27,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -179,6 +182,33 @@ void TfraEditor::InsertPictureFromFile()
     }
 }
 
+void TfraEditor::Private::ChooseBackground()
+{
+    if (!Frame.HTMLMode || !Frame.IsDocumentCreated())
+        return;
+    const bool automated = Host.Kind == EditorKind::Automated;
+    const QString tempFile =
+        MakeTempPicturePath(QStringLiteral("Texture%1.jpg").arg(QRandomGenerator::global()->bounded(10000)), automated);
+    const QString colourText = Html->BodyAttribute(QStringLiteral("bgcolor"));
+    QColor colour = colourText.isEmpty() ? QColor() : QColor(colourText);
+    QString picture = Frame.GetBackgroundPicture();
+    if (!ShowBackgroundDialog(colour, picture, tempFile, &Frame))
+        return;
+    if (!picture.isEmpty()) {
+        const QString prepared = PreparePictureForHTML(picture, automated);
+        Frame.SetBackgroundPicture(prepared);
+        if (!Pictures.EmbeddedImages.contains(prepared))
+            Pictures.EmbeddedImages.append(prepared);
+        PictureListChanged(prepared);
+        return;
+    }
+    Frame.SetBackgroundPicture(QString());
+    Html->SetBodyAttribute(QStringLiteral("bgcolor"), colour.isValid() ? ColorToHtml(colour) : QString());
+    KeepLoadedHTML = false;
+    Frame.DropSourceCache();
+    PictureListChanged(QString());
+}
+
 void TfraEditor::Private::PictureListChanged(const QString& source)
 {
     // The attachments list shows no inline pictures; what follows from the list is the state of the commands.
@@ -220,10 +250,28 @@ void TfraEditor::Private::AddPictureActions()
                  operator[](selected ? QStringLiteral("actPictureProperties") : QStringLiteral("actPictureFromFile"))
                  .trigger();
          }});
+    list.Add({.Name = "actInsertClipArt",
+              .Caption = TfraEditor::tr("Clip Art..."),
+              .Icon = "folder-pictures",
+              .Hint = TfraEditor::tr("Insert a picture from the clip art collection"),
+              .Execute = [this](QAction&) {
+                  const QString chosen = PromptForClipArt(&Frame);
+                  if (!chosen.isEmpty())
+                      Frame.InsertPicture(chosen, true);
+              }});
+    list.Add({.Name = "actSetBackground",
+              .Caption = TfraEditor::tr("Other Backgrounds..."),
+              .Icon = "fill-color",
+              .Hint = TfraEditor::tr("Give the message a background colour, texture or picture"),
+              .Execute = [this](QAction&) { ChooseBackground(); }});
     Actions->AddRule([this] {
         const bool html = Frame.HTMLActive() && Frame.IsDocumentReady() && !ReadOnly;
         Actions->operator[](QStringLiteral("actPictureFromFile")).setEnabled(html);
         Actions->operator[](QStringLiteral("actPictureFromWeb")).setEnabled(html);
+        Actions->operator[](QStringLiteral("actInsertClipArt")).setEnabled(html);
+        Actions->operator[](QStringLiteral("actSetBackground"))
+            .setEnabled(Frame.HTMLActive() && Frame.IsDocumentCreated() && !ReadOnly);
+
         Actions->operator[](QStringLiteral("actPictureProperties"))
             .setEnabled(html && Html->SelectedPicture().Selected);
     });

@@ -135,6 +135,8 @@ struct TfraEditor::Private {
     void AddContentActions();
     void AddEditingActions();
     void AddPictureActions();
+    /// The background dialog on the body's background; its choice becomes the body's.
+    void ChooseBackground();
     void AddPictureCommandActions();
     void AddStateRules();
     void ApplyEditorFeatures();

@@ -131,6 +131,7 @@ TEST_F(SendMessageWindowTest, WritesPreviewsAndSendsToAGroupThroughARealServer)
     window.findChild<Ribbon*>("ribbon")->SetCurrentPage(window.findChild<RibbonPage*>("tabFormat"));
     const QWidget& fontRow = driver.Find<QWidget>("pnlFontRow");
     EXPECT_TRUE(driver.WaitFor([&] { return fontRow.width() >= fontRow.sizeHint().width(); }, "the font's row"));
+    EXPECT_TRUE(driver.Find<QToolButton>("btnSetBackground").isVisible());
     SaveScreenshot(window, ScreenshotPath(Path(), "new-message-format.png"));
 
     // Two recipients in the preview, the second one left out for his vacation.
@@ -517,8 +518,8 @@ TEST_F(SendMessageWindowTest, ThePictureTabOffersTheCommandsOfTheSelectedPicture
     window.findChild<Ribbon*>("ribbon")->SetCurrentPage(window.findChild<RibbonPage*>("tabPicture"));
 
     for (const char* name :
-         {"btnPictureCrop", "btnRotateHeader", "btnPictureColorHeader", "btnPictureEffectsHeader", "btnFixAspect",
-          "btnResetPictureSize", "btnPictureAlignHeader", "btnPictureBorderHeader"}) {
+         {"btnInsertClipArt", "btnPictureCrop", "btnRotateHeader", "btnPictureColorHeader", "btnPictureEffectsHeader",
+          "btnFixAspect", "btnResetPictureSize", "btnPictureAlignHeader", "btnPictureBorderHeader"}) {
         const auto& button = driver.Find<QToolButton>(name);
         EXPECT_TRUE(button.isVisible()) << name;
         EXPECT_TRUE(button.isEnabled()) << name;
