@@ -6,6 +6,7 @@
 #include "imaging/library_definitions.h"
 #include "imaging/number_helpers.h"
 #include "imaging/picture_io.h"
+#include "imaging/processing_component.h"
 #include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
 #include "imaging/virtual_image_list.h"
@@ -51,6 +52,9 @@ TPictavoMView::~TPictavoMView()
     destroying_ = true;
     // Every thread that could touch a record or a store ends before anything is freed.
     StopLoadingThreads();
+    // The processing companion works on the selected image's lent picture: it goes before that goes back.
+    proc_.reset();
+    procLink_.reset();
     DeselectNoUpdate();
     if (transitions_->Running())
         transitions_->Stop();
