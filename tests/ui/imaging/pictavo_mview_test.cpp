@@ -140,6 +140,26 @@ TEST(PictavoMViewPaint, AHeldPaintLockPaintsNothingAndTheReleaseUpdatesOnce)
     EXPECT_EQ(view->RenderCount(), before + 1) << "one paint after the release";
 }
 
+TEST(PictavoMViewPaint, AllDisplayedComesOnceEveryVisibleImageHasItsContent)
+{
+    auto view = std::make_unique<TPictavoMView>();
+    view->resize(400, 300);
+    int displayed = 0;
+    view->OnAllDisplayed = [&](TPictavoMView&) { ++displayed; };
+    auto picture = Picture(60, 40, QColor(0, 0, 255));
+    view->AppendBitmap(picture.get());
+    view->InsertImageNoSelect(1);  // no content and nothing to load it from
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->viewport()->repaint();
+    EXPECT_EQ(displayed, 0) << "one visible image has nothing to show";
+    view->SetImage(1, picture.get());
+    view->viewport()->repaint();
+    EXPECT_EQ(displayed, 1);
+    view->viewport()->repaint();
+    EXPECT_EQ(displayed, 1) << "not again while nothing was missing";
+}
+
 TEST(PictavoMViewPaint, DrawsEachImageInItsCell)
 {
     auto view = ShownView(3, 0);
