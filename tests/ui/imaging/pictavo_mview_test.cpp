@@ -121,6 +121,12 @@ TEST(PictavoMViewList, CreateImageGetsTheNewIndexAlsoWithoutSelection)
     view->InsertImage(0);
     view->InsertImageNoSelect(99);
     EXPECT_EQ(created, (std::vector<int>{1, 0, 5}));
+    // The selection stays with its image when one is inserted before it, so that its picture goes back to it.
+    view->SetSelectedImage(3);
+    const TPVMRecordId selected = view->RecordIdOf(3);
+    view->InsertImageNoSelect(0);
+    EXPECT_EQ(view->SelectedImage(), 4);
+    EXPECT_EQ(view->RecordIdOf(4), selected);
 }
 
 TEST(PictavoMViewPaint, AHeldPaintLockPaintsNothingAndTheReleaseUpdatesOnce)
