@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/dpi_adjustment.h"
 #include "imaging/io_params.h"
+#include "imaging/library_definitions.h"
 
 #include <algorithm>
 
@@ -17,7 +18,7 @@ TPictavoMIO::~TPictavoMIO()
 
 QString TPictavoMIO::PictavoVersion()
 {
-    return QStringLiteral("Quorvane picture library 1.0");
+    return QString::fromLatin1(PictavoVersionText);
 }
 
 void TPictavoMIO::Detach()

@@ -61,6 +61,9 @@ struct TPVMImage {
     TPVImageListEntry* StoredImage = nullptr;
     /// The thumbnail exactly as last drawn into the cell's image area, in the view's thumbnail cache, or null.
     TPVImageListEntry* CachedThumb = nullptr;
+    /// What the cached thumbnail was drawn for (the cell's look and image area); 0 when not known, as after a
+    /// snapshot, which is then taken as it is.
+    std::uint64_t CachedThumbKey = 0;
     /// Painted behind the image when the view draws each image's own background.
     TColor Background = 0;
     /// A file name, a web address, or a frame source (a file name, "::" and a frame number).

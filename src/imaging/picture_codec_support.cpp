@@ -73,6 +73,9 @@ bool ColourImageToBitmap(const QImage& image, TPVBitmap& bitmap)
                 alphaRow[x] = static_cast<std::uint8_t>(qAlpha(source[x]));
         }
     }
+    // The rows were written directly: the flag must say whether they are all opaque.
+    if (alpha)
+        bitmap.AlphaChannel->UpdateOpaqueFlag();
     return true;
 }
 

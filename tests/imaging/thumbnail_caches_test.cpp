@@ -1,5 +1,6 @@
 // The multi-image view's icon cache, the fitting of a stored image into its cell, and the drawn thumbnails.
 #include "imaging/bitmap.h"
+#include "imaging/picture_codecs.h"
 #include "imaging/thumbnail_caches.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,22 @@ TEST(MViewBitmapImage, KeepsColoursAndAlpha)
     EXPECT_EQ(image.pixel(1, 1), qRgba(0x10, 0x20, 0x30, 77));
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 255);
     EXPECT_EQ(qAlpha(MViewBitmapImage(bitmap, false, 1.0).pixel(1, 1)), 255);
+
+    // A picture made from a translucent image (a theme's icon) keeps its clear pixels.
+    QImage translucent(4, 4, QImage::Format_ARGB32);
+    translucent.fill(Qt::transparent);
+    translucent.setPixel(2, 2, qRgba(255, 0, 0, 255));
+    TPVBitmap icon;
+    ASSERT_TRUE(ColourImageToBitmap(translucent, icon));
+    ASSERT_TRUE(icon.HasAlphaChannel());
+    EXPECT_FALSE(icon.AlphaChannel->Full);
+    const QImage shown = MViewBitmapImage(icon, true, 1.0);
+    EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
+    EXPECT_EQ(shown.pixel(2, 2), qRgba(255, 0, 0, 255));
+    QImage opaque(4, 4, QImage::Format_ARGB32);
+    opaque.fill(Qt::red);
+    ASSERT_TRUE(ColourImageToBitmap(opaque, icon));
+    EXPECT_TRUE(icon.AlphaChannel->Full) << "an opaque image says so";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "imaging/library_definitions.h"
 #include "imaging/number_helpers.h"
 #include "imaging/picture_io.h"
+#include "imaging/processing_component.h"
 #include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
 #include "imaging/virtual_image_list.h"
@@ -51,6 +52,9 @@ TPictavoMView::~TPictavoMView()
     destroying_ = true;
     // Every thread that could touch a record or a store ends before anything is freed.
     StopLoadingThreads();
+    // The processing companion works on the selected image's lent picture: it goes before that goes back.
+    proc_.reset();
+    procLink_.reset();
     DeselectNoUpdate();
     if (transitions_->Running())
         transitions_->Stop();
@@ -198,11 +202,10 @@ void TPictavoMView::InsertImageEx(int index, bool select)
         CreateRecordTexts(record);
     }
     const bool appended = at == GetImageCount() - 1;
-    if (select || SelectedImage() < 0) {
+    if (select || SelectedImage() < 0)
         SelectIndex(at);
-        if (appended)
-            rangeAnchor_ = SelectedImage();
-    }
+    if (appended)
+        SetRangeAnchor(SelectedImage());
     if (OnCreateImage)
         OnCreateImage(*this, at);
     SetLastOperation(pvloInsert, at, 0);
@@ -253,11 +256,10 @@ void TPictavoMView::SetImageFromTBitmap(int index, RasterImage* bitmap)
 {
     if (!bitmap)
         return;
+    // The caller's image stays the caller's: the wrapper only reads it.
     TPVBitmap wrapper;
     wrapper.AttachTBitmap(bitmap, false);
     SetPVBitmap(index, &wrapper);
-    // The wrapper must not free the caller's image.
-    wrapper.AttachTBitmap(nullptr, false);
 }
 
 void TPictavoMView::FreeStoredImage(TPVMImage& record)
@@ -388,7 +390,7 @@ void TPictavoMView::DeleteAllImages()
     DeselectNoUpdate();
     for (int i = GetImageCount() - 1; i >= 0; --i)
         DeleteImageEx(i, true);
-    rangeAnchor_ = 0;
+    SetRangeAnchor(0);
 }
 
 void TPictavoMView::Clear()
@@ -751,9 +753,9 @@ void TPictavoMView::SetViewXY(int x, int y)
     viewport()->update();
     settingBars_ = true;
     if (hShown_ && (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth))
-        SetScrollBarPos(this, SB_HORZ, RoundToInt(viewX_ / scrollScaleX_), true, flatScrollBars_);
+        SetScrollBarPos(this, SB_HORZ, RoundToInt(viewX_ / scrollScaleX_), false, flatScrollBars_);
     if (vShown_ && (scrollBars_ == ssVertical || scrollBars_ == ssBoth))
-        SetScrollBarPos(this, SB_VERT, RoundToInt(viewY_ / scrollScaleY_), true, flatScrollBars_);
+        SetScrollBarPos(this, SB_VERT, RoundToInt(viewY_ / scrollScaleY_), false, flatScrollBars_);
     settingBars_ = false;
 }
 
@@ -794,11 +796,11 @@ void TPictavoMView::UpdateEx(bool dropThumbs, bool makeSelectedVisible)
         return;
     inUpdate_ = true;
     if (dropThumbs)
-        DropAllCachedThumbs();
+        DropCachedThumbsForUpdate();
     LayoutScrollBars();
     CallBitmapChangeEvents();
     inUpdate_ = false;
-    if (makeSelectedVisible)
+    if (makeSelectedVisible || keepSelectedVisible_)
         MakeSelectedVisible();
     viewport()->update();
 }
@@ -854,7 +856,7 @@ void TPictavoMView::LayoutScrollBar(bool horizontal, int maxOrigin, int clientSi
         else
             setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }
-    SetScrollInfoEx(this, bar, info, true, flatScrollBars_);
+    SetScrollInfoEx(this, bar, info, false, flatScrollBars_);
     if (QScrollBar* scrollBar = ScrollBarOf(this, bar)) {
         const TPVScrollBarParams& params = horizontal ? HScrollBarParams : VScrollBarParams;
         const int line = params.LineStep == -1 ? (horizontal ? thumbWidth_ + horizBorder_ : thumbHeight_ + vertBorder_)
@@ -1046,6 +1048,7 @@ void TPictavoMView::paintEvent(QPaintEvent* event)
     } catch (...) {
         // A failing paint leaves the screen as it was.
     }
+    DoAfterEvent(pvaePaint);
 }
 
 void TPictavoMView::resizeEvent(QResizeEvent* event)
@@ -1062,13 +1065,29 @@ void TPictavoMView::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    const int direction = delta > 0 ? -1 : 1;
-    if (gridWidth_ == 0)
-        SetViewX(viewX_ + direction * (thumbWidth_ + horizBorder_));
-    else
-        SetViewY(viewY_ + direction * (thumbHeight_ + vertBorder_));
-    RaiseViewChange(0);
+    // A notch of a wheel (120) moves one cell; the finer steps of a touchpad add up to one.
+    if ((wheelRemainder_ > 0) != (delta > 0))
+        wheelRemainder_ = 0;
+    wheelRemainder_ += delta;
+    const int cells = wheelRemainder_ / 120;
+    wheelRemainder_ %= 120;
+    if (cells != 0) {
+        if (gridWidth_ == 0)
+            SetViewX(viewX_ - cells * (thumbWidth_ + horizBorder_));
+        else
+            SetViewY(viewY_ - cells * (thumbHeight_ + vertBorder_));
+        RaiseViewChange(0);
+    }
     event->accept();
+}
+
+int TPictavoMView::BarToView(bool horizontal, int value) const
+{
+    const QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
+    // The bar's end is the content's end, which the scale may miss by a pixel.
+    if (value >= bar->maximum())
+        return horizontal ? GetMaxViewXY().x() : GetMaxViewXY().y();
+    return RoundToInt(value * (horizontal ? scrollScaleX_ : scrollScaleY_));
 }
 
 void TPictavoMView::ScrollBarMoved(bool horizontal, int value)
@@ -1077,9 +1096,9 @@ void TPictavoMView::ScrollBarMoved(bool horizontal, int value)
         return;
     UserActionScope scope(*this);
     if (horizontal)
-        SetViewX(RoundToInt(value * scrollScaleX_));
+        SetViewX(BarToView(true, value));
     else
-        SetViewY(RoundToInt(value * scrollScaleY_));
+        SetViewY(BarToView(false, value));
     RaiseViewChange(0);
 }
 
@@ -1098,9 +1117,9 @@ void TPictavoMView::scrollContentsBy(int dx, int dy)
     int x = viewX_;
     int y = viewY_;
     if (hShown_ && hTrack)
-        x = RoundToInt(h->value() * scrollScaleX_);
+        x = BarToView(true, h->value());
     if (vShown_ && vTrack)
-        y = RoundToInt(v->value() * scrollScaleY_);
+        y = BarToView(false, v->value());
     if (x == viewX_ && y == viewY_)
         return;
     viewX_ = std::clamp(x, 0, GetMaxViewXY().x());

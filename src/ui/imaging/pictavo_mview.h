@@ -278,6 +278,8 @@ private:
     void LayoutScrollBars();
     void LayoutScrollBar(bool horizontal, int maxOrigin, int clientSize, int position);
     void ScrollBarMoved(bool horizontal, int value);
+    /// The view position of a scroll-bar value.
+    int BarToView(bool horizontal, int value) const;
     void RaiseViewChange(int change);
     void FreeRecord(std::unique_ptr<TPVMImage> record);
     void RecreateStores();
@@ -323,6 +325,8 @@ private:
     std::unique_ptr<QImage> backBuffer_;
     int renderCount_ = 0;
     bool allDisplayed_ = false;
+    /// The part of a cell that the wheel turned without moving the view yet.
+    int wheelRemainder_ = 0;
 
 public:
     // ==== Cell drawing (pictavo_mview_paint.cpp) ====
@@ -403,6 +407,10 @@ public:
     /// Frees one or every cached thumbnail; every one empties the icon cache too.
     void DropCachedThumb(int index);
     void DropAllCachedThumbs();
+    /// What an update drops: every cached thumbnail when the look of the cells changed since they were drawn (size,
+    /// gaps, shadow, filter, alpha, store type, options), else none, so that a refill keeps the thumbnails of the
+    /// images that stay.
+    void DropCachedThumbsForUpdate();
     TPVCachedIconList& IconCache() { return *iconCache_; }
 
 private:
@@ -413,6 +421,8 @@ private:
     void DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s, QRect& drawn);
     int ShadowExtent() const;
     double PixelRatio() const;
+    /// A hash of what a cell's thumbnail depends on, with the cell's info band height.
+    std::uint64_t CellLookKey(int infoHeight) const;
 
     TPVMStyle style_ = pvmsFramed;
     TPVSStyle selectionStyle_ = pvssAround;
@@ -445,6 +455,11 @@ private:
     double thumbRatio_ = 1.0;
     /// The cached thumbnails ready to draw, by record.
     TPVMDrawnThumbnails drawnThumbs_{1024};
+    /// Every update scrolls the selected image into view (modern styling).
+    bool keepSelectedVisible_ = false;
+    /// The look the cached thumbnails were drawn with, once an update has seen one.
+    bool lookSeen_ = false;
+    std::uint64_t lookKey_ = 0;
 
 public:
     // ==== Loading (pictavo_mview_loading.cpp) ====

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -34,6 +35,13 @@ void MakeOpaqueAlpha(TPVBitmap& bitmap)
 {
     if (!bitmap.HasAlphaChannel())
         bitmap.GetAlphaChannel();
+}
+
+/// The scaled picture's alpha channel is as opaque as the source's: scaling keeps the target's own flag.
+void KeepAlphaFlag(TPVBitmap& source, TPVBitmap& target)
+{
+    if (source.HasAlphaChannel() && target.HasAlphaChannel())
+        target.AlphaChannel->Full = source.AlphaChannel->Full;
 }
 
 /// Draws a one-pixel frame from (x1, y1) to (x2, y2), both included: light above and left, dark below and right.
@@ -202,6 +210,7 @@ void TPictavoMView::SetModernStyling(bool autoGridWidth, int thumbWidth, int thu
     internalBorder_ = false;
     if (drawingFilter_ == rfNone)
         drawingFilter_ = rfFastLinear;
+    keepSelectedVisible_ = true;
     bool dropThumbs = false;
     if (thumbWidth > 0) {
         thumbWidth_ = thumbWidth;
@@ -262,6 +271,40 @@ void TPictavoMView::DropAllCachedThumbs()
     iconCache_->Clear();
 }
 
+std::uint64_t TPictavoMView::CellLookKey(int infoHeight) const
+{
+    // FNV-1a over the values, never 0 (which stands for a thumbnail of unknown look). The screen's ratio is not among
+    // them: a change of it drops every thumbnail when the next cell is drawn.
+    std::uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](double value) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 8; ++i) {
+            hash ^= (bits >> (8 * i)) & 0xFF;
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const double value :
+         {double(ThumbWidth()), double(ThumbHeight()), double(upperGap_), double(bottomGap_), double(sideGap_),
+          double(infoHeight), double(SoftShadow.Enabled), SoftShadow.Radius, double(SoftShadow.OffsetX),
+          double(SoftShadow.OffsetY), double(SoftShadow.Intensity), double(SoftShadow.ShadowColor),
+          double(drawingFilter_), double(enableAlpha_), double(StoreType()), double(ThumbnailOptionsEx())})
+        add(value);
+    return hash == 0 ? 1 : hash;
+}
+
+void TPictavoMView::DropCachedThumbsForUpdate()
+{
+    const std::uint64_t key = CellLookKey(-1);
+    if (lookSeen_ && key == lookKey_)
+        return;
+    // The first update sees the look the thumbnails of a snapshot were kept with.
+    if (lookSeen_)
+        DropAllCachedThumbs();
+    lookSeen_ = true;
+    lookKey_ = key;
+}
+
 int TPictavoMView::ShadowExtent() const
 {
     return SoftShadowExtent(SoftShadow.OffsetX, SoftShadow.OffsetY, SoftShadow.Radius);
@@ -295,8 +338,11 @@ void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, i
         DrawCentred(painter, MViewBitmapImage(*cached, true, PixelRatio()), left, top, w, ha, 0, drawn);
         return;
     }
+    // A folder is known by its path, whether or not it exists.
+    const QString name =
+        folder && !record.Source.endsWith(QLatin1Char('/')) ? record.Source + QLatin1Char('/') : record.Source;
     TPVBitmap icon;
-    if (!GetShellIcon(folder ? QString() : record.Source, icon) || icon.GetWidth() <= 0)
+    if (!GetShellIcon(name, icon) || icon.GetWidth() <= 0)
         return;
     const double ratio = PixelRatio();
     const int s = SoftShadow.Enabled && !folder ? ShadowExtent() : 0;
@@ -304,8 +350,8 @@ void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, i
     const int boxH = ha - s;
     if (boxW <= 0 || boxH <= 0)
         return;
-    // The theme's icon is 32 pixels: a folder fills the box, any other icon is shown at twice its size unless that
-    // reaches the box.
+    // The theme's normal icon is 32 pixels: a folder fills the box, any other icon is shown at twice its size unless
+    // that reaches the box.
     QSize size;
     if (folder && IsNewerWindowsVersion()) {
         size = GetFittedSize(icon.GetWidth(), icon.GetHeight(), boxW, boxH, true, false);
@@ -315,8 +361,17 @@ void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, i
             size = GetFittedSize(icon.GetWidth(), icon.GetHeight(), boxW, boxH, true, false);
     }
     const QSize pixels(std::max(1, RoundToInt(size.width() * ratio)), std::max(1, RoundToInt(size.height() * ratio)));
+    // Larger than the normal icon: the theme's large one scaled down stays sharp where the normal one would blur.
+    if (pixels.width() > icon.GetWidth() * 2) {
+        TPVBitmap large;
+        if (GetJumboShellIcon(name, large) && large.GetWidth() > icon.GetWidth())
+            icon.Assign(large);
+    }
     TPVBitmap shown(pixels.width(), pixels.height(), pv24RGB);
-    ResizeBitmapTo(icon, shown, drawingFilter_, TPVProgressEvent(), nullptr);
+    const bool reducing = icon.GetWidth() > pixels.width();
+    ResizeBitmapTo(icon, shown, reducing && drawingFilter_ == rfNone ? rfFastLinear : drawingFilter_,
+                   TPVProgressEvent(), nullptr);
+    KeepAlphaFlag(icon, shown);
     if (s > 0) {
         ShadowParameters shadow;
         shadow.Radius = SoftShadow.Radius * ratio;
@@ -371,6 +426,7 @@ void TPictavoMView::DrawCellImage(QPainter& painter, TPVMImage& record, int inde
             source->CopyPaletteTo(*shown);
         ResizeBitmapTo(*source, *shown, drawingFilter_, TPVProgressEvent(), nullptr);
     }
+    KeepAlphaFlag(*source, *shown);
     store.ReleaseBitmap(source, false);
     if (pixels != clipped) {
         auto cut = std::make_unique<TPVBitmap>(clipped.width(), clipped.height(), shown->GetPixelFormat());
@@ -442,6 +498,10 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     }
     const int hi = InfoTextHeight(index);
     const int ha = h - bottomGap_ - upperGap_ - hi;
+    // A thumbnail drawn for another look or another info band is drawn again.
+    const std::uint64_t cellKey = CellLookKey(hi);
+    if (record->CachedThumb && record->CachedThumbKey != 0 && record->CachedThumbKey != cellKey)
+        DropCachedThumb(index);
     const int wa = w - 2 * sideGap_;
     const bool filled = selected && selectionStyle_ == pvssFilled;
     TColor cellColour = thumbsBackground_;
@@ -487,6 +547,7 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
                       record->ImageRect.width(), record->ImageRect.height());
     } else if (record->StoredImage) {
         DrawCellImage(painter, *record, index, left, top, w, ha, drawn);
+        record->CachedThumbKey = record->CachedThumb ? cellKey : 0;
     } else if (ThumbnailOptionsEx() & pvtxShowIconWhileLoading) {
         DrawWhileLoadingIcon(painter, *record, left, top, w, ha, wa, drawn);
     }

@@ -682,7 +682,9 @@ TEST_F(OpenPictureDialogTest, AMultiPageTiffWithAllFramesShowsItsPages)
         frames.setFocus();
         QTest::keyClick(&frames, Qt::Key_Right);
         box.WaitFor([&] { return dialog.Preview().CurrentFrame() == 1; }, "the second page selected");
-        EXPECT_EQ(Line(box, 2), "70 x 40 pixels, 3 frames, 16M Colors");
+        // The page is read when its cell is painted, and its size shown once every cell is.
+        EXPECT_TRUE(box.WaitFor([&] { return Line(box, 2) == "70 x 40 pixels, 3 frames, 16M Colors"; },
+                                "the second page's size"));
         // A single picture afterwards goes back to the picture view.
         const QString png = WritePhotograph("single.png", 30, 20, "PNG");
         ClickFile(box, png);

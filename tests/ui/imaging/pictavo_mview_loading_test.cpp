@@ -382,6 +382,7 @@ TEST_F(PictavoMViewLoading, ASnapshotOfFiftyImagesRoundTripsAndABadOneChangesNot
     }
     auto redrawn = View(2, 0);
     ASSERT_TRUE(Load(*redrawn, withoutCache));
+    redrawn->viewport()->repaint();
     // Only the cells painted since have thumbnails again, drawn anew from the stored images.
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(redrawn->HasCachedThumb(i), redrawn->IsImageVisible(i)) << i;

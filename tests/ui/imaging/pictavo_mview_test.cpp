@@ -3,12 +3,15 @@
 #include "imaging/bitmap.h"
 #include "imaging/io_params.h"
 #include "imaging/multi_picture_io.h"
+#include "imaging/mview_texts.h"
 #include "imaging/raster_image.h"
 #include "imaging/thumbnail_caches.h"
 #include "ui/imaging/pictavo_mview.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -118,6 +121,12 @@ TEST(PictavoMViewList, CreateImageGetsTheNewIndexAlsoWithoutSelection)
     view->InsertImage(0);
     view->InsertImageNoSelect(99);
     EXPECT_EQ(created, (std::vector<int>{1, 0, 5}));
+    // The selection stays with its image when one is inserted before it, so that its picture goes back to it.
+    view->SetSelectedImage(3);
+    const TPVMRecordId selected = view->RecordIdOf(3);
+    view->InsertImageNoSelect(0);
+    EXPECT_EQ(view->SelectedImage(), 4);
+    EXPECT_EQ(view->RecordIdOf(4), selected);
 }
 
 TEST(PictavoMViewPaint, AHeldPaintLockPaintsNothingAndTheReleaseUpdatesOnce)
@@ -135,6 +144,26 @@ TEST(PictavoMViewPaint, AHeldPaintLockPaintsNothingAndTheReleaseUpdatesOnce)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(view->RenderCount(), before + 1) << "one paint after the release";
+}
+
+TEST(PictavoMViewPaint, AllDisplayedComesOnceEveryVisibleImageHasItsContent)
+{
+    auto view = std::make_unique<TPictavoMView>();
+    view->resize(400, 300);
+    int displayed = 0;
+    view->OnAllDisplayed = [&](TPictavoMView&) { ++displayed; };
+    auto picture = Picture(60, 40, QColor(0, 0, 255));
+    view->AppendBitmap(picture.get());
+    view->InsertImageNoSelect(1);  // no content and nothing to load it from
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->viewport()->repaint();
+    EXPECT_EQ(displayed, 0) << "one visible image has nothing to show";
+    view->SetImage(1, picture.get());
+    view->viewport()->repaint();
+    EXPECT_EQ(displayed, 1);
+    view->viewport()->repaint();
+    EXPECT_EQ(displayed, 1) << "not again while nothing was missing";
 }
 
 TEST(PictavoMViewPaint, DrawsEachImageInItsCell)
@@ -212,6 +241,12 @@ TEST(PictavoMViewScroll, AThumbDragWithTrackingOffMovesTheViewOnReleaseOnly)
     int during = -1;
     DragThumb(*view, 40, [&] { during = view->ViewY(); });
     EXPECT_GT(during, released) << "with tracking the view follows the thumb";
+
+    // The bar's end shows the content's last row.
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(view->ViewY(), view->GetMaxViewXY().y());
+    view->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(view->ViewY(), 0);
 }
 
 TEST(PictavoMViewScroll, TheWheelMovesOneCellAndOnlyTheUserRaisesViewChange)
@@ -231,6 +266,13 @@ TEST(PictavoMViewScroll, TheWheelMovesOneCellAndOnlyTheUserRaisesViewChange)
                    Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(view->viewport(), &up);
     EXPECT_EQ(view->ViewY(), 0);
+    // A touchpad's finer steps move a cell once they add up to a notch.
+    for (int i = 0; i < 3; ++i) {
+        QWheelEvent fine(QPointF(50, 50), view->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -40), Qt::NoButton,
+                         Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view->viewport(), &fine);
+        EXPECT_EQ(view->ViewY(), i < 2 ? 0 : 104) << i;
+    }
 }
 
 // ---- Cells ----
@@ -284,6 +326,33 @@ TEST(PictavoMViewCells, ASmallImageAtItsOwnSizeCentredALargeOneShrunk)
     EXPECT_EQ(Shown(*view, 150, 4 + 35), face);
 }
 
+TEST(PictavoMViewCells, AnUpdateKeepsTheThumbnailsUnlessTheLookChanged)
+{
+    auto view = ShownView(3, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(2); }));
+    view->LockUpdate();
+    view->InsertImageNoSelect(3);
+    view->UnlockUpdate();
+    view->Update();
+    EXPECT_TRUE(view->HasCachedThumb(0)) << "nothing of the look changed";
+    view->SetSideGap(10);
+    EXPECT_FALSE(view->HasCachedThumb(0)) << "drawn again at the new size";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(0); }));
+    EXPECT_EQ(view->GetImageRect(0).width(), 60);
+    view->SetSideGap(25);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(0); }));
+    EXPECT_EQ(view->GetImageRect(0), QRect(0, 0, 50, 33)) << "fitted into the narrower area";
+    // A caption in the info band leaves less room for the image of its cell alone.
+    view->SetThumbHeight(40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(0) && view->HasCachedThumb(1); }));
+    EXPECT_EQ(view->GetImageRect(1), QRect(0, 0, 50, 33));
+    view->GetInfoText(1)->SetCaption(QStringLiteral("a caption"));
+    view->viewport()->repaint();
+    EXPECT_TRUE(view->HasCachedThumb(1));
+    EXPECT_EQ(view->GetImageRect(1).height(), 40 - view->InfoTextHeight(1)) << "drawn again, lower";
+    EXPECT_EQ(view->GetImageRect(0), QRect(0, 0, 50, 33)) << "the others as they were";
+}
+
 TEST(PictavoMViewCells, StoreTypesKeepWhatTheySay)
 {
     auto wide = Picture(400, 200, QColor(0, 0, 255));
@@ -318,6 +387,107 @@ TEST(PictavoMViewCells, StoreTypesKeepWhatTheySay)
     }
 }
 
+TEST(PictavoMViewCells, AnImageNotLoadedYetShowsItsTypesIconFromTheCache)
+{
+    auto view = ShownView(0, 0);
+    view->InsertImageNoSelect(0);
+    view->SetImageFileName(0, QStringLiteral("/nowhere/holiday.jpg"));
+    view->InsertImageNoSelect(1);
+    view->SetImageFileName(1, QStringLiteral("/nowhere/README"));
+    QImage canvas(330, 120, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    view->DrawThumbnail(painter, 0, false);
+    EXPECT_EQ(view->IconCache().IndexOf(QStringLiteral(".jpg~F")), 0) << "made once for the extension";
+    view->DrawThumbnail(painter, 1, false);
+    view->DrawThumbnail(painter, 1, false);
+    EXPECT_EQ(view->IconCache().Count(), 1) << "a file without extension gets a fresh icon each time";
+    painter.end();
+    canvas.save(qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath()) + "/mview-loading-icons.png");
+    EXPECT_NE(canvas.pixelColor(4 + 50, 4 + 50), MViewColour(0xFF00000F)) << "the icon in the middle of the cell";
+    EXPECT_NE(canvas.pixelColor(108 + 50, 4 + 50), MViewColour(0xFF00000F));
+    EXPECT_EQ(canvas.pixelColor(4 + 50 - 30, 4 + 50 - 30), MViewColour(0xFF00000F)) << "the icon's clear corners";
+    view->SoftShadow.Enabled = true;
+    EXPECT_EQ(view->IconCache().IndexOf(QStringLiteral(".jpg~F")), -1) << "a new shadow empties the cache";
+}
+
+TEST(PictavoMViewCells, CheckBoxesSitInTheirCorner)
+{
+    auto view = ShownView(2);
+    const QRect cell(10, 20, 100, 80);
+    const QImage box = view->DrawCheckboxBitmap(true);
+    const QSize size(qRound(box.width() / box.devicePixelRatio()), qRound(box.height() / box.devicePixelRatio()));
+    struct Case {
+        TPictavoMView::TPVMCheckboxesType Corner;
+        QPoint At;
+    };
+    const Case cases[] = {
+        {TPictavoMView::pvcbTopLeft, {14, 24}},
+        {TPictavoMView::pvcbTopRight, {110 - size.width() - 4, 24}},
+        {TPictavoMView::pvcbBottomLeft, {14, 100 - size.height() - 4}},
+        {TPictavoMView::pvcbBottomRight, {110 - size.width() - 4, 100 - size.height() - 4}},
+    };
+    for (const Case& c : cases) {
+        view->SetCheckboxes(c.Corner);
+        EXPECT_EQ(view->GetCheckboxRect(cell, false), QRect(c.At, size)) << c.Corner;
+    }
+    view->SetThumbHeight(400);
+    view->SetViewXY(0, 30);
+    ASSERT_EQ(view->ViewY(), 30);
+    EXPECT_EQ(view->GetCheckboxRect(cell, true),
+              QRect(QPoint(110 - size.width() - 4, 100 - size.height() - 4 - 30), size))
+        << "moved by the view position";
+}
+
+/// A shown view of one small image in a cell of the width, with a bottom text.
+std::unique_ptr<TPictavoMView> TextView(int cellWidth, const QString& caption, std::uint8_t side)
+{
+    auto view = std::make_unique<TPictavoMView>();
+    view->resize(200, 150);
+    view->SetGridWidth(0);
+    view->SetThumbWidth(cellWidth);
+    auto picture = Picture(10, 10, QColor(0, 0, 0));
+    view->AppendBitmap(picture.get());
+    // Unselected, so that the focus changes nothing.
+    view->Deselect();
+    view->GetBottomText(0)->TruncationSide = side;
+    view->GetBottomText(0)->SetCaption(caption);
+    view->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    return view;
+}
+
+QImage Shot(TPictavoMView& view)
+{
+    return view.viewport()->grab().toImage();
+}
+
+TEST(PictavoMViewCells, ATextWiderThanTheCellIsShortenedWithDotsAndOneCharacterNever)
+{
+    // What a cell shows is compared with cells whose text is never shortened (side 2), for each candidate.
+    const QString text = QStringLiteral("Holidays in the mountains.jpg");
+    for (const std::uint8_t side : {std::uint8_t{0}, std::uint8_t{1}}) {
+        auto view = TextView(90, text, side);
+        const QImage shown = Shot(*view);
+        QString drawn;
+        for (qsizetype n = 0; n <= text.size() && drawn.isEmpty(); ++n) {
+            const QString candidate =
+                side == 0 ? text.left(n) + QStringLiteral("...") : QStringLiteral("...") + text.mid(n);
+            if (Shot(*TextView(90, candidate, 2)) == shown)
+                drawn = candidate;
+        }
+        ASSERT_FALSE(drawn.isEmpty()) << "side " << int(side) << ": a shortened text with its dots";
+        EXPECT_LT(drawn.size(), text.size()) << drawn.toStdString();
+        EXPECT_GT(drawn.size(), 6) << drawn.toStdString();
+    }
+    EXPECT_EQ(Shot(*TextView(90, text, 2)), Shot(*TextView(90, text, 2))) << "the comparison is steady";
+    EXPECT_NE(Shot(*TextView(90, text, 0)), Shot(*TextView(90, text, 2)));
+    EXPECT_EQ(Shot(*TextView(6, QStringLiteral("W"), 0)), Shot(*TextView(6, QStringLiteral("W"), 2)))
+        << "one character stays whole";
+    EXPECT_EQ(Shot(*TextView(90, QStringLiteral("a.jpg"), 0)), Shot(*TextView(90, QStringLiteral("a.jpg"), 2)))
+        << "a text that fits stays whole";
+}
+
 // ---- The input/output companion ----
 
 TEST(PictavoMViewCompanion, ParameterSetsFollowTheViewsList)
@@ -350,6 +520,22 @@ TEST(PictavoMViewCompanion, ParameterSetsFollowTheViewsList)
         EXPECT_EQ(mio.GetParamsCount(), 1);
     }
     EXPECT_EQ(mio.AttachedMView(), nullptr) << "the view went: no registration left";
+}
+
+TEST(PictavoMViewCompanion, SortingSwapsTheParameterSetsWithTheImages)
+{
+    // Not shown: nothing loads, so the sets keep the names they are marked with.
+    auto view = std::make_unique<TPictavoMView>();
+    const QStringList names = {"c.png", "a.png", "d.png", "b.png"};
+    for (const QString& name : names) {
+        const int index = view->AppendFile("/photos/" + name, TPictavoMView::TPVMFileTexts{});
+        view->GetMIO().GetParams(index)->FileName = "/photos/" + name;
+    }
+    view->Sort(pvsbFilename, true, true);
+    EXPECT_EQ(view->GetImageFileName(0), "/photos/a.png");
+    EXPECT_EQ(view->GetImageFileName(3), "/photos/d.png");
+    for (int i = 0; i < view->GetImageCount(); ++i)
+        EXPECT_EQ(view->GetMIO().GetParams(i)->FileName, view->GetImageFileName(i)) << i;
 }
 
 TEST(PictavoMViewCompanion, TheTransitionEngineIsMadeWithTheViewAndNeverRuns)
