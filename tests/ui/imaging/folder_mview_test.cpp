@@ -678,7 +678,8 @@ TEST_F(FolderViewTest, WatchingFollowsCreationsRenamesAndDeletionsByName)
 
 TEST_F(FolderViewTest, LostChangesReadTheFolderAgainKeepingTheRecordsThatStay)
 {
-    Picture("pics/keep.png");
+    // First by name, so that it stays on the screen and keeps its thumbnail among the files that follow.
+    Picture("pics/a-keep.png");
     ShowView();
     view.SetAutoRefresh(true);
     view.SetFolder(Path("pics"));
@@ -696,7 +697,10 @@ TEST_F(FolderViewTest, LostChangesReadTheFolderAgainKeepingTheRecordsThatStay)
     CPU_ZERO(&one);
     CPU_SET(sched_getcpu(), &one);
     ASSERT_EQ(::sched_setaffinity(watchThread, sizeof one, &one), 0);
-    ASSERT_EQ(::setpriority(PRIO_PROCESS, watchThread, 19), 0);
+    // The idle class runs the thread only when nothing else wants the processor: nice 19 alone still gives it a
+    // share, which on a busy machine can be enough to keep up.
+    const sched_param idle{};
+    ASSERT_EQ(::sched_setscheduler(watchThread, SCHED_IDLE, &idle), 0);
     for (int round = 0; round < 20 && view.RefillsAfterLostChanges() == 0; ++round) {
         std::thread renamer([&] {
             ::sched_setaffinity(0, sizeof one, &one);
@@ -716,10 +720,10 @@ TEST_F(FolderViewTest, LostChangesReadTheFolderAgainKeepingTheRecordsThatStay)
     ASSERT_TRUE(WaitFor([&] { return view.RefillsAfterLostChanges() > 0; }, "error 1022"));
     ASSERT_TRUE(WaitFor([&] { return view.GetImageCount() == kFiles + 1 && !view.CatchUpPending(); }, "the refill"));
     EXPECT_EQ(view.FilenameToIndex(Path("pics/g0.png")), -1);
-    const int keep = view.FilenameToIndex(Path("pics/keep.png"));
+    const int keep = view.FilenameToIndex(Path("pics/a-keep.png"));
     ASSERT_GE(keep, 0);
-    EXPECT_EQ(view.RecordIdOf(keep), kept) << "the record that stayed, with its thumbnail";
-    EXPECT_TRUE(view.HasCachedThumb(keep));
+    EXPECT_EQ(view.RecordIdOf(keep), kept) << "the record that stayed";
+    EXPECT_TRUE(view.HasCachedThumb(keep)) << "the thumbnail that it had, not read again";
 }
 
 // ---- A list's folder ----
