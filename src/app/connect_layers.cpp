@@ -3,6 +3,7 @@
 #include "app/auto_responder_connections.h"
 #include "app/desktop_mailbox.h"
 #include "app/folder_run_connections.h"
+#include "app/foundation_host.h"
 #include "app/import_connections.h"
 #include "app/import_session_links.h"
 #include "app/main_window_services.h"
@@ -15,8 +16,6 @@
 #include "database/care_services.h"
 #include "exchange/contact_sync.h"
 #include "exchange/member_export.h"
-#include "foundation/address_list_entries.h"
-#include "incoming/incoming_services.h"
 #include "incoming/remote_admin.h"
 #include "mailstore/outlook_folders.h"
 #include "members/member_services.h"
@@ -36,14 +35,11 @@ void ConnectAutomatedMessageSettings()
     };
 }
 
-/// The exports leave out the members of the excluded mail domain, and the prompts and the sending refuse its
-/// addresses.
+/// The exports leave out the members of the excluded mail domain (the prompts and the sending refuse its addresses
+/// through the foundation's host).
 void ConnectExcludedDomain()
 {
     Instance<MemberExportServices>().IsExcludedAddress = [](const QString& address) {
-        return IsVendorAddress(address);
-    };
-    Instance<AddressPromptServices>().IsRestrictedAddress = [](const QString& address) {
         return IsVendorAddress(address);
     };
 }
@@ -74,6 +70,7 @@ void ConnectContactSync()
 
 void ConnectLayers()
 {
+    Provide<FoundationHost, ProgramFoundationHost>();
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
     ConnectMemberServices();
     ConnectComposeServices();
@@ -82,7 +79,6 @@ void ConnectLayers()
     ConnectAutomatedMessages();
     ConnectAutomatedMessageSettings();
     ConnectWebForms();
-    ConnectIncomingServices();
     ConnectRemoteAdministration();
     ConnectRemoteAdminServices();
     ConnectAutoResponderOptions();

@@ -5,7 +5,6 @@
 #include "compose/personalization_tokens.h"
 #include "database/data_module.h"
 #include "database/member_lookup.h"
-#include "foundation/address_services.h"
 #include "foundation/smtp_address.h"
 #include "members/custom_fields.h"
 #include "members/group_hooks.h"
@@ -59,9 +58,6 @@ void ConnectComposeServices()
     Instance<GroupComparison>().EvaluateComparison = [](const QString& evaluator, const QString& value,
                                                         const QString& term) {
         return EvaluateComparison(value, evaluator, term, false);
-    };
-    Instance<AddressServices>().HasPersonalizationField = [](const QString& text) {
-        return HasPersonalizationField(text);
     };
     Provide<PersonalizationSources, ListPersonalizationSources>();
 }

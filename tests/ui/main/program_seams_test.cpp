@@ -18,8 +18,7 @@
 #include "exchange/contact_sync.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
-#include "foundation/address_list_entries.h"
-#include "foundation/address_services.h"
+#include "foundation/foundation_host.h"
 #include "incoming/desktop_retrieval.h"
 #include "incoming/folder_run_services.h"
 #include "incoming/outlook_connection_error.h"
@@ -77,6 +76,13 @@ namespace {
 
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {};
+
+/// The program provides its own implementation of a host interface, not the stand-in that answers before then.
+template <class Host>
+bool ProvidedByTheProgram()
+{
+    return dynamic_cast<typename Host::Standby*>(&Instance<Host>()) == nullptr;
+}
 
 template <class S>
 struct Slot {
@@ -140,6 +146,21 @@ protected:
     std::set<QString> checked;
 };
 
+// Each interface through which a layer reaches the program is the program's own once it has made its connections;
+// before them, or where a connection leaves one out, the stand-in answers and the check fails.
+TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
+{
+    EXPECT_FALSE(ProvidedByTheProgram<FoundationHost>()) << "nothing connected yet";
+    ConnectLayers();
+    ConnectWindows();
+    EXPECT_TRUE(ProvidedByTheProgram<FoundationHost>());
+
+    // The program checks addresses as the list does, and refuses the excluded domain.
+    FoundationHost& foundation = Foundation();
+    EXPECT_FALSE(foundation.IsValidEmailAddress("ann@example.c"));
+    EXPECT_TRUE(foundation.IsValidEmailAddress("ann@example.com"));
+}
+
 // Every program-wide struct of std::function slots, except MemberListExportRunner: empty, the export dialogs run
 // the export themselves, and a test fills it to record the run instead.
 TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
@@ -149,18 +170,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     Provide<Prompts, ScriptedPrompts>();
     const MainWindow window;
 
-    {
-        using Seam = AddressPromptServices;
-        Check<Seam>("AddressPromptServices",
-                    std::array{SEAM_SLOT(IsRestrictedAddress), SEAM_SLOT(NeverSendList), SEAM_SLOT(HasEmailSoftware),
-                               SEAM_SLOT(AddressesFromEmailSoftware), SEAM_SLOT(ChooseMembers), SEAM_SLOT(PastedText),
-                               SEAM_SLOT(LinesFromFile)});
-    }
-    {
-        using Seam = AddressServices;
-        Check<Seam>("AddressServices", std::array{SEAM_SLOT(IsUIDAddress), SEAM_SLOT(GetAddressFromUID),
-                                                  SEAM_SLOT(IsValidEmailAddress), SEAM_SLOT(HasPersonalizationField)});
-    }
     {
         using Seam = AutomatedMessageLinks;
         Check<Seam>("AutomatedMessageLinks",
