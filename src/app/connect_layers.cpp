@@ -6,6 +6,7 @@
 #include "app/foundation_host.h"
 #include "app/import_connections.h"
 #include "app/import_session_links.h"
+#include "app/list_host.h"
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
@@ -71,6 +72,7 @@ void ConnectContactSync()
 void ConnectLayers()
 {
     Provide<FoundationHost, ProgramFoundationHost>();
+    Provide<ListHost, ProgramListHost>();
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
     ConnectMemberServices();
     ConnectComposeServices();

@@ -53,23 +53,6 @@ void ConnectMemberLinks()
 
 void ConnectMemberServices()
 {
-    MemberFieldSources& fields = Instance<MemberFieldSources>();
-    fields.TopLevelDomains = [] { return GetTLDList(true); };
-    fields.CustomFieldExists = [](const QString& name) { return CustomFieldExists(name); };
-    fields.CustomFieldNames = [] {
-        LoadCustomFieldNames();
-        return CustomFieldNameList();
-    };
-    fields.GroupNames = [] { return GetGroupNames(false); };
-    fields.CountryNames = [] {
-        QStringList names;
-        GetCountryList(names);
-        return names;
-    };
-    Instance<FailureReasonSource>().InvalidAddressReason = [](const TSmtpAddress& address) {
-        const AddressCheck check = CheckEmailAddress(address.GetAddress());
-        return check.Valid ? QStringLiteral("Unknown") : GetEmailAddressErrorText(static_cast<int>(check.Code));
-    };
 
     ConnectMemberLinks();
     ConnectGroupServices();

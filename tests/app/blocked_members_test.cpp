@@ -7,7 +7,7 @@
 #include "members/open_list_connections.h"
 #include "requests/subscribe.h"
 #include "sending/sending_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 namespace {
@@ -17,7 +17,7 @@ protected:
     BlockedMembersTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();

@@ -10,7 +10,7 @@
 #include "sending/send_tasks.h"
 #include "sending/sending_profiles.h"
 #include "sending/sending_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
 
@@ -28,7 +28,7 @@ protected:
     TimersTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         ConnectSendingServices();
         dm.DatabaseOpen = true;
         // Today's daily tasks are done, so that a test sees only what it arranges.

@@ -9,7 +9,7 @@
 #include "members/open_list_connections.h"
 #include "sending/sending_profiles.h"
 #include "sending/sending_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ protected:
     WatchedFolderTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();

@@ -6,7 +6,7 @@
 #include "members/group_switches.h"
 #include "members/member_fields.h"
 #include "members/member_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 namespace {
@@ -17,7 +17,7 @@ protected:
     ComposeServicesTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         ConnectComposeServices();
     }
 

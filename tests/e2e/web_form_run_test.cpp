@@ -2,7 +2,7 @@
 #include "foundation/web_form_mapping.h"
 #include "members/member_services.h"
 #include "tests/e2e/program_run.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/incoming/web_form_wizard_dialog.h"
 
@@ -42,7 +42,7 @@ protected:
     void OpenList()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         TdmQV& dm = dmQV();
         dm.DBQV.Open({.Folder = DataFolder() + "DB/"});
         dm.tblGroups.Open();

@@ -9,7 +9,7 @@
 #include "members/group_editing.h"
 #include "members/group_names.h"
 #include "members/member_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 /// A list with the group routines connected, and short ways to make members and read what is stored.
@@ -18,7 +18,7 @@ protected:
     GroupListTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
     }
 
     int AddMember(const QString& email)

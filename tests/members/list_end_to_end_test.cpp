@@ -21,7 +21,7 @@
 #include "members/membership_changes.h"
 #include "members/statistics.h"
 #include "platform/clock.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/program_test.h"
 
 #include <typeinfo>
@@ -44,7 +44,7 @@ protected:
     ListEndToEnd()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
     }
 
     qint64 Count(const QString& sql, const QList<Value>& values = {})
@@ -130,7 +130,6 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
     const ListCareServices& care = Instance<ListCareServices>();
     const HistoryServices& history = Instance<HistoryServices>();
     const MembershipServices& membership = Instance<MembershipServices>();
-    const MemberFieldSources& fields = Instance<MemberFieldSources>();
     // The slots whose routines belong to the windows, sending, incoming mail, the requests or the older format
     // are connected by those; every other slot of the list's layers must be connected here.
     const struct {
@@ -192,14 +191,6 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
         {"History.AddSendingStatistic", bool(history.AddSendingStatistic)},
         {"Membership.DeleteCustomFieldValuesOfMember", bool(membership.DeleteCustomFieldValuesOfMember)},
         {"Membership.MarkAddressUndeliverable", bool(membership.MarkAddressUndeliverable)},
-        {"SavePendingStatistics", bool(Instance<TransactionHooks>().SavePendingStatistics)},
-        {"ClearGroupLookupCache", bool(Instance<ModuleTableHooks>().ClearGroupLookupCache)},
-        {"ClearGroupFilterCache", bool(Instance<ModuleTableHooks>().ClearGroupFilterCache)},
-        {"Fields.CustomFieldExists", bool(fields.CustomFieldExists)},
-        {"Fields.CustomFieldNames", bool(fields.CustomFieldNames)},
-        {"Fields.TopLevelDomains", bool(fields.TopLevelDomains)},
-        {"Fields.GroupNames", bool(fields.GroupNames)},
-        {"InvalidAddressReason", bool(Instance<FailureReasonSource>().InvalidAddressReason)},
     };
     for (const auto& [name, connected] : slots)
         EXPECT_TRUE(connected) << name;

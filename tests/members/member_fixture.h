@@ -2,7 +2,7 @@
 
 #include "database/tables.h"
 #include "members/member_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 /// A new list with the members layer connected, and ways to add members and read back their history.
@@ -25,7 +25,7 @@ protected:
     MemberTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
     }
 
     int AddMember(const QString& email, const QString& name = {})

@@ -1,7 +1,7 @@
 #include "database/tables.h"
 #include "foundation/smtp_address.h"
 #include "members/member_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 class MemberReferenceTest : public ListTest {
@@ -9,7 +9,7 @@ protected:
     MemberReferenceTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
     }
 };
 

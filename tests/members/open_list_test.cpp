@@ -8,7 +8,7 @@
 #include "members/group_names.h"
 #include "members/member_fields.h"
 #include "members/member_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/program_test.h"
 
 /// Opening and saving a list with the whole list connected.
@@ -19,7 +19,7 @@ protected:
     OpenListTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
     }
 };
 

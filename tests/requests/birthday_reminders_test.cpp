@@ -9,7 +9,7 @@
 #include "members/member_services.h"
 #include "requests/automated_message_links.h"
 #include "requests/birthday_reminders.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 #include <optional>
@@ -25,7 +25,7 @@ protected:
     BirthdayReminderTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         AutomatedMessages().SendMessageFromFile = [this](const MessageFileToSend& message) {
             sent << message;
             return true;

@@ -7,7 +7,7 @@
 #include "members/open_list_connections.h"
 #include "requests/request_services.h"
 #include "sending/sending_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 /// A list with every layer below requests connected. The acknowledgement texts are their keys, so that what was
@@ -24,7 +24,7 @@ protected:
     RequestTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();

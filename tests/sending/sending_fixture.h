@@ -10,7 +10,7 @@
 #include "sending/sending_links.h"
 #include "sending/sending_services.h"
 #include "store/table.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 #include <QFileInfo>
@@ -24,7 +24,7 @@ protected:
     SendingTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         ConnectSendingServices();
     }
 

@@ -3,7 +3,7 @@
 #include "members/member_services.h"
 #include "members/open_list_connections.h"
 #include "sending/sending_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/exchange/import_wizard.h"
@@ -25,7 +25,7 @@ protected:
     ImportWizardTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();

@@ -4,7 +4,7 @@
 #include "members/group_editing.h"
 #include "members/member_services.h"
 #include "sending/sending_profiles.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/group_picker.h"
@@ -31,7 +31,7 @@ protected:
         Instance<TWebFormMapping>().Fields = TWebFormMapping::BuiltInFields();
         Instance<TDatabaseSettings>().DefaultGroup = "General";
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         dm.DatabaseOpen = true;
         CreateGroup({.Name = "General"});
         CreateGroup({.Name = "News"});

@@ -3,7 +3,7 @@
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "ui/main/graph_action_handlers.h"
 #include "ui/main/group_action_handlers.h"
@@ -16,7 +16,7 @@ protected:
     GroupCommandsTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
     }
 
     GroupCommandWindows& windows = Instance<GroupCommandWindows>();

@@ -9,12 +9,10 @@
 #include "app/outlook_hand_over.h"
 #include "app/outlook_toolbar.h"
 #include "database/care_services.h"
-#include "database/failure_codes.h"
+#include "database/list_host.h"
 #include "database/list_open_services.h"
-#include "database/member_field_catalogue.h"
 #include "database/module_table_events.h"
 #include "database/search_state.h"
-#include "database/transactions.h"
 #include "exchange/contact_sync.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
@@ -151,14 +149,18 @@ protected:
 TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
 {
     EXPECT_FALSE(ProvidedByTheProgram<FoundationHost>()) << "nothing connected yet";
+    EXPECT_FALSE(ProvidedByTheProgram<ListHost>()) << "nothing connected yet";
     ConnectLayers();
     ConnectWindows();
     EXPECT_TRUE(ProvidedByTheProgram<FoundationHost>());
+    EXPECT_TRUE(ProvidedByTheProgram<ListHost>());
 
     // The program checks addresses as the list does, and refuses the excluded domain.
     FoundationHost& foundation = Foundation();
     EXPECT_FALSE(foundation.IsValidEmailAddress("ann@example.c"));
     EXPECT_TRUE(foundation.IsValidEmailAddress("ann@example.com"));
+    // The list's pick lists come from the members layer.
+    EXPECT_TRUE(ListLayerHost().CountryNames().contains("France"));
 }
 
 // Every program-wide struct of std::function slots, except MemberListExportRunner: empty, the export dialogs run
@@ -216,10 +218,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = EmailSoftwareLogon;
         Check<Seam>("EmailSoftwareLogon", std::array{SEAM_SLOT(ProfileName), SEAM_SLOT(ProfilePassword)});
-    }
-    {
-        using Seam = FailureReasonSource;
-        Check<Seam>("FailureReasonSource", std::array{SEAM_SLOT(InvalidAddressReason)});
     }
     {
         using Seam = FolderRunWindows;
@@ -366,12 +364,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("MemberExportServices", std::array{SEAM_SLOT(IsExcludedAddress)});
     }
     {
-        using Seam = MemberFieldSources;
-        Check<Seam>("MemberFieldSources",
-                    std::array{SEAM_SLOT(CustomFieldExists), SEAM_SLOT(CustomFieldNames), SEAM_SLOT(CountryNames),
-                               SEAM_SLOT(TopLevelDomains), SEAM_SLOT(GroupNames)});
-    }
-    {
         using Seam = MemberGridHooks;
         Check<Seam>("MemberGridHooks", std::array{SEAM_SLOT(SortByColumnClick), SEAM_SLOT(SetUpCustomFieldColumns),
                                                   SEAM_SLOT(ApplyMemberGridLook)});
@@ -434,8 +426,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = ModuleTableHooks;
         Check<Seam>("ModuleTableHooks",
-                    std::array{SEAM_SLOT(SaveMemberGridPosition), SEAM_SLOT(RestoreMemberGridPosition),
-                               SEAM_SLOT(ClearGroupLookupCache), SEAM_SLOT(ClearGroupFilterCache)});
+                    std::array{SEAM_SLOT(SaveMemberGridPosition), SEAM_SLOT(RestoreMemberGridPosition)});
     }
     {
         using Seam = OptionsDialogLinks;
@@ -540,10 +531,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(ToggleRotateLabels), SEAM_SLOT(ShiftChartPeriod), SEAM_SLOT(RefreshPage),
                                SEAM_SLOT(ExportCurrentPage), SEAM_SLOT(PrintCurrentPage), SEAM_SLOT(SetChartStyle),
                                SEAM_SLOT(SetTimeScale)});
-    }
-    {
-        using Seam = TransactionHooks;
-        Check<Seam>("TransactionHooks", std::array{SEAM_SLOT(SavePendingStatistics), SEAM_SLOT(DiscardPending)});
     }
     {
         using Seam = UpdateCheck;

@@ -2,7 +2,7 @@
 #include "members/custom_fields.h"
 #include "members/member_links.h"
 #include "members/member_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/string_grid.h"
@@ -26,7 +26,7 @@ protected:
     CustomFieldDialogsTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         dm.DatabaseOpen = true;
         CreateCustomField("Birthday", CustomFieldType::Date, "The member's birthday");
         CreateCustomField("Shoe Size", CustomFieldType::Number, {});

@@ -4,7 +4,7 @@
 #include "members/group_names.h"
 #include "members/member_services.h"
 #include "members/membership.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -37,7 +37,7 @@ protected:
     GroupDialogsTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         dm.DatabaseOpen = true;
         news = CreateGroup({.Name = "News", .Description = "The monthly newsletter", .UsersCanSendTo = true});
         offers = CreateGroup({.Name = "Offers", .UsersCanSendTo = true});

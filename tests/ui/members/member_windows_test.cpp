@@ -11,7 +11,7 @@
 #include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -37,7 +37,7 @@ protected:
     MemberWindowsTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ProvideMemberWindows();

@@ -3,7 +3,7 @@
 #include "members/member_services.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -30,7 +30,7 @@ protected:
     MembersSelectTest()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         dm.DatabaseOpen = true;
         news = CreateGroup({.Name = "News", .UsersCanSendTo = true});
         Add("ann.lee@example.org", "Ann Lee", "+44 7700 900123", true);

@@ -9,7 +9,7 @@
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "requests/web_forms.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
@@ -42,7 +42,7 @@ protected:
     AutomationButtons()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         ConnectWebForms();
         TestFoundationHost::Use().SchemaSaved = [] { ClearSchemaNameCache(); };  // a saved schema empties the cache
         ProvideWebFormSchemaEditor();

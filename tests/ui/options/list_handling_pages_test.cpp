@@ -11,7 +11,7 @@
 #include "members/group_tree_view.h"
 #include "members/member_services.h"
 #include "requests/automated_messages.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -154,7 +154,7 @@ protected:
     ListHandlingPages()
     {
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);
     }

@@ -2,7 +2,7 @@
 #include "foundation/settings/request_settings.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/group_picker.h"
@@ -24,7 +24,7 @@ protected:
     {
         // The group checks look the groups up as the program does.
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         york = CreateGroup({.Name = "York"});
         leeds = CreateGroup({.Name = "Leeds"});
         Instance<TDatabaseSettings>().DefaultGroup = "Leeds";

@@ -4,7 +4,7 @@
 #include "database/database_info.h"
 #include "members/member_services.h"
 #include "platform/clock.h"
-#include "tests/support/list_foundation_host.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/member_list.h"
 #include "tests/ui/support/window_test.h"
 
@@ -50,7 +50,7 @@ protected:
             table->Open();
         dm.DatabaseOpen = true;
         ConnectMemberServices();
-        ListFoundationHost::Use();
+        UseListHosts();
         TDatabaseProperties& properties = gDatabaseProperties();
         properties.DatabaseName = "Garden Club";
         properties.Path = Path("list/");
