@@ -8,6 +8,7 @@
 #include "app/import_session_links.h"
 #include "app/list_host.h"
 #include "app/main_window_services.h"
+#include "app/member_host.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/remote_admin_links.h"
@@ -73,6 +74,7 @@ void ConnectLayers()
 {
     Provide<FoundationHost, ProgramFoundationHost>();
     Provide<ListHost, ProgramListHost>();
+    Provide<MemberHost, ProgramMemberHost>();
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
     ConnectMemberServices();
     ConnectComposeServices();

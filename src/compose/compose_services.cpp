@@ -7,7 +7,6 @@
 #include "database/member_lookup.h"
 #include "foundation/smtp_address.h"
 #include "members/custom_fields.h"
-#include "members/group_hooks.h"
 #include "members/member_fields.h"
 #include "members/member_groups.h"
 #include "members/member_links.h"
@@ -54,10 +53,6 @@ void ConnectComposeServices()
                                    ? EvaluatorSymbol(static_cast<TConditionEvaluator>(evaluator))
                                    : QString();
         return EvaluateComparison(value, symbol, term, caseSensitive);
-    };
-    Instance<GroupComparison>().EvaluateComparison = [](const QString& evaluator, const QString& value,
-                                                        const QString& term) {
-        return EvaluateComparison(value, evaluator, term, false);
     };
     Provide<PersonalizationSources, ListPersonalizationSources>();
 }

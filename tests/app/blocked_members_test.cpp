@@ -1,4 +1,5 @@
 #include "app/import_connections.h"
+#include "app/member_host.h"
 #include "database/data_module_connections.h"
 #include "foundation/settings/database_settings.h"
 #include "members/blocked_list.h"
@@ -22,6 +23,7 @@ protected:
         ConnectOpenListServices();
         ConnectSendingServices();
         ConnectImportServices();
+        Provide<MemberHost, ProgramMemberHost>();
         CreateGroup({.Name = "News"});
         Instance<TDatabaseSettings>().DefaultGroup = "News";
     }

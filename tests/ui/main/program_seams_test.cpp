@@ -25,8 +25,8 @@
 #include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
 #include "members/blocked_list.h"
-#include "members/group_hooks.h"
 #include "members/history_services.h"
+#include "members/member_host.h"
 #include "members/member_links.h"
 #include "members/membership.h"
 #include "members/statistics.h"
@@ -150,10 +150,12 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
 {
     EXPECT_FALSE(ProvidedByTheProgram<FoundationHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<ListHost>()) << "nothing connected yet";
+    EXPECT_FALSE(ProvidedByTheProgram<MemberHost>()) << "nothing connected yet";
     ConnectLayers();
     ConnectWindows();
     EXPECT_TRUE(ProvidedByTheProgram<FoundationHost>());
     EXPECT_TRUE(ProvidedByTheProgram<ListHost>());
+    EXPECT_TRUE(ProvidedByTheProgram<MemberHost>());
 
     // The program checks addresses as the list does, and refuses the excluded domain.
     FoundationHost& foundation = Foundation();
@@ -189,8 +191,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     }
     {
         using Seam = BlockedListServices;
-        Check<Seam>("BlockedListServices",
-                    std::array{SEAM_SLOT(UnsubscribeBlockedMembers), SEAM_SLOT(LoadAddressesFromRecipientsFile)});
+        Check<Seam>("BlockedListServices", std::array{SEAM_SLOT(LoadAddressesFromRecipientsFile)});
     }
     {
         using Seam = BlockedListWindowServices;
@@ -241,10 +242,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("GroupCommandWindows",
                     std::array{SEAM_SLOT(CreateGroup), SEAM_SLOT(EditGroup), SEAM_SLOT(DeleteGroup),
                                SEAM_SLOT(DeleteGroups), SEAM_SLOT(BulkAddGroups)});
-    }
-    {
-        using Seam = GroupComparison;
-        Check<Seam>("GroupComparison", std::array{SEAM_SLOT(EvaluateComparison)});
     }
     {
         using Seam = HelpDisplay;
