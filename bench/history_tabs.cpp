@@ -14,6 +14,7 @@
 #include "platform/program_state.h"
 #include "store/database.h"
 #include "store/dialect.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/member_list.h"
 #include "ui/controls/data_grid.h"
 #include "ui/history/history_page.h"
@@ -146,6 +147,7 @@ int main(int argc, char** argv)
     BenchHome home;
     QApplication application(argc, argv);
     ConnectMemberServices();
+    UseListHosts();
     Instance<Clock>().Set(DateTime(2026, 3, 20, 12, 0));
 
     const Figures small = Measure(home.Path("small/"), 1000, 5000);

@@ -20,6 +20,7 @@
 #include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "sending/sending_services.h"
+#include "tests/support/list_hosts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -87,6 +88,7 @@ QStringList ReadLines(const QString& fileName)
 int OpenNewList(const QString& folder)
 {
     ConnectMemberServices();
+    UseListHosts();
     ConnectDataModuleServices();
     ConnectOpenListServices();
     ConnectSendingServices();

@@ -12,6 +12,7 @@
 #include "members/member_services.h"
 #include "members/search_conditions.h"
 #include "store/database.h"
+#include "tests/support/list_hosts.h"
 
 #include <QCoreApplication>
 
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     BenchHome home;
     ConnectMemberServices();
+    UseListHosts();
     const QString folder = home.Path("list/");
     CreateOrAlterAllTables({.Folder = folder});
 

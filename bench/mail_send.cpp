@@ -36,6 +36,7 @@
 #include "sending/sending_profiles.h"
 #include "sending/sending_services.h"
 #include "sending/task_run.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/member_list.h"
 
@@ -145,6 +146,7 @@ MailingResult RunMailing(int members, int connections, quint16 port)
 {
     BenchHome home;
     ConnectMemberServices();
+    UseListHosts();
     ConnectDataModuleServices();
     ConnectOpenListServices();
     ConnectComposeServices();

@@ -21,6 +21,7 @@
 #include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "sending/sending_services.h"
+#include "tests/support/list_hosts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,6 +105,7 @@ void WriteOlderFolder(const QString& folder, int members)
 void OpenNewList(const QString& folder)
 {
     ConnectMemberServices();
+    UseListHosts();
     ConnectDataModuleServices();
     ConnectOpenListServices();
     ConnectSendingServices();

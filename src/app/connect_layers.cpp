@@ -3,9 +3,12 @@
 #include "app/auto_responder_connections.h"
 #include "app/desktop_mailbox.h"
 #include "app/folder_run_connections.h"
+#include "app/foundation_host.h"
 #include "app/import_connections.h"
 #include "app/import_session_links.h"
+#include "app/list_host.h"
 #include "app/main_window_services.h"
+#include "app/member_host.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/remote_admin_links.h"
@@ -15,8 +18,6 @@
 #include "database/care_services.h"
 #include "exchange/contact_sync.h"
 #include "exchange/member_export.h"
-#include "foundation/address_list_entries.h"
-#include "incoming/incoming_services.h"
 #include "incoming/remote_admin.h"
 #include "mailstore/outlook_folders.h"
 #include "members/member_services.h"
@@ -36,14 +37,11 @@ void ConnectAutomatedMessageSettings()
     };
 }
 
-/// The exports leave out the members of the excluded mail domain, and the prompts and the sending refuse its
-/// addresses.
+/// The exports leave out the members of the excluded mail domain (the prompts and the sending refuse its addresses
+/// through the foundation's host).
 void ConnectExcludedDomain()
 {
     Instance<MemberExportServices>().IsExcludedAddress = [](const QString& address) {
-        return IsVendorAddress(address);
-    };
-    Instance<AddressPromptServices>().IsRestrictedAddress = [](const QString& address) {
         return IsVendorAddress(address);
     };
 }
@@ -74,6 +72,9 @@ void ConnectContactSync()
 
 void ConnectLayers()
 {
+    Provide<FoundationHost, ProgramFoundationHost>();
+    Provide<ListHost, ProgramListHost>();
+    Provide<MemberHost, ProgramMemberHost>();
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
     ConnectMemberServices();
     ConnectComposeServices();
@@ -82,7 +83,6 @@ void ConnectLayers()
     ConnectAutomatedMessages();
     ConnectAutomatedMessageSettings();
     ConnectWebForms();
-    ConnectIncomingServices();
     ConnectRemoteAdministration();
     ConnectRemoteAdminServices();
     ConnectAutoResponderOptions();

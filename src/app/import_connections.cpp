@@ -21,13 +21,4 @@ public:
 void ConnectImportServices()
 {
     Provide<ImportServices, ProgramImportServices>();
-    // Members whose addresses the blocked list has caught leave every group through the list import.
-    Instance<BlockedListServices>().UnsubscribeBlockedMembers = [](const BlockedMembersRun& run) {
-        return ImportFile({.List = run.Entries,
-                           .Action = static_cast<ImportAction>(run.Action),
-                           .Group = run.Groups,
-                           .ChangeReason = EncodeChangeReason(run.ChangeReason),
-                           .ProgressCaption = run.ProgressCaption,
-                           .ShowProgress = true});
-    };
 }

@@ -5,10 +5,8 @@
 #include "compose/personalization_tokens.h"
 #include "database/data_module.h"
 #include "database/member_lookup.h"
-#include "foundation/address_services.h"
 #include "foundation/smtp_address.h"
 #include "members/custom_fields.h"
-#include "members/group_hooks.h"
 #include "members/member_fields.h"
 #include "members/member_groups.h"
 #include "members/member_links.h"
@@ -55,13 +53,6 @@ void ConnectComposeServices()
                                    ? EvaluatorSymbol(static_cast<TConditionEvaluator>(evaluator))
                                    : QString();
         return EvaluateComparison(value, symbol, term, caseSensitive);
-    };
-    Instance<GroupComparison>().EvaluateComparison = [](const QString& evaluator, const QString& value,
-                                                        const QString& term) {
-        return EvaluateComparison(value, evaluator, term, false);
-    };
-    Instance<AddressServices>().HasPersonalizationField = [](const QString& text) {
-        return HasPersonalizationField(text);
     };
     Provide<PersonalizationSources, ListPersonalizationSources>();
 }

@@ -5,7 +5,7 @@
 #include "foundation/files.h"
 #include "foundation/html_text.h"
 #include "foundation/settings/editor_settings.h"
-#include "foundation/settings/settings_links.h"
+#include "foundation/settings/stationery_folders.h"
 #include "foundation/string_lists.h"
 #include "foundation/text.h"
 #include "platform/folders.h"
@@ -88,10 +88,9 @@ void SortEntries(QList<StationeryEntry>& entries)
 
 StationeryFolderSet StationeryFolderSet::Current()
 {
-    const StationeryFolders& known = Instance<StationeryFolders>();
     return {.Effective = WithSlash(Instance<TMessageEditorSettings>().GetStationeryFolder()),
-            .Shared = WithSlash(known.SharedStationeryFolder()),
-            .Own = WithSlash(known.OwnStationeryFolder()),
+            .Shared = WithSlash(SharedStationeryFolder()),
+            .Own = WithSlash(OwnStationeryFolder()),
             .Templates = SharedDataFolder() + "Templates/",
             .Styles = SharedDataFolder() + "Styles/"};
 }

@@ -1,8 +1,8 @@
 #include "database/failure_codes.h"
 
+#include "database/list_host.h"
 #include "foundation/email_address.h"
 #include "foundation/format.h"
-#include "platform/program_state.h"
 
 #include <array>
 
@@ -67,8 +67,7 @@ const FailureCode& FailureCodeOf(int code)
 
 QString InvalidAddressReason(const QString& text)
 {
-    const auto& check = Instance<FailureReasonSource>().InvalidAddressReason;
-    return check ? check(TextToSmtpAddress(text)) : QStringLiteral("Unknown");
+    return ListLayerHost().InvalidAddressReason(TextToSmtpAddress(text));
 }
 
 }  // namespace

@@ -37,12 +37,6 @@ inline constexpr int NoUnsubscribeGroup = 22;
 inline constexpr int AlreadyInList = 23;
 }  // namespace ProcessingFailure
 
-/// The reason why the address check turns an address down. The check lives above the list; until it is connected,
-/// every address reads as "Unknown".
-struct FailureReasonSource {
-    std::function<QString(const TSmtpAddress& address)> InvalidAddressReason;
-};
-
 /// The short text of the grid's "Error" column; "Unknown Error" for a code that is not one of ours.
 QString GetFailureCodeText(int code);
 

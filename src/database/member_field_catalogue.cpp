@@ -1,11 +1,11 @@
 #include "database/member_field_catalogue.h"
 
+#include "database/list_host.h"
 #include "database/personalization_categories.h"
 #include "database/recent_sent_messages.h"
 #include "database/tables/member_table.h"
 #include "foundation/languages.h"
 #include "foundation/text.h"
-#include "platform/program_state.h"
 
 namespace {
 
@@ -166,20 +166,9 @@ QString LabelOf(const FieldSpec& field)
     return *field.Label ? QString::fromUtf8(field.Label) : QString::fromUtf8(field.Name);
 }
 
-MemberFieldSources& Sources()
-{
-    return Instance<MemberFieldSources>();
-}
-
-QStringList FromSource(const std::function<QStringList()>& source)
-{
-    return source ? source() : QStringList();
-}
-
 bool CustomFieldExists(const QString& name)
 {
-    const auto& exists = Sources().CustomFieldExists;
-    return exists && !name.isEmpty() && exists(name);
+    return !name.isEmpty() && ListLayerHost().CustomFieldExists(name);
 }
 
 bool EntryWanted(const FieldEntry& entry, unsigned options, const QString& category, const MemberFieldSet& excluded)
@@ -270,13 +259,13 @@ void FillValueList(QStringList& list, FieldValueKind kind)
     list.clear();
     switch (kind) {
     case FieldValueKind::YesNo: list << QStringLiteral("True") << QStringLiteral("False"); break;
-    case FieldValueKind::Country: list = FromSource(Sources().CountryNames); break;
-    case FieldValueKind::TopLevelDomain: list = FromSource(Sources().TopLevelDomains); break;
+    case FieldValueKind::Country: list = ListLayerHost().CountryNames(); break;
+    case FieldValueKind::TopLevelDomain: list = ListLayerHost().TopLevelDomains(); break;
     case FieldValueKind::Language: FillLanguageList(list, false); break;
     case FieldValueKind::Gender:
         list << QStringLiteral("Female") << QStringLiteral("Male") << QStringLiteral("Unspecified");
         break;
-    case FieldValueKind::Group: list = FromSource(Sources().GroupNames); break;
+    case FieldValueKind::Group: list = ListLayerHost().GroupNames(); break;
     case FieldValueKind::SentMessage: ListRecentSentMessages(list); break;
     default: break;
     }
@@ -289,7 +278,7 @@ void FillMemberFieldList(QStringList& list, unsigned options, const QString& cat
         if (EntryWanted(entry, options, category, excluded))
             entries << QString::fromUtf8(entry.Label ? entry.Label : entry.Name);
     if ((options & CustomFieldNames) && (category.isEmpty() || IsFieldInCategory("CustomFields", category, false)))
-        entries << FromSource(Sources().CustomFieldNames);
+        entries << ListLayerHost().CustomFieldNames();
     if (category.isEmpty())
         list = entries;
     else

@@ -44,18 +44,6 @@ enum MemberFieldOption : unsigned {
 /// Positions of members-table fields (their order in the table) that a list leaves out.
 using MemberFieldSet = std::bitset<256>;
 
-/// What the catalogue needs of the custom fields, the groups and the look-up table, which live above it. Each is
-/// connected at start-up; one that is not connected answers as if there were nothing.
-struct MemberFieldSources {
-    std::function<bool(const QString& name)> CustomFieldExists;
-    /// The names of the custom fields that are not deleted.
-    std::function<QStringList()> CustomFieldNames;
-    std::function<QStringList()> CountryNames;
-    std::function<QStringList()> TopLevelDomains;
-    /// The group names, without the entry for all groups.
-    std::function<QStringList()> GroupNames;
-};
-
 /// The field whose label (or, without a label, whose name) is the text; else the field of a known alias; else the
 /// text itself.
 QString DisplayNameToFieldName(const QString& label);

@@ -1,6 +1,7 @@
 #include "database/module_table_events.h"
 
 #include "database/data_module.h"
+#include "database/list_host.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -33,13 +34,14 @@ void tblMainAfterDelete()
 
 void tblGroupsAfterOpen()
 {
-    Call(Hooks().ClearGroupLookupCache);
+    ListLayerHost().ClearGroupLookupCache();
 }
 
 void tblGroupsAfterPost()
 {
-    Call(Hooks().ClearGroupLookupCache);
-    Call(Hooks().ClearGroupFilterCache);
+    ListHost& host = ListLayerHost();
+    host.ClearGroupLookupCache();
+    host.ClearGroupFilterCache();
 }
 
 void ConnectModuleTableEvents(TdmQV& dm)

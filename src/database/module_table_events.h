@@ -4,13 +4,11 @@
 
 class TdmQV;
 
-/// What the data module's small table events need of the windows and of the group routines. Connected at start-up;
-/// an unconnected one does nothing.
+/// What the data module's small table events need of the main window, which fills them while it lives; an
+/// unconnected one does nothing. The group caches are the ListHost's.
 struct ModuleTableHooks {
     std::function<void()> SaveMemberGridPosition;
     std::function<void()> RestoreMemberGridPosition;
-    std::function<void()> ClearGroupLookupCache;
-    std::function<void()> ClearGroupFilterCache;
 };
 
 /// Before a member is deleted: keeps the member grid's place, unless a transaction is open.

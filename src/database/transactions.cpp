@@ -1,6 +1,7 @@
 #include "database/transactions.h"
 
 #include "database/data_module.h"
+#include "database/list_host.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -19,8 +20,7 @@ bool& Open()
 void StartTransaction()
 {
     // Nothing held for an earlier transaction that the engine ended by itself may reach this one's commit.
-    if (const auto& discard = Instance<TransactionHooks>().DiscardPending)
-        discard();
+    ListLayerHost().DiscardPending();
     dmQV().DBQV.StartTransaction();
     Open() = true;
 }
@@ -30,8 +30,7 @@ void CommitAndRestartTransaction()
     if (!InListTransaction())
         return;
     // The counts of the committed part go with it, so that a run that is killed later leaves true statistics.
-    if (const auto& save = Instance<TransactionHooks>().SavePendingStatistics)
-        save();
+    ListLayerHost().SavePendingStatistics();
     Database& db = dmQV().DBQV;
     db.Commit(true);
     db.StartTransaction();
@@ -41,8 +40,7 @@ void CommitTransaction(bool flush)
 {
     if (!InListTransaction())
         return;
-    if (const auto& save = Instance<TransactionHooks>().SavePendingStatistics)
-        save();
+    ListLayerHost().SavePendingStatistics();
     dmQV().DBQV.Commit(flush);
     Open() = false;
 }
@@ -52,8 +50,7 @@ void RollbackTransaction()
     if (!InListTransaction())
         return;
     Open() = false;
-    if (const auto& discard = Instance<TransactionHooks>().DiscardPending)
-        discard();
+    ListLayerHost().DiscardPending();
     dmQV().DBQV.Rollback();
 }
 

@@ -1,19 +1,9 @@
 #pragma once
 
-#include <functional>
-
 // The list's own transactions, for imports, recipient lists and batch work on groups and members. While one is
 // open, the statistics hold their counts in memory and write them just before the commit. The groups' member counts
 // wait the same way (the hooks that the members layer fills), so that a run that is killed leaves its last committed
 // block with true counts.
-
-/// What a commit needs of the members layer: the statistics and the groups' counts that it holds in memory while a
-/// transaction is open. Connected at start-up.
-struct TransactionHooks {
-    std::function<void()> SavePendingStatistics;
-    /// After a rollback, what was held for the commit is gone with the changes it counted.
-    std::function<void()> DiscardPending;
-};
 
 void StartTransaction();
 /// Writes the pending statistics, commits, makes it durable, and starts the next transaction; nothing outside a

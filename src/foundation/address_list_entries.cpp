@@ -1,8 +1,8 @@
 #include "foundation/address_list_entries.h"
 
-#include "foundation/address_services.h"
 #include "foundation/email_address.h"
 #include "foundation/format.h"
+#include "foundation/foundation_host.h"
 #include "foundation/ini_file.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
@@ -11,32 +11,12 @@
 #include "foundation/string_lists.h"
 #include "foundation/text.h"
 #include "foundation/text_patterns.h"
-#include "platform/program_state.h"
 
 #include <QSet>
 
 namespace {
 
 constexpr qsizetype kLongestSplitPaste = 8000;
-
-QString SplitIntoAddresses(const QString& text, bool freeText)
-{
-    if (freeText || text.size() > kLongestSplitPaste)
-        return text;
-    QStringList addresses;
-    ExtractEmailAddressesFromText(text, addresses, false);
-    return addresses.join('\n');
-}
-
-QStringList LinesOfChosenFile(bool)
-{
-    const QString file =
-        PromptForOpenFile({.Title = "Select a Text File", .Filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*"});
-    QStringList lines;
-    if (!file.isEmpty())
-        LoadListFromFile(lines, file);
-    return lines;
-}
 
 /// Tells whether a text was met before, ignoring case; each line is one look-up, however long the list.
 class SeenTexts {
@@ -50,25 +30,45 @@ private:
 
 }  // namespace
 
-AddressPromptServices::AddressPromptServices()
-    : NeverSendList([] { return IniFile(GetSettingsIniFileName()).ReadString("Sending", "NeverSendDomains_List"); }),
-      HasEmailSoftware([] {
-          TEmailSoftwareSetting setting;
-          setting.Load(IniFile(GetSettingsIniFileName()));
-          return setting.Kind() != EmailSoftwareKind::None;
-      }),
-      PastedText(SplitIntoAddresses), LinesFromFile(LinesOfChosenFile)
+QString NeverSendList()
 {
+    return IniFile(GetSettingsIniFileName()).ReadString("Sending", "NeverSendDomains_List");
+}
+
+bool HasEmailSoftware()
+{
+    TEmailSoftwareSetting setting;
+    setting.Load(IniFile(GetSettingsIniFileName()));
+    return setting.Kind() != EmailSoftwareKind::None;
+}
+
+QString PastedAddressLines(const QString& text, bool freeText)
+{
+    if (freeText || text.size() > kLongestSplitPaste)
+        return text;
+    QStringList addresses;
+    ExtractEmailAddressesFromText(text, addresses, false);
+    return addresses.join('\n');
+}
+
+QStringList LinesOfChosenFile()
+{
+    const QString file =
+        PromptForOpenFile({.Title = "Select a Text File", .Filter = "Text Files (*.txt)|*.txt|All Files (*.*)|*.*"});
+    QStringList lines;
+    if (!file.isEmpty())
+        LoadListFromFile(lines, file);
+    return lines;
 }
 
 QStringList CollectAddressLines(const QStringList& lines, const AddressListOptions& options)
 {
-    const auto& services = Instance<AddressPromptServices>();
+    FoundationHost& host = Foundation();
     QStringList list;
     SeenTexts seen;
     for (const QString& line : lines) {
         QString text = options.Clean ? ExtractEmailAddress(line) : line;
-        if (options.DropRestricted && services.IsRestrictedAddress(text))
+        if (options.DropRestricted && host.IsRestrictedAddress(text))
             text.clear();
         if (text.startsWith('@'))
             text.prepend('*');
@@ -80,9 +80,8 @@ QStringList CollectAddressLines(const QStringList& lines, const AddressListOptio
 
 CheckedAddresses CheckAddressLines(const QStringList& lines)
 {
-    const auto& services = Instance<AddressPromptServices>();
-    const auto& addresses = Instance<AddressServices>();
-    const QString neverSend = services.NeverSendList();
+    FoundationHost& host = Foundation();
+    const QString neverSend = NeverSendList();
     CheckedAddresses result;
     SeenTexts seen;
     const ProgressScope progress;
@@ -96,8 +95,8 @@ CheckedAddresses CheckAddressLines(const QStringList& lines)
             break;
         if (entry.isEmpty())
             continue;
-        const bool accepted = !services.IsRestrictedAddress(entry) && !AddressInCommaList(entry, neverSend) &&
-                              addresses.IsValidEmailAddress(ExtractEmailAddress(entry));
+        const bool accepted = !host.IsRestrictedAddress(entry) && !AddressInCommaList(entry, neverSend) &&
+                              host.IsValidEmailAddress(ExtractEmailAddress(entry));
         if (!accepted)
             result.Rejected.append(entry);
         else if (seen.Add(entry))

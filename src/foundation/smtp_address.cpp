@@ -1,15 +1,14 @@
 #include "foundation/smtp_address.h"
 
-#include "foundation/address_services.h"
 #include "foundation/email_address.h"
+#include "foundation/foundation_host.h"
 #include "foundation/text.h"
-#include "platform/program_state.h"
 
 void TSmtpAddress::Assign(const QString& address, const QString& name, bool normalise)
 {
-    const AddressServices& services = Instance<AddressServices>();
-    if (services.IsUIDAddress(address)) {
-        *this = services.GetAddressFromUID(address);
+    FoundationHost& host = Foundation();
+    if (host.IsUIDAddress(address)) {
+        *this = host.GetAddressFromUID(address);
         return;
     }
     Address = address;
@@ -46,9 +45,9 @@ bool TSmtpAddress::HasFullName() const
 
 bool TSmtpAddress::IsValid() const
 {
-    const AddressServices& services = Instance<AddressServices>();
+    FoundationHost& host = Foundation();
     const QString address = GetAddress();
-    return services.IsValidEmailAddress(address) || services.HasPersonalizationField(address);
+    return host.IsValidEmailAddress(address) || host.HasPersonalizationField(address);
 }
 
 bool TSmtpAddress::SameDisplayText(const TSmtpAddress& a, const TSmtpAddress& b)

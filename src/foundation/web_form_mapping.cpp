@@ -4,6 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/files.h"
 #include "foundation/format.h"
+#include "foundation/foundation_host.h"
 #include "foundation/ini_file.h"
 #include "foundation/ini_values.h"
 #include "foundation/mail_processing_options.h"
@@ -171,7 +172,7 @@ bool TWebFormMapping::SaveChanges()
         ShowWarning("Error encountered writing your web form schema: " + ErrorText(error));
         saved = false;
     }
-    Instance<SchemaNameCache>().Clear();
+    Foundation().ClearSchemaNameCache();
     return saved;
 }
 

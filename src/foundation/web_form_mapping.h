@@ -47,12 +47,5 @@ private:
     QString m_schemaName;
 };
 
-/// The caches of schema display names, which a saved schema makes stale. The default keeps none.
-class SchemaNameCache {
-public:
-    virtual ~SchemaNameCache() = default;
-    virtual void Clear() {}
-};
-
 /// The folder of the named schemas, in the settings folder.
 QString WebFormSchemaFolder();

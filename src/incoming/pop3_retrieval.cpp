@@ -3,12 +3,12 @@
 #include "database/data_module.h"
 #include "database/open_database.h"
 #include "database/transactions.h"
-#include "foundation/address_services.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
 #include "foundation/files.h"
 #include "foundation/format.h"
+#include "foundation/foundation_host.h"
 #include "foundation/hourglass.h"
 #include "foundation/inline_picture_marker.h"
 #include "foundation/mail_processing_options.h"
@@ -552,9 +552,9 @@ void DecodeMailerUID(const QString& value, TSmtpAddress& address)
 {
     address.Clear();
     QString text = value.trimmed();
-    const AddressServices& services = Instance<AddressServices>();
-    if (services.IsUIDAddress(text)) {
-        const TSmtpAddress member = services.GetAddressFromUID(text);
+    FoundationHost& host = Foundation();
+    if (host.IsUIDAddress(text)) {
+        const TSmtpAddress member = host.GetAddressFromUID(text);
         address.Address = member.Address;
         return;
     }

@@ -14,6 +14,7 @@
 #include "foundation/text.h"
 #include "foundation/text_patterns.h"
 #include "members/address_check.h"
+#include "members/member_host.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "store/store_error.h"
@@ -260,8 +261,7 @@ void CheckMembersAgainstBlockedList(bool all)
         BlockedMembersRun run;
         for (blocked.First(); !blocked.Eof(); blocked.Next())
             run.Entries << blocked.Get(Blocked::Email);
-        const auto& unsubscribe = Instance<BlockedListServices>().UnsubscribeBlockedMembers;
-        if (!run.Entries.isEmpty() && unsubscribe && unsubscribe(run) > 0)
+        if (!run.Entries.isEmpty() && MemberLayerHost().UnsubscribeBlockedMembers(run) > 0)
             MarkAllInBlockedAddressesListAsChecked(true);
     } catch (const std::exception& error) {
         AddToDebugLog("CheckMembersAgainstBlockedList", "Error: %s", error);

@@ -26,11 +26,9 @@ struct BlockedMembersRun {
     int ChangeReason = 111;
 };
 
-/// What the blocked list needs of the import routines above it. Connected at start-up; unconnected, nobody is
-/// unsubscribed and no structured file can be read.
+/// What the blocked list needs of the recipients dialog, which fills it at start-up; unconnected, no structured file
+/// can be read. The unsubscribing of blocked members is the MemberHost's.
 struct BlockedListServices {
-    /// Gives how many entries were processed.
-    std::function<int(const BlockedMembersRun& run)> UnsubscribeBlockedMembers;
     /// Reads the addresses (or, with phoneNumbers, the phone numbers) of a structured file through the recipients
     /// dialog; false when the user cancelled it or it failed, which it has reported.
     std::function<bool(const QString& fileName, QStringList& entries, bool phoneNumbers)>

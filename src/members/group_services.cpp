@@ -98,10 +98,4 @@ void ConnectGroupServices()
     ConnectMemberLinks();
     ConnectCareServices();
     ConnectMembershipServices();
-    TransactionHooks& hooks = Instance<TransactionHooks>();
-    hooks.SavePendingStatistics = [] {
-        SavePendingGroupCounts();
-        SavePendingStatistics();
-    };
-    hooks.DiscardPending = [] { DiscardPendingGroupCounts(); };
 }

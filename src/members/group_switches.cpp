@@ -7,9 +7,9 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
-#include "members/group_hooks.h"
 #include "members/group_information.h"
 #include "members/group_names.h"
+#include "members/member_host.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -89,8 +89,8 @@ QString GroupNamesToIDs(const QString& names, bool showError, int groupAction, b
 QString FindGroupIDsByPattern(const QString& evaluator, const QString& terms, bool showMessage)
 {
     QStringList ids;
-    const auto& evaluate = Instance<GroupComparison>().EvaluateComparison;
-    if (evaluate) {
+    MemberHost& host = MemberLayerHost();
+    {
         const bool ranges = evaluator == QLatin1String(">*<") || evaluator == QLatin1String("*</>*");
         const QStringList termList =
             ranges ? terms.split('\n', Qt::SkipEmptyParts) : terms.split(',', Qt::SkipEmptyParts);
@@ -100,7 +100,7 @@ QString FindGroupIDsByPattern(const QString& evaluator, const QString& terms, bo
             for (groups.First(); !groups.Eof() && !groups.IsEmpty(); groups.Next()) {
                 const QString name = groups.Get(Group::Group);
                 for (const QString& term : termList) {
-                    if (evaluate(evaluator, name, term.trimmed())) {
+                    if (host.EvaluateComparison(evaluator, name, term.trimmed())) {
                         ids << QString::number(groups.Get(Group::Index));
                         break;
                     }

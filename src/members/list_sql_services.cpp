@@ -33,8 +33,4 @@ void ConnectListSqlServices()
     Instance<ListCareServices>().ImportBlockedAddresses = [](const QStringList& lines) {
         AddListToBlockedAddressesList(lines, true);
     };
-
-    ModuleTableHooks& tables = Instance<ModuleTableHooks>();
-    tables.ClearGroupLookupCache = [] { ClearGroupNameCaches(false); };
-    tables.ClearGroupFilterCache = [] { GroupSelectionCache().Clear(); };
 }

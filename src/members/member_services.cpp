@@ -8,9 +8,7 @@
 #include "database/member_lookup.h"
 #include "database/member_sql_updates.h"
 #include "database/tables/group_table.h"
-#include "foundation/address_services.h"
 #include "foundation/country_list.h"
-#include "foundation/settings/settings_links.h"
 #include "members/address_check.h"
 #include "members/custom_fields.h"
 #include "members/group_editing.h"
@@ -24,15 +22,6 @@
 #include "platform/program_state.h"
 
 namespace {
-
-class ListGroupNames : public OpenListGroupNames {
-public:
-    QString FirstCachedGroupName() const override
-    {
-        const QStringList& names = dmQV().CachedGroupNames;
-        return names.isEmpty() ? QString() : names.first();
-    }
-};
 
 /// The links of the member routines to what this layer has of them; the rest stay with the program.
 void ConnectMemberLinks()
@@ -64,28 +53,6 @@ void ConnectMemberLinks()
 
 void ConnectMemberServices()
 {
-    AddressServices& address = Instance<AddressServices>();
-    address.IsValidEmailAddress = [](const QString& text) { return IsValidEmailAddress(text); };
-    address.IsUIDAddress = [](const QString& text) { return IsUIDAddress(text); };
-    address.GetAddressFromUID = [](const QString& text) { return GetAddressFromUID(text); };
-    MemberFieldSources& fields = Instance<MemberFieldSources>();
-    fields.TopLevelDomains = [] { return GetTLDList(true); };
-    fields.CustomFieldExists = [](const QString& name) { return CustomFieldExists(name); };
-    fields.CustomFieldNames = [] {
-        LoadCustomFieldNames();
-        return CustomFieldNameList();
-    };
-    fields.GroupNames = [] { return GetGroupNames(false); };
-    fields.CountryNames = [] {
-        QStringList names;
-        GetCountryList(names);
-        return names;
-    };
-    Instance<FailureReasonSource>().InvalidAddressReason = [](const TSmtpAddress& address) {
-        const AddressCheck check = CheckEmailAddress(address.GetAddress());
-        return check.Valid ? QStringLiteral("Unknown") : GetEmailAddressErrorText(static_cast<int>(check.Code));
-    };
-    Provide<OpenListGroupNames, ListGroupNames>();
 
     ConnectMemberLinks();
     ConnectGroupServices();

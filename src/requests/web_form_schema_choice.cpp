@@ -20,11 +20,6 @@ struct TSchemaNameCache {
     QString SchemaDisplayName;
 };
 
-class ListSchemaNameCache : public SchemaNameCache {
-public:
-    void Clear() override { ClearSchemaNameCache(); }
-};
-
 bool IsDefaultItem(const QString& text)
 {
     return text.isEmpty() || text.compare(TWebFormMapping::kDefaultSchemaName, Qt::CaseInsensitive) == 0;
@@ -112,6 +107,5 @@ void ClearSchemaNameCache()
 
 void ConnectWebForms()
 {
-    Provide<SchemaNameCache, ListSchemaNameCache>();
     OpenServices().ClearWebFormSchemaCache = ClearSchemaNameCache;
 }

@@ -117,5 +117,5 @@ struct WebFormSchemaEditorLink {
 /// Empties the cache of schema display names.
 void ClearSchemaNameCache();
 
-/// Makes this layer's cache the program's SchemaNameCache, so that a saved schema empties it.
+/// Lets the opening of a list empty the cache of schema display names.
 void ConnectWebForms();

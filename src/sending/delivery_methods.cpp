@@ -2,10 +2,10 @@
 
 #include "database/data_module.h"
 #include "database/member_lookup.h"
-#include "foundation/address_list_entries.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
+#include "foundation/foundation_host.h"
 #include "foundation/inline_picture_marker.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/debug_settings.h"
@@ -127,7 +127,7 @@ bool TdmMailSend::SendMail(const MailCall& call)
         SetLastError("No Sender Address");
         return false;
     }
-    if (Instance<AddressPromptServices>().IsRestrictedAddress(sender.GetAddress())) {
+    if (Foundation().IsRestrictedAddress(sender.GetAddress())) {
         if (call.ErrorMode != 0)
             ::ShowError("You have specified a restricted sender (reply) address.  You can change this under File > "
                         "Options, Sending.");

@@ -13,10 +13,10 @@
 
 #include "compose/personalization.h"
 #include "database/data_module.h"
-#include "foundation/address_list_entries.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
+#include "foundation/foundation_host.h"
 #include "foundation/text.h"
 #include "foundation/text_patterns.h"
 #include "net/email_text.h"
@@ -203,7 +203,7 @@ bool TdmMailSend::TakePipelinedMessage(LoopState& run, AheadMessage& ahead, cons
     }
     ahead.Message = {.Tag = ahead.RowId, .From = call->Sender.GetAddress()};
     auto job = std::make_shared<ComposeJob>();
-    if (Instance<AddressPromptServices>().IsRestrictedAddress(call->Sender.GetAddress()))
+    if (Foundation().IsRestrictedAddress(call->Sender.GetAddress()))
         ahead.Refusal = "Restricted Sender Address";
     else if (!PrepareSmtpCall(*call, job->Parts, ahead.Message.Recipients))
         ahead.Refusal = LastMessageError;

@@ -10,6 +10,7 @@
 #include "foundation/address_list_entries.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
+#include "foundation/foundation_host.h"
 #include "foundation/hourglass.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
@@ -110,11 +111,6 @@ private:
     bool m_filtered;
     Bookmark m_place;
 };
-
-QString NeverSendList()
-{
-    return Instance<AddressPromptServices>().NeverSendList();
-}
 
 QString MemberProgressText(ContactKind kind, bool validation)
 {
@@ -338,7 +334,7 @@ bool BuildRecipientList(const FileRecipientBuild& build)
 
     const ExcludedRecipients excluded(build.Excluded);
     const QString neverSend = NeverSendList();
-    const AddressPromptServices& addresses = Instance<AddressPromptServices>();
+    FoundationHost& host = Foundation();
     const ContactKind kind = build.MobileNumbers ? ContactKind::Mobile : ContactKind::Email;
     QStringList refused;
     try {
@@ -366,7 +362,7 @@ bool BuildRecipientList(const FileRecipientBuild& build)
                 continue;
             const bool fit = build.MobileNumbers
                                  ? IsValidPhoneNumber(address)
-                                 : !addresses.IsRestrictedAddress(address) && !AddressInCommaList(address, neverSend) &&
+                                 : !host.IsRestrictedAddress(address) && !AddressInCommaList(address, neverSend) &&
                                        IsValidEmailAddress(address);
             if (!fit) {
                 refused << FormatAddressWithName(address, name);

@@ -5,6 +5,7 @@
 #include "foundation/address_list_entries.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
+#include "foundation/foundation_host.h"
 #include "foundation/settings/sending_settings.h"
 #include "members/member_links.h"
 #include "platform/clock.h"
@@ -44,10 +45,9 @@ bool RemovedBefore(const ExclusionCheck& check)
 
 bool NeverSendTo(const ExclusionCheck& check)
 {
-    const AddressPromptServices& services = Instance<AddressPromptServices>();
-    if (services.IsRestrictedAddress(check.Address))
+    if (Foundation().IsRestrictedAddress(check.Address))
         return true;
-    const QString list = check.NeverSendList ? *check.NeverSendList : services.NeverSendList();
+    const QString list = check.NeverSendList ? *check.NeverSendList : NeverSendList();
     return AddressInCommaList(check.Address, list);
 }
 

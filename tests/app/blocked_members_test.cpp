@@ -1,4 +1,5 @@
 #include "app/import_connections.h"
+#include "app/member_host.h"
 #include "database/data_module_connections.h"
 #include "foundation/settings/database_settings.h"
 #include "members/blocked_list.h"
@@ -7,6 +8,7 @@
 #include "members/open_list_connections.h"
 #include "requests/subscribe.h"
 #include "sending/sending_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 namespace {
@@ -16,10 +18,12 @@ protected:
     BlockedMembersTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();
         ConnectImportServices();
+        Provide<MemberHost, ProgramMemberHost>();
         CreateGroup({.Name = "News"});
         Instance<TDatabaseSettings>().DefaultGroup = "News";
     }

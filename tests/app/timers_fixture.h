@@ -10,6 +10,7 @@
 #include "sending/send_tasks.h"
 #include "sending/sending_profiles.h"
 #include "sending/sending_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
 
@@ -27,6 +28,7 @@ protected:
     TimersTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         ConnectSendingServices();
         dm.DatabaseOpen = true;
         // Today's daily tasks are done, so that a test sees only what it arranges.

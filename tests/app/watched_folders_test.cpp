@@ -9,6 +9,7 @@
 #include "members/open_list_connections.h"
 #include "sending/sending_profiles.h"
 #include "sending/sending_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@ protected:
     WatchedFolderTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();

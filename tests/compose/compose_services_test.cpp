@@ -1,4 +1,5 @@
 #include "compose/compose_services.h"
+#include "compose/condition_evaluators.h"
 #include "compose/personalization.h"
 #include "database/tables.h"
 #include "members/custom_fields.h"
@@ -6,7 +7,9 @@
 #include "members/group_switches.h"
 #include "members/member_fields.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_member_host.h"
 
 namespace {
 
@@ -16,7 +19,12 @@ protected:
     ComposeServicesTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         ConnectComposeServices();
+        // The program's host compares group names by the message conditions.
+        TestMemberHost::Use().Comparison = [](const QString& evaluator, const QString& value, const QString& term) {
+            return EvaluateComparison(value, evaluator, term, false);
+        };
     }
 
     int AddMember(const QString& email, const QString& firstName)

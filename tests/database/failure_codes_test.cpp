@@ -1,5 +1,6 @@
 #include "database/failure_codes.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_list_host.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ TEST_F(FailureCodes, InvalidAddressesGiveTheAddressChecksReason)
     EXPECT_EQ(GetFailureDescription(6, "ann@@x", ""), "The subscribe address specified (ann@@x) is not valid: Unknown");
 
     QStringList checked;
-    Instance<FailureReasonSource>().InvalidAddressReason = [&](const TSmtpAddress& address) {
+    TestListHost::Use().AddressReason = [&](const TSmtpAddress& address) {
         checked << address.Address;
         return QStringLiteral("two at signs");
     };

@@ -1,6 +1,7 @@
 #include "database/member_field_catalogue.h"
 #include "database/tables/member_table.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_list_host.h"
 
 namespace {
 
@@ -8,10 +9,10 @@ class MemberFieldCatalogue : public ProgramTest {
 protected:
     MemberFieldCatalogue()
     {
-        MemberFieldSources& sources = Instance<MemberFieldSources>();
-        sources.CustomFieldExists = [](const QString& name) { return name == "Shoe Size" || name == "Pet"; };
-        sources.CustomFieldNames = [] { return QStringList({"Shoe Size", "Pet"}); };
-        sources.GroupNames = [] { return QStringList({"News", "Sales"}); };
+        TestListHost& host = TestListHost::Use();
+        host.FieldExists = [](const QString& name) { return name == "Shoe Size" || name == "Pet"; };
+        host.FieldNames = {"Shoe Size", "Pet"};
+        host.Groups = {"News", "Sales"};
     }
 
     static QStringList List(unsigned options, const QString& category = {}, const MemberFieldSet& excluded = {})

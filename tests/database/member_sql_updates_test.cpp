@@ -5,6 +5,7 @@
 #include "database/tables.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 
 class MemberSqlUpdatesTest : public ListTest {
 protected:
@@ -147,7 +148,13 @@ TEST_F(MemberSqlUpdatesTest, TheGridKeepsItsPlaceAcrossDeletesOutsideTransaction
     ModuleTableHooks& hooks = Instance<ModuleTableHooks>();
     hooks.SaveMemberGridPosition = [&] { ++saved; };
     hooks.RestoreMemberGridPosition = [&] { ++restored; };
-    hooks.ClearGroupLookupCache = [&] { ++cleared; };
+    class CountedClears : public TestListHost {
+    public:
+        explicit CountedClears(int& cleared) : m_cleared(cleared) {}
+        void ClearGroupLookupCache() override { ++m_cleared; }
+        int& m_cleared;
+    };
+    Provide<ListHost, CountedClears>(cleared);
     ConnectModuleTableEvents(dm);
     AddMember("a@example.org");
     AddMember("b@example.org");

@@ -7,6 +7,7 @@
 #include "database/transactions.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 
 class SqlExecutionTest : public ListTest {
 protected:
@@ -102,7 +103,7 @@ TEST_F(SqlExecutionTest, CountsWithoutReadingTheRows)
 TEST_F(SqlExecutionTest, CommitWritesThePendingStatisticsFirst)
 {
     qint64 rowsSeenBySave = -1;
-    Instance<TransactionHooks>().SavePendingStatistics = [&] {
+    TestListHost::Use().Saved = [&] {
         rowsSeenBySave = Count("SELECT COUNT(*) FROM qvn_main");
         EXPECT_TRUE(dm.DBQV.InTransaction());
     };

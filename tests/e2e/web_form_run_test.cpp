@@ -2,6 +2,7 @@
 #include "foundation/web_form_mapping.h"
 #include "members/member_services.h"
 #include "tests/e2e/program_run.h"
+#include "tests/support/list_hosts.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/incoming/web_form_wizard_dialog.h"
 
@@ -41,6 +42,7 @@ protected:
     void OpenList()
     {
         ConnectMemberServices();
+        UseListHosts();
         TdmQV& dm = dmQV();
         dm.DBQV.Open({.Folder = DataFolder() + "DB/"});
         dm.tblGroups.Open();

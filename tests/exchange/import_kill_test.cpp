@@ -9,6 +9,7 @@
 #include "members/open_list_connections.h"
 #include "sending/sending_services.h"
 #include "tests/exchange/import_fixture.h"
+#include "tests/support/list_hosts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -44,6 +45,7 @@ TEST(ImportChild, Run)
         GTEST_SKIP() << "runs only as the child of another test";
     ProgramState program;
     ConnectMemberServices();
+    UseListHosts();
     ConnectDataModuleServices();
     ConnectOpenListServices();
     ConnectSendingServices();

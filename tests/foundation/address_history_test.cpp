@@ -1,8 +1,8 @@
 #include "foundation/address_history.h"
 #include "foundation/address_list_entries.h"
-#include "foundation/address_services.h"
 #include "foundation/settings_folder.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 using AddressHistoryTest = ProgramTest;
 
@@ -56,7 +56,7 @@ TEST_F(AddressHistoryTest, TheEntriesWithoutAnAddressGiveNone)
 
 TEST_F(AddressHistoryTest, TakesTheListAsTypedWithoutTheCheck)
 {
-    Instance<AddressPromptServices>().IsRestrictedAddress = [](const QString& a) { return a.contains("@vendor."); };
+    TestFoundationHost::Use().RestrictedAddress = [](const QString& a) { return a.contains("@vendor."); };
     const QStringList lines{"Ann <ann@example.org>", "ANN <ann@example.org>", "@example.net", "x@vendor.com", ""};
     EXPECT_EQ(CollectAddressLines(lines, {}), (QStringList{"Ann <ann@example.org>", "*@example.net", "x@vendor.com"}));
     EXPECT_EQ(CollectAddressLines(lines, {.DropRestricted = true, .Clean = true}),
@@ -66,7 +66,7 @@ TEST_F(AddressHistoryTest, TakesTheListAsTypedWithoutTheCheck)
 TEST_F(AddressHistoryTest, TheCheckRejectsInvalidNeverSendAndRestrictedAddresses)
 {
     WriteFile(GetSettingsIniFileName(), "[Sending]\nNeverSendDomains_List=*@blocked.org,no@example.org\n");
-    Instance<AddressPromptServices>().IsRestrictedAddress = [](const QString& a) { return a.contains("@vendor."); };
+    TestFoundationHost::Use().RestrictedAddress = [](const QString& a) { return a.contains("@vendor."); };
     const CheckedAddresses checked =
         CheckAddressLines({" ann@example.org ", "Ann@Example.org", "x@blocked.org", "no@example.org", "not an address",
                            "x@vendor.com", "", "Bob <bob@example.org>"});

@@ -1,8 +1,8 @@
-#include "foundation/address_services.h"
 #include "foundation/ini_file.h"
 #include "foundation/mail_records.h"
 #include "foundation/scrambler.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 using SmtpAddressTest = ProgramTest;
 
@@ -35,11 +35,11 @@ TEST_F(SmtpAddressTest, MakesAddressesFromWhatCallersHave)
 
 TEST_F(SmtpAddressTest, ResolvesMemberReferencesOnlyWhenMade)
 {
-    AddressServices& services = Instance<AddressServices>();
     EXPECT_EQ(MakeSmtpAddress("UID12").Address, "UID12");
 
-    services.IsUIDAddress = [](const QString& text) { return text.startsWith("UID", Qt::CaseInsensitive); };
-    services.GetAddressFromUID = [](const QString& text) {
+    TestFoundationHost& host = TestFoundationHost::Use();
+    host.UIDAddress = [](const QString& text) { return text.startsWith("UID", Qt::CaseInsensitive); };
+    host.AddressFromUID = [](const QString& text) {
         return text == "UID12" ? TSmtpAddress{.Name = "Ann Lee", .Address = "ann@example.org"} : TSmtpAddress();
     };
     EXPECT_EQ(MakeSmtpAddress("UID12", "Someone").GetDisplayText(), "Ann Lee <ann@example.org>");
@@ -67,7 +67,7 @@ TEST_F(SmtpAddressTest, ComparesAndChecks)
     EXPECT_TRUE(ann.IsValid());
     EXPECT_TRUE((TSmtpAddress{.Address = "%Email%"}).IsValid());
     EXPECT_FALSE((TSmtpAddress{.Address = "ann"}).IsValid());
-    Instance<AddressServices>().IsValidEmailAddress = [](const QString& text) { return text.endsWith(".org"); };
+    TestFoundationHost::Use().ValidEmailAddress = [](const QString& text) { return text.endsWith(".org"); };
     EXPECT_FALSE((TSmtpAddress{.Address = "ann@example.net"}).IsValid());
 }
 

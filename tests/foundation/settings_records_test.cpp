@@ -7,12 +7,12 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings/sending_settings.h"
-#include "foundation/settings/settings_links.h"
 #include "foundation/settings/settings_records.h"
 #include "foundation/settings_folder.h"
 #include "foundation/version_info.h"
 #include "platform/folders.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 namespace {
 
@@ -22,21 +22,6 @@ IniFile IniOf(const QByteArray& text)
     ini.SetText(text);
     return ini;
 }
-
-class PopAccounts : public RetrievalAccountsInfo {
-public:
-    bool HasEnabledPopAccount() const override { return true; }
-};
-
-class OpenListWithGroups : public OpenListGroupNames {
-public:
-    QString FirstCachedGroupName() const override { return "Customers"; }
-};
-
-class SixtyFourBitOutlook : public MailProgramInfo {
-public:
-    bool OutlookIs64Bit() const override { return true; }
-};
 
 }  // namespace
 
@@ -141,7 +126,7 @@ TEST_F(SettingsRecords, RequestGroupActionsFollowTheRetrievalAccounts)
     EXPECT_EQ(settings.WrongGroupWhenUnsubscribe, 4) << "no default group for an unsubscribe";
     EXPECT_EQ(settings.GetWrongGroupWhenSubscribe(), 2);
 
-    Provide<RetrievalAccountsInfo, PopAccounts>();
+    TestFoundationHost::Use().EnabledPopAccount = true;
     for (const auto& [stored, withoutPop, withPop] : cases)
         EXPECT_EQ(EffectiveRequestGroupAction(stored), withPop) << stored;
     EXPECT_EQ(settings.GetWrongGroupWhenSubscribe(), 1);
@@ -159,7 +144,7 @@ TEST_F(SettingsRecords, TheDefaultGroupFallsBackToTheOpenList)
 {
     TDatabaseSettings settings;
     EXPECT_EQ(settings.GetDefaultGroup(), "General");
-    Provide<OpenListGroupNames, OpenListWithGroups>();
+    TestFoundationHost::Use().FirstGroupName = "Customers";
     EXPECT_EQ(settings.GetDefaultGroup(), "Customers");
     IniFile saved;
     settings.Save(saved);
@@ -443,20 +428,13 @@ TEST_F(SettingsRecords, FoldersFallBackToTheShippedOnes)
     EXPECT_EQ(TClipArtSettings{.ClipArtFolder = Path()}.GetClipArtFolder(), Path());
 
     EXPECT_EQ(TMessageEditorSettings{.StationeryFolder = "/any/"}.GetStationeryFolder(), "/any/");
-    class SharedStationery : public StationeryFolders {
-    public:
-        explicit SharedStationery(QString folder) : m_folder(std::move(folder)) {}
-        QString SharedStationeryFolder() const override { return m_folder; }
-        QString m_folder;
-    };
-    Provide<StationeryFolders, SharedStationery>(Path("shared/stationery"));
-    EXPECT_EQ(TMessageEditorSettings{}.GetStationeryFolder(), Path("shared/stationery/"));
-    EXPECT_TRUE(QFileInfo(Path("shared/stationery")).isDir()) << "made when missing";
+    // No mail program shares a stationery folder here: the shipped one is used.
+    EXPECT_EQ(TMessageEditorSettings{}.GetStationeryFolder(), SharedDataFolder() + "Stationery/");
 
     // The save keeps the folder that was used.
     IniFile saved;
     TMessageEditorSettings{}.Save(saved);
-    EXPECT_EQ(saved.ReadString("Settings", "StationeryFolder"), Path("shared/stationery/"));
+    EXPECT_EQ(saved.ReadString("Settings", "StationeryFolder"), SharedDataFolder() + "Stationery/");
 }
 
 TEST_F(SettingsRecords, TemporaryPicturesGoBelowTheSettingsFolder)
@@ -527,7 +505,7 @@ TEST_F(SettingsRecords, ExtendedMessagingIsCheckedOnceAgainstTheBuild)
     EXPECT_TRUE(outlook.UseExtendedMAPI(true)) << "nothing installed to refuse it";
     EXPECT_TRUE(outlook.ExtendedMAPIChecked);
 
-    Provide<MailProgramInfo, SixtyFourBitOutlook>();
+    TestFoundationHost::Use().Outlook64Bit = true;
     EXPECT_TRUE(outlook.UseExtendedMAPI(true)) << "checked already";
     outlook.SetUseExtendedMAPI(true);
     EXPECT_FALSE(outlook.ExtendedMAPIChecked);

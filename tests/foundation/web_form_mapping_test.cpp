@@ -2,16 +2,11 @@
 #include "foundation/settings_folder.h"
 #include "foundation/web_form_mapping.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 using testing::ElementsAre;
 
 namespace {
-
-class CountingSchemaNameCache : public SchemaNameCache {
-public:
-    int Clears = 0;
-    void Clear() override { ++Clears; }
-};
 
 class WebFormMappingTest : public ProgramTest {
 protected:
@@ -65,7 +60,8 @@ TEST_F(WebFormMappingTest, TheDefaultNameReloadsOnlyWhenItChangesTheSelection)
 
 TEST_F(WebFormMappingTest, SavesNamedAndDefaultSchemasSoThatTheyReadBack)
 {
-    auto& cache = Provide<SchemaNameCache, CountingSchemaNameCache>();
+    int clears = 0;
+    TestFoundationHost::Use().SchemaSaved = [&clears] { ++clears; };
     WriteFile(GetSettingsIniFileName(), "[Settings]\nKept=1\n");
 
     mapping.SetSchemaName("Default Schema");
@@ -88,7 +84,7 @@ TEST_F(WebFormMappingTest, SavesNamedAndDefaultSchemasSoThatTheyReadBack)
     const IniFile schema(SchemaFile("Shop"));
     EXPECT_THAT(schema.ReadSectionValues("Fields"), ElementsAre("Field_1=A", "Field_2=B", "Field_3=C"));
     EXPECT_EQ(schema.ReadString("Settings", "DisplayName"), "Shop orders");
-    EXPECT_EQ(cache.Clears, 2);
+    EXPECT_EQ(clears, 2);
 
     TWebFormMapping reread;
     reread.SetSchemaName("Shop");

@@ -1,6 +1,5 @@
 #include "database/tables.h"
 #include "database/transactions.h"
-#include "foundation/address_services.h"
 #include "foundation/files.h"
 #include "foundation/inline_picture_marker.h"
 #include "foundation/mail_processing_options.h"
@@ -18,6 +17,7 @@
 #include "sending/member_sending_options.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_foundation_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -256,8 +256,9 @@ TEST_F(Pop3RetrievalTest, AContentIdHoldingTheSeparatorStillPointsAtItsPicture)
 TEST(PopMessageParts, MailerReferencesDecode)
 {
     ProgramState program;
-    Instance<AddressServices>().IsUIDAddress = [](const QString& text) { return text.startsWith("UID"); };
-    Instance<AddressServices>().GetAddressFromUID = [](const QString& text) {
+    TestFoundationHost& host = TestFoundationHost::Use();
+    host.UIDAddress = [](const QString& text) { return text.startsWith("UID"); };
+    host.AddressFromUID = [](const QString& text) {
         return text == "UID7" ? MakeSmtpAddress("ann@example.org", "Ann") : TSmtpAddress();
     };
     const struct {

@@ -3,6 +3,7 @@
 #include "members/blocked_list.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_member_host.h"
 
 class BlockedListTest : public ListTest {
 protected:
@@ -139,7 +140,7 @@ TEST_F(BlockedListTest, TheMembersCheckCoversTheNewEntriesAndThenMarksThemChecke
     MarkAllInBlockedAddressesListAsChecked(true);
     Add({"c@example.org", "spam.org"});
     QStringList seen;
-    Instance<BlockedListServices>().UnsubscribeBlockedMembers = [&](const BlockedMembersRun& run) {
+    TestMemberHost::Use().Unsubscribe = [&](const BlockedMembersRun& run) {
         seen = run.Entries;
         EXPECT_EQ(run.Groups, "ALL GROUPS");
         return static_cast<int>(run.Entries.size());

@@ -9,12 +9,17 @@
 #include "members/group_editing.h"
 #include "members/group_names.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 /// A list with the group routines connected, and short ways to make members and read what is stored.
 class GroupListTest : public ListTest {
 protected:
-    GroupListTest() { ConnectMemberServices(); }
+    GroupListTest()
+    {
+        ConnectMemberServices();
+        UseListHosts();
+    }
 
     int AddMember(const QString& email)
     {

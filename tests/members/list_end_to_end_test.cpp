@@ -8,7 +8,6 @@
 #include "database/open_database.h"
 #include "database/tables.h"
 #include "database/transactions.h"
-#include "foundation/address_services.h"
 #include "foundation/ini_file.h"
 #include "members/custom_fields.h"
 #include "members/group_deletion.h"
@@ -22,6 +21,7 @@
 #include "members/membership_changes.h"
 #include "members/statistics.h"
 #include "platform/clock.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/program_test.h"
 
 #include <typeinfo>
@@ -41,7 +41,11 @@ class ListEndToEnd : public ProgramTest {
 protected:
     TdmQV& dm = dmQV();
 
-    ListEndToEnd() { ConnectMemberServices(); }
+    ListEndToEnd()
+    {
+        ConnectMemberServices();
+        UseListHosts();
+    }
 
     qint64 Count(const QString& sql, const QList<Value>& values = {})
     {
@@ -126,9 +130,6 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
     const ListCareServices& care = Instance<ListCareServices>();
     const HistoryServices& history = Instance<HistoryServices>();
     const MembershipServices& membership = Instance<MembershipServices>();
-    const MemberFieldSources& fields = Instance<MemberFieldSources>();
-    const AddressServices plainAddress;
-    const AddressServices& address = Instance<AddressServices>();
     // The slots whose routines belong to the windows, sending, incoming mail, the requests or the older format
     // are connected by those; every other slot of the list's layers must be connected here.
     const struct {
@@ -190,17 +191,6 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
         {"History.AddSendingStatistic", bool(history.AddSendingStatistic)},
         {"Membership.DeleteCustomFieldValuesOfMember", bool(membership.DeleteCustomFieldValuesOfMember)},
         {"Membership.MarkAddressUndeliverable", bool(membership.MarkAddressUndeliverable)},
-        {"SavePendingStatistics", bool(Instance<TransactionHooks>().SavePendingStatistics)},
-        {"ClearGroupLookupCache", bool(Instance<ModuleTableHooks>().ClearGroupLookupCache)},
-        {"ClearGroupFilterCache", bool(Instance<ModuleTableHooks>().ClearGroupFilterCache)},
-        {"Fields.CustomFieldExists", bool(fields.CustomFieldExists)},
-        {"Fields.CustomFieldNames", bool(fields.CustomFieldNames)},
-        {"Fields.TopLevelDomains", bool(fields.TopLevelDomains)},
-        {"Fields.GroupNames", bool(fields.GroupNames)},
-        {"InvalidAddressReason", bool(Instance<FailureReasonSource>().InvalidAddressReason)},
-        {"Address.IsValidEmailAddress", Connected(address.IsValidEmailAddress, plainAddress.IsValidEmailAddress)},
-        {"Address.IsUIDAddress", Connected(address.IsUIDAddress, plainAddress.IsUIDAddress)},
-        {"Address.GetAddressFromUID", Connected(address.GetAddressFromUID, plainAddress.GetAddressFromUID)},
     };
     for (const auto& [name, connected] : slots)
         EXPECT_TRUE(connected) << name;

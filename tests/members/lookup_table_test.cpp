@@ -1,4 +1,3 @@
-#include "foundation/address_services.h"
 #include "foundation/settings/database_settings.h"
 #include "members/country_guess.h"
 #include "members/lookup_table.h"
@@ -229,15 +228,6 @@ TEST_F(LookupTableTest, AMissingOrDamagedTableWarnsAtEachAttemptAndAnswersNothin
         EXPECT_THAT(GetTLDList(false), ElementsAre());
         EXPECT_FALSE(IsSameCountry("Germany", "Deutschland"));
     }
-}
-
-TEST_F(LookupTableTest, TheProgramChecksAddressesStrictlyOnceTheMembersAreConnected)
-{
-    auto& services = Instance<AddressServices>();
-    EXPECT_TRUE(services.IsValidEmailAddress("ann@example.c"));
-    ConnectMemberServices();
-    EXPECT_FALSE(services.IsValidEmailAddress("ann@example.c"));
-    EXPECT_TRUE(services.IsValidEmailAddress("ann@example.com"));
 }
 
 }  // namespace

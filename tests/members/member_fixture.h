@@ -2,6 +2,7 @@
 
 #include "database/tables.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 /// A new list with the members layer connected, and ways to add members and read back their history.
@@ -21,7 +22,11 @@ protected:
         }
     };
 
-    MemberTest() { ConnectMemberServices(); }
+    MemberTest()
+    {
+        ConnectMemberServices();
+        UseListHosts();
+    }
 
     int AddMember(const QString& email, const QString& name = {})
     {

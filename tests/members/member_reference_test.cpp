@@ -1,11 +1,16 @@
 #include "database/tables.h"
 #include "foundation/smtp_address.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 class MemberReferenceTest : public ListTest {
 protected:
-    MemberReferenceTest() { ConnectMemberServices(); }
+    MemberReferenceTest()
+    {
+        ConnectMemberServices();
+        UseListHosts();
+    }
 };
 
 TEST_F(MemberReferenceTest, AReferenceBecomesItsMembersAddressAndARealAddressStaysItself)

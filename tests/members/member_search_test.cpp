@@ -3,7 +3,6 @@
 #include "foundation/errors.h"
 #include "foundation/progress.h"
 #include "members/group_filter.h"
-#include "members/group_hooks.h"
 #include "members/group_settings.h"
 #include "members/lookup_table.h"
 #include "members/member_search.h"
@@ -11,6 +10,7 @@
 #include "platform/program_state.h"
 #include "store/database.h"
 #include "tests/members/group_fixture.h"
+#include "tests/support/test_member_host.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,7 @@ protected:
     MemberSearchTest()
     {
         // The pattern comparison of the messages lives in a later layer; its "contains" is enough here.
-        Instance<GroupComparison>().EvaluateComparison = [](const QString& evaluator, const QString& value,
-                                                            const QString& term) {
+        TestMemberHost::Use().Comparison = [](const QString& evaluator, const QString& value, const QString& term) {
             return evaluator == "*=" && value.contains(term, Qt::CaseInsensitive);
         };
         const QString lookup = Path("Lookup.dat");

@@ -8,6 +8,7 @@
 #include "members/group_names.h"
 #include "members/member_fields.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/program_test.h"
 
 /// Opening and saving a list with the whole list connected.
@@ -15,7 +16,11 @@ class OpenListTest : public ProgramTest {
 protected:
     TdmQV& dm = dmQV();
 
-    OpenListTest() { ConnectMemberServices(); }
+    OpenListTest()
+    {
+        ConnectMemberServices();
+        UseListHosts();
+    }
 };
 
 TEST_F(OpenListTest, AFirstRunGetsItsContentThroughTheListsOwnRoutinesAndSavesItsCounts)

@@ -3,6 +3,7 @@
 #include "members/member_services.h"
 #include "members/statistics_figures.h"
 #include "store/query.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/member_list.h"
 #include "tests/support/program_test.h"
 
@@ -23,6 +24,7 @@ protected:
             table->Open();
         dm.DatabaseOpen = true;
         ConnectMemberServices();
+        UseListHosts();
         Recount();
     }
 

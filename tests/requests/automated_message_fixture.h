@@ -11,6 +11,7 @@
 #include "requests/automated_messages.h"
 #include "requests/automated_messages_state.h"
 #include "sending/sending_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 #include <QFile>
@@ -41,6 +42,7 @@ protected:
     AutomatedMessageTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();

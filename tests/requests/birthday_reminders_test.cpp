@@ -9,6 +9,7 @@
 #include "members/member_services.h"
 #include "requests/automated_message_links.h"
 #include "requests/birthday_reminders.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 #include <optional>
@@ -24,6 +25,7 @@ protected:
     BirthdayReminderTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         AutomatedMessages().SendMessageFromFile = [this](const MessageFileToSend& message) {
             sent << message;
             return true;

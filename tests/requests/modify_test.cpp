@@ -1,9 +1,9 @@
-#include "foundation/address_services.h"
 #include "foundation/settings/database_settings.h"
 #include "members/member_links.h"
 #include "requests/modify.h"
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_foundation_host.h"
 
 class ModifyTest : public RequestTest {
 protected:
@@ -56,7 +56,7 @@ TEST_F(ModifyTest, AnUnknownAddressIsSubscribedOnlyWhenAsked)
 TEST_F(ModifyTest, OnlyARealAddressReplacesTheOldOne)
 {
     // A text with a personalization token would otherwise pass as an address and be stored as one.
-    Instance<AddressServices>().HasPersonalizationField = [](const QString& text) { return text.contains('%'); };
+    TestFoundationHost::Use().PersonalizationField = [](const QString& text) { return text.contains('%'); };
     ModifyRequest request = Request("ann@example.org");
     request.UpdateDetails = true;
     request.Details.City = "Lyon";

@@ -7,6 +7,7 @@
 #include "members/open_list_connections.h"
 #include "requests/request_services.h"
 #include "sending/sending_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 /// A list with every layer below requests connected. The acknowledgement texts are their keys, so that what was
@@ -23,6 +24,7 @@ protected:
     RequestTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();

@@ -1,10 +1,11 @@
-#include "foundation/address_list_entries.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/settings/sending_settings.h"
+#include "foundation/settings_folder.h"
 #include "members/member_links.h"
 #include "sending/removed_addresses.h"
 #include "sending/send_exclusion.h"
 #include "tests/sending/sending_fixture.h"
+#include "tests/support/test_foundation_host.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ class Exclusion : public SendingTest {
 protected:
     TBlockingOptions& blocking = Instance<TBlockingOptions>();
     QStringList blocked;
-    QString neverSend;
 
     Exclusion()
     {
@@ -20,8 +20,7 @@ protected:
             return (byAddress && blocked.contains(address.toLower())) ||
                    (byDomain && blocked.contains("*@" + address.section('@', 1).toLower()));
         };
-        Instance<AddressPromptServices>().NeverSendList = [this] { return neverSend; };
-        Instance<AddressPromptServices>().IsRestrictedAddress = [](const QString& address) {
+        TestFoundationHost::Use().RestrictedAddress = [](const QString& address) {
             return address.endsWith("@restricted.example");
         };
     }
@@ -58,7 +57,7 @@ TEST_F(Exclusion, TheFirstTestThatAppliesGivesTheReason)
     AddRemoved("blocked@example.org", -1, true);  // undeliverable, but no blocking of those
     blocked << "blocked@example.org"
             << "gone@example.org";
-    neverSend = "never@example.org,*@restricted.example";
+    WriteFile(GetSettingsIniFileName(), "[Sending]\nNeverSendDomains_List=never@example.org,*@restricted.example\n");
     const QStringList excluded{"all@example.org", "LISTED@Example.org", "gone@example.org"};
 
     const struct {

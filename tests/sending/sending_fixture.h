@@ -10,6 +10,7 @@
 #include "sending/sending_links.h"
 #include "sending/sending_services.h"
 #include "store/table.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 #include <QFileInfo>
@@ -23,6 +24,7 @@ protected:
     SendingTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         ConnectSendingServices();
     }
 

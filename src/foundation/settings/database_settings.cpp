@@ -1,14 +1,13 @@
 #include "foundation/settings/database_settings.h"
 
+#include "foundation/foundation_host.h"
 #include "foundation/settings/setting_keys.h"
-#include "foundation/settings/settings_links.h"
-#include "platform/program_state.h"
 
 int EffectiveRequestGroupAction(int action)
 {
     if (action == -1)
         action = int(RequestGroupAction::Prompt);
-    if (action == int(RequestGroupAction::Prompt) && Instance<RetrievalAccountsInfo>().HasEnabledPopAccount())
+    if (action == int(RequestGroupAction::Prompt) && Foundation().HasEnabledPopAccount())
         return int(RequestGroupAction::ErrorList);
     return action;
 }
@@ -55,7 +54,7 @@ QString TDatabaseSettings::GetDefaultGroup() const
 {
     if (!DefaultGroup.isEmpty())
         return DefaultGroup;
-    const QString first = Instance<OpenListGroupNames>().FirstCachedGroupName();
+    const QString first = Foundation().FirstCachedGroupName();
     return first.isEmpty() ? QStringLiteral("General") : first;
 }
 

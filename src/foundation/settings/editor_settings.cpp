@@ -2,7 +2,7 @@
 
 #include "foundation/files.h"
 #include "foundation/settings/setting_keys.h"
-#include "foundation/settings/settings_links.h"
+#include "foundation/settings/stationery_folders.h"
 #include "foundation/settings_folder.h"
 #include "foundation/text.h"
 #include "platform/folders.h"
@@ -43,9 +43,8 @@ QString TMessageEditorSettings::GetStationeryFolder() const
 {
     if (!StationeryFolder.isEmpty())
         return StationeryFolder;
-    const StationeryFolders& folders = Instance<StationeryFolders>();
-    const QString shared = folders.SharedStationeryFolder();
-    return FoundOrMade(shared.isEmpty() ? folders.OwnStationeryFolder() : shared);
+    const QString shared = SharedStationeryFolder();
+    return FoundOrMade(shared.isEmpty() ? OwnStationeryFolder() : shared);
 }
 
 void TMessageEditorSettings::Load(const IniFile& ini)

@@ -1,8 +1,8 @@
 #include "foundation/settings/mail_program_settings.h"
 
+#include "foundation/foundation_host.h"
 #include "foundation/registry.h"
 #include "foundation/settings/setting_keys.h"
-#include "foundation/settings/settings_links.h"
 #include "foundation/text.h"
 #include "platform/program_state.h"
 
@@ -106,7 +106,7 @@ const SettingKey<OL> kOutlookKeys[] = {
 bool TOutlookSettings::GetUseExtendedMAPI()
 {
     if (StoredUseExtendedMAPI && !ExtendedMAPIChecked) {
-        if (Instance<MailProgramInfo>().OutlookIs64Bit())
+        if (Foundation().OutlookIs64Bit())
             StoredUseExtendedMAPI = false;
         ExtendedMAPIChecked = true;
     }

@@ -1,7 +1,7 @@
 #include "ui/controls/ask_email_dialog.h"
 
 #include "foundation/address_list_entries.h"
-#include "foundation/address_services.h"
+#include "foundation/foundation_host.h"
 #include "foundation/prompts.h"
 #include "platform/program_state.h"
 #include "ui/controls/editor_dialog_parts.h"
@@ -52,8 +52,8 @@ void AskEmailDialog::accept()
         edtEmail->setFocus();
         return;
     }
-    const auto& services = Instance<AddressServices>();
-    if (!services.HasPersonalizationField(address) && !services.IsValidEmailAddress(address) &&
+    FoundationHost& host = Foundation();
+    if (!host.HasPersonalizationField(address) && !host.IsValidEmailAddress(address) &&
         !Confirm("The e-mail address that you specified does not appear to be valid. Are you sure you want to use it?",
                  MessageType::Warning)) {
         edtEmail->setFocus();
@@ -73,7 +73,7 @@ bool AskEmailAddress(QWidget* owner, const QString& prompt, TSmtpAddress& addres
     if (dialog.exec() != QDialog::Accepted)
         return false;
     const QString typed = dialog.edtEmail->text().trimmed();
-    if (Instance<AddressPromptServices>().IsRestrictedAddress(typed)) {
+    if (Foundation().IsRestrictedAddress(typed)) {
         ShowWarning("You have specified a restricted address.");
         return false;
     }

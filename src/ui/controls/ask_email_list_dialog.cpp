@@ -6,6 +6,8 @@
 #include "platform/program_state.h"
 #include "ui/controls/address_failure_dialog.h"
 #include "ui/controls/editor_dialog_parts.h"
+#include "ui/incoming/email_software_addresses.h"
+#include "ui/members/members_select_dialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -32,7 +34,7 @@ void AddressListEdit::insertFromMimeData(const QMimeData* source)
 {
     if (!source->hasText())
         return QPlainTextEdit::insertFromMimeData(source);
-    insertPlainText(Instance<AddressPromptServices>().PastedText(source->text(), FreeText));
+    insertPlainText(PastedAddressLines(source->text(), FreeText));
 }
 
 namespace {
@@ -71,9 +73,8 @@ AskEmailListDialog::AskEmailListDialog(bool freeText, bool offerCheck, QWidget* 
     chkCheckAddresses->setChecked(true);
     chkCheckAddresses->setVisible(offerCheck);
 
-    const auto& services = Instance<AddressPromptServices>();
     btnGetEmails->setVisible(!freeText);
-    btnGetEmails->setEnabled(services.HasEmailSoftware());
+    btnGetEmails->setEnabled(HasEmailSoftware());
 
     auto* sources = new QVBoxLayout;
     for (QPushButton* button : {btnPaste, btnLoad, btnGetEmails, btnMembers})
@@ -91,12 +92,14 @@ AskEmailListDialog::AskEmailListDialog(bool freeText, bool offerCheck, QWidget* 
     layout->addLayout(bottom);
 
     connect(btnPaste, &QPushButton::clicked, memEmails, &QPlainTextEdit::paste);
-    connect(btnLoad, &QPushButton::clicked, this,
-            [this, freeText] { memEmails->AppendLines(Instance<AddressPromptServices>().LinesFromFile(freeText)); });
+    connect(btnLoad, &QPushButton::clicked, this, [this] { memEmails->AppendLines(LinesOfChosenFile()); });
     connect(btnGetEmails, &QPushButton::clicked, this,
-            [this] { memEmails->AppendLines(Instance<AddressPromptServices>().AddressesFromEmailSoftware()); });
-    connect(btnMembers, &QPushButton::clicked, this,
-            [this, freeText] { memEmails->AppendLines(Instance<AddressPromptServices>().ChooseMembers(freeText)); });
+            [this] { memEmails->AppendLines(CollectAddressLinesFromEmailSoftware()); });
+    connect(btnMembers, &QPushButton::clicked, this, [this] {
+        QStringList chosen;
+        PromptToSelectMembers(this, chosen, false);
+        memEmails->AppendLines(chosen);
+    });
     SetEditorSize(*this, 60, 20);
     memEmails->setFocus();
 }

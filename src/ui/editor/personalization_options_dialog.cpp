@@ -3,6 +3,7 @@
 #include "compose/personalization_defaults.h"
 #include "compose/personalization_options.h"
 #include "compose/personalization_tokens.h"
+#include "database/list_host.h"
 #include "database/member_field_catalogue.h"
 #include "foundation/country_list.h"
 #include "foundation/format.h"
@@ -30,8 +31,7 @@ namespace {
 
 QStringList ListCustomFieldNames()
 {
-    const MemberFieldSources& sources = Instance<MemberFieldSources>();
-    return sources.CustomFieldNames ? sources.CustomFieldNames() : QStringList();
+    return ListLayerHost().CustomFieldNames();
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include "app/outlook_hand_over.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
-#include "foundation/address_list_entries.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
 #include "foundation/progress.h"
@@ -52,14 +51,14 @@ MessageAddressParts DefaultParts()
             .Attachments = fields[3] == u'1'};
 }
 
-QStringList CollectIntoLines()
+}  // namespace
+
+QStringList CollectAddressLinesFromEmailSoftware()
 {
     QStringList lines;
     GetAddressesFromOutlook(false, &lines, nullptr, true);
     return lines;
 }
-
-}  // namespace
 
 void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines, const QStringList* entryIDs, bool showDialog)
 {
@@ -132,8 +131,9 @@ void ProvideAddressCollection()
     Instance<CommandDialogs>().AddressesFromEmailSoftware = [](bool addressBook) {
         GetAddressesFromOutlook(addressBook, nullptr, nullptr, true);
     };
-    Instance<BlockedListWindowServices>().CollectAddressesFromEmailFolder = [](QWidget*) { return CollectIntoLines(); };
-    Instance<AddressPromptServices>().AddressesFromEmailSoftware = CollectIntoLines;
+    Instance<BlockedListWindowServices>().CollectAddressesFromEmailFolder = [](QWidget*) {
+        return CollectAddressLinesFromEmailSoftware();
+    };
     // The toolbar add-in's selection goes through the same collection.
     Instance<OutlookHandOverWindows>().CollectAddresses = [](const QStringList& entryIDs, bool showDialog) {
         GetAddressesFromOutlook(false, nullptr, &entryIDs, showDialog);

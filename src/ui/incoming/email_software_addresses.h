@@ -12,5 +12,8 @@
 void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines = nullptr,
                              const QStringList* entryIDs = nullptr, bool showDialog = true);
 
-/// Makes the main window's add-from commands, the blocked-list editor and the address-list prompt collect this way.
+/// Collects addresses from a mail folder that the user chooses, as lines for an address list.
+QStringList CollectAddressLinesFromEmailSoftware();
+
+/// Makes the main window's add-from commands and the blocked-list editor collect this way.
 void ProvideAddressCollection();

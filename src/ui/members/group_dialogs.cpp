@@ -4,7 +4,6 @@
 #include "database/list_open_services.h"
 #include "database/record_accessors.h"
 #include "database/tables/group_table.h"
-#include "foundation/address_list_entries.h"
 #include "foundation/date_routines.h"
 #include "foundation/entry_list_rules.h"
 #include "foundation/format.h"
@@ -26,7 +25,6 @@
 #include "ui/members/group_find_dialog.h"
 #include "ui/members/group_membership_dialog.h"
 #include "ui/members/group_select_dialog.h"
-#include "ui/members/members_select_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -217,10 +215,5 @@ void ProvideGroupWindows()
         group = choice.GroupName;
         address = choice.Address;
         return true;
-    };
-    Instance<AddressPromptServices>().ChooseMembers = [](bool) {
-        QStringList chosen;
-        PromptToSelectMembers(QApplication::activeWindow(), chosen, false);
-        return chosen;
     };
 }

@@ -3,9 +3,9 @@
 #include "app/component_registration.h"
 #include "app/outlook_toolbar.h"
 #include "foundation/errors.h"
+#include "foundation/foundation_host.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
-#include "foundation/settings/settings_links.h"
 #include "mailstore/default_folders.h"
 #include "platform/program_state.h"
 #include "ui/controls/editor_dialog_parts.h"
@@ -207,7 +207,7 @@ void TdlgOptionsOutlook::LoadSettings()
 {
     TOutlookSettings& outlook = Instance<TOutlookSettings>();
     const bool outlookInUse = Instance<TEmailSoftwareSetting>().Kind() == EmailSoftwareKind::Outlook;
-    chkUseRedemption->setEnabled(outlookInUse && !Instance<MailProgramInfo>().OutlookIs64Bit());
+    chkUseRedemption->setEnabled(outlookInUse && !Foundation().OutlookIs64Bit());
     chkUseRedemption->setChecked(outlook.GetUseExtendedMAPI());
     chkRetrieveExchangeAddresses->setChecked(outlook.RetrieveExchangeAddresses == 1);
     FollowExtendedMAPI();

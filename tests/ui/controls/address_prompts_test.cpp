@@ -2,6 +2,7 @@
 #include "foundation/address_list_entries.h"
 #include "foundation/email_address.h"
 #include "foundation/settings_folder.h"
+#include "tests/support/test_foundation_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/address_combo.h"
 #include "ui/controls/address_failure_dialog.h"
@@ -21,10 +22,10 @@ class AddressPrompts : public ProgramTest {
 protected:
     AddressPrompts()
     {
-        services.IsRestrictedAddress = [](const QString& address) { return address.contains("@vendor.example"); };
+        TestFoundationHost::Use().RestrictedAddress = [](const QString& address) {
+            return address.contains("@vendor.example");
+        };
     }
-
-    AddressPromptServices& services = Instance<AddressPromptServices>();
 };
 
 TEST_F(AddressPrompts, OneAddressMustBeGivenAndLookValidOrBeConfirmed)

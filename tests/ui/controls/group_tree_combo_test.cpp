@@ -1,6 +1,7 @@
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/group_picker.h"
@@ -32,6 +33,7 @@ QStringList Outline(const TVtjvCheckTreeViewComboBox& picker)
 TEST_F(ListTest, AGroupPickerShowsTheListsGroupTreeWithOrWithoutAllGroups)
 {
     ConnectMemberServices();
+    UseListHosts();
     Instance<TDatabaseSettings>().AllowSubGroups = true;
     const int clubs = CreateGroup({.Name = "Clubs"});
     CreateGroup({.Name = "News"});

@@ -4,6 +4,7 @@
 #include "database/open_database.h"
 #include "database/table_actions.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/older_folder.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/database/open_database_dialog.h"
@@ -15,6 +16,7 @@ protected:
     OlderDatabaseDialogTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     }
     ~OlderDatabaseDialogTest() override { CloseAllTables(); }

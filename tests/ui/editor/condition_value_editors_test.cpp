@@ -1,5 +1,6 @@
 #include "database/member_field_catalogue.h"
 #include "foundation/settings/request_settings.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/check_list_combo.h"
 #include "ui/controls/date_time_picker.h"
@@ -84,9 +85,9 @@ class ConditionValueEditorsTest : public ProgramTest {
 protected:
     ConditionValueEditorsTest()
     {
-        MemberFieldSources& sources = Instance<MemberFieldSources>();
-        sources.CountryNames = [] { return QStringList{"France", "Germany", "USA"}; };
-        sources.GroupNames = [] { return QStringList{"News", "Choir"}; };
+        TestListHost& host = TestListHost::Use();
+        host.Countries = {"France", "Germany", "USA"};
+        host.Groups = {"News", "Choir"};
     }
 
     /// Where screenshots go when a developer asks for them.

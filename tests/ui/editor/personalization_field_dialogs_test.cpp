@@ -2,6 +2,7 @@
 #include "database/member_field_catalogue.h"
 #include "foundation/settings/request_settings.h"
 #include "members/custom_fields.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/spin_edit.h"
 #include "ui/editor/conditional_text_dialog.h"
@@ -24,10 +25,12 @@ protected:
     PersonalizationFieldDialogsTest()
     {
         CustomFieldNameList() = {"Favourite Colour", "StartDate"};
-        MemberFieldSources& sources = Instance<MemberFieldSources>();
-        sources.CustomFieldExists = [](const QString& name) { return CustomFieldNameList().contains(name); };
-        sources.CustomFieldNames = [] { return CustomFieldNameList(); };
-        sources.CountryNames = [] { return QStringList{"France", "USA"}; };
+        class ListedFields : public TestListHost {
+        public:
+            bool CustomFieldExists(const QString& name) override { return CustomFieldNameList().contains(name); }
+            QStringList CustomFieldNames() override { return CustomFieldNameList(); }
+        };
+        Provide<ListHost, ListedFields>().Countries = {"France", "USA"};
     }
 
     QString Screenshot(const QString& name) const

@@ -1,5 +1,5 @@
 #include "foundation/settings/editor_settings.h"
-#include "foundation/settings/settings_links.h"
+#include "foundation/settings/stationery_folders.h"
 #include "platform/folders.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/editor/html_control.h"

@@ -3,6 +3,7 @@
 #include "members/member_services.h"
 #include "members/open_list_connections.h"
 #include "sending/sending_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/exchange/import_wizard.h"
@@ -24,6 +25,7 @@ protected:
     ImportWizardTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();

@@ -5,6 +5,7 @@
 #include "foundation/settings_folder.h"
 #include "members/batch_operations.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/support/pdf_reader.h"
 #include "tests/ui/support/window_driver.h"
@@ -40,6 +41,7 @@ protected:
     MemberListDialogTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         BatchState().Window.Selection = [this] { return selection.Count() > 0 ? &selection : nullptr; };
         Instance<MemberListExportRunner>().Run = [this](const MemberListExport& run) {
             runs.append(run);

@@ -4,6 +4,7 @@
 #include "members/group_editing.h"
 #include "members/member_services.h"
 #include "sending/sending_profiles.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/group_picker.h"
@@ -30,6 +31,7 @@ protected:
         Instance<TWebFormMapping>().Fields = TWebFormMapping::BuiltInFields();
         Instance<TDatabaseSettings>().DefaultGroup = "General";
         ConnectMemberServices();
+        UseListHosts();
         dm.DatabaseOpen = true;
         CreateGroup({.Name = "General"});
         CreateGroup({.Name = "News"});

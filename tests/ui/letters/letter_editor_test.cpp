@@ -1,3 +1,4 @@
+#include "app/member_host.h"
 #include "app/program_settings.h"
 #include "app/sending_timer.h"
 #include "compose/compose_services.h"
@@ -126,6 +127,7 @@ protected:
     LetterEditorTest()
     {
         ConnectComposeServices();
+        Provide<MemberHost, ProgramMemberHost>();
         AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Address = "1 Elm Road", .City = "Leeds"});
         AddMember({.Email = "bob@example.org", .Name = "Bob Ray", .Address = "2 Oak Lane", .City = "York"});
         AddMember({.Email = "cy@example.org", .Name = "Cy Dunn", .Address = "3 Ash Close", .City = "Hull"});

@@ -1,3 +1,4 @@
+#include "app/member_host.h"
 #include "compose/compose_services.h"
 #include "compose/label_sheets.h"
 #include "compose/letter_document.h"
@@ -197,6 +198,7 @@ TEST_F(LetterPrintingTest, LettersForEachRecipientPrintInOneJobWithHistoryOnlyOn
 TEST_F(LetterPrintingTest, TypedFieldsAreMergedInBodyHeaderAndFooterAndAnAddressStaysOneParagraph)
 {
     ConnectComposeServices();
+    Provide<MemberHost, ProgramMemberHost>();
     AddMembers({"Ann Lee"});
     QTextCursor body(&editor.Letter().Body());
     body.insertText("Dear %FullName%, from %field:City%. ");

@@ -3,6 +3,7 @@
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "ui/main/graph_action_handlers.h"
 #include "ui/main/group_action_handlers.h"
@@ -12,7 +13,11 @@ namespace {
 
 class GroupCommandsTest : public ListTest {
 protected:
-    GroupCommandsTest() { ConnectMemberServices(); }
+    GroupCommandsTest()
+    {
+        ConnectMemberServices();
+        UseListHosts();
+    }
 
     GroupCommandWindows& windows = Instance<GroupCommandWindows>();
 };

@@ -5,6 +5,7 @@
 #include "members/group_editing.h"
 #include "members/member_services.h"
 #include "requests/find_member.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/main/display_mode.h"
@@ -47,6 +48,7 @@ protected:
     MemberCommandsTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         BatchState().Window.Selection = [this] { return selection.Count() > 0 ? &selection : nullptr; };
     }
 

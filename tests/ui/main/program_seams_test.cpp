@@ -9,17 +9,14 @@
 #include "app/outlook_hand_over.h"
 #include "app/outlook_toolbar.h"
 #include "database/care_services.h"
-#include "database/failure_codes.h"
+#include "database/list_host.h"
 #include "database/list_open_services.h"
-#include "database/member_field_catalogue.h"
 #include "database/module_table_events.h"
 #include "database/search_state.h"
-#include "database/transactions.h"
 #include "exchange/contact_sync.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
-#include "foundation/address_list_entries.h"
-#include "foundation/address_services.h"
+#include "foundation/foundation_host.h"
 #include "incoming/desktop_retrieval.h"
 #include "incoming/folder_run_services.h"
 #include "incoming/outlook_connection_error.h"
@@ -28,8 +25,8 @@
 #include "mailstore/outlook_folders.h"
 #include "mailstore/outlook_items.h"
 #include "members/blocked_list.h"
-#include "members/group_hooks.h"
 #include "members/history_services.h"
+#include "members/member_host.h"
 #include "members/member_links.h"
 #include "members/membership.h"
 #include "members/statistics.h"
@@ -77,6 +74,13 @@ namespace {
 
 /// Slots that stay empty until the work that fills them is done, with that work.
 const std::map<QString, QString> kWaiting = {};
+
+/// The program provides its own implementation of a host interface, not the stand-in that answers before then.
+template <class Host>
+bool ProvidedByTheProgram()
+{
+    return dynamic_cast<typename Host::Standby*>(&Instance<Host>()) == nullptr;
+}
 
 template <class S>
 struct Slot {
@@ -140,6 +144,27 @@ protected:
     std::set<QString> checked;
 };
 
+// Each interface through which a layer reaches the program is the program's own once it has made its connections;
+// before them, or where a connection leaves one out, the stand-in answers and the check fails.
+TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
+{
+    EXPECT_FALSE(ProvidedByTheProgram<FoundationHost>()) << "nothing connected yet";
+    EXPECT_FALSE(ProvidedByTheProgram<ListHost>()) << "nothing connected yet";
+    EXPECT_FALSE(ProvidedByTheProgram<MemberHost>()) << "nothing connected yet";
+    ConnectLayers();
+    ConnectWindows();
+    EXPECT_TRUE(ProvidedByTheProgram<FoundationHost>());
+    EXPECT_TRUE(ProvidedByTheProgram<ListHost>());
+    EXPECT_TRUE(ProvidedByTheProgram<MemberHost>());
+
+    // The program checks addresses as the list does, and refuses the excluded domain.
+    FoundationHost& foundation = Foundation();
+    EXPECT_FALSE(foundation.IsValidEmailAddress("ann@example.c"));
+    EXPECT_TRUE(foundation.IsValidEmailAddress("ann@example.com"));
+    // The list's pick lists come from the members layer.
+    EXPECT_TRUE(ListLayerHost().CountryNames().contains("France"));
+}
+
 // Every program-wide struct of std::function slots, except MemberListExportRunner: empty, the export dialogs run
 // the export themselves, and a test fills it to record the run instead.
 TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
@@ -149,18 +174,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     Provide<Prompts, ScriptedPrompts>();
     const MainWindow window;
 
-    {
-        using Seam = AddressPromptServices;
-        Check<Seam>("AddressPromptServices",
-                    std::array{SEAM_SLOT(IsRestrictedAddress), SEAM_SLOT(NeverSendList), SEAM_SLOT(HasEmailSoftware),
-                               SEAM_SLOT(AddressesFromEmailSoftware), SEAM_SLOT(ChooseMembers), SEAM_SLOT(PastedText),
-                               SEAM_SLOT(LinesFromFile)});
-    }
-    {
-        using Seam = AddressServices;
-        Check<Seam>("AddressServices", std::array{SEAM_SLOT(IsUIDAddress), SEAM_SLOT(GetAddressFromUID),
-                                                  SEAM_SLOT(IsValidEmailAddress), SEAM_SLOT(HasPersonalizationField)});
-    }
     {
         using Seam = AutomatedMessageLinks;
         Check<Seam>("AutomatedMessageLinks",
@@ -178,8 +191,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     }
     {
         using Seam = BlockedListServices;
-        Check<Seam>("BlockedListServices",
-                    std::array{SEAM_SLOT(UnsubscribeBlockedMembers), SEAM_SLOT(LoadAddressesFromRecipientsFile)});
+        Check<Seam>("BlockedListServices", std::array{SEAM_SLOT(LoadAddressesFromRecipientsFile)});
     }
     {
         using Seam = BlockedListWindowServices;
@@ -209,10 +221,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("EmailSoftwareLogon", std::array{SEAM_SLOT(ProfileName), SEAM_SLOT(ProfilePassword)});
     }
     {
-        using Seam = FailureReasonSource;
-        Check<Seam>("FailureReasonSource", std::array{SEAM_SLOT(InvalidAddressReason)});
-    }
-    {
         using Seam = FolderRunWindows;
         Check<Seam>("FolderRunWindows", std::array{SEAM_SLOT(ExplainConnectionError)});
     }
@@ -234,10 +242,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("GroupCommandWindows",
                     std::array{SEAM_SLOT(CreateGroup), SEAM_SLOT(EditGroup), SEAM_SLOT(DeleteGroup),
                                SEAM_SLOT(DeleteGroups), SEAM_SLOT(BulkAddGroups)});
-    }
-    {
-        using Seam = GroupComparison;
-        Check<Seam>("GroupComparison", std::array{SEAM_SLOT(EvaluateComparison)});
     }
     {
         using Seam = HelpDisplay;
@@ -357,12 +361,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("MemberExportServices", std::array{SEAM_SLOT(IsExcludedAddress)});
     }
     {
-        using Seam = MemberFieldSources;
-        Check<Seam>("MemberFieldSources",
-                    std::array{SEAM_SLOT(CustomFieldExists), SEAM_SLOT(CustomFieldNames), SEAM_SLOT(CountryNames),
-                               SEAM_SLOT(TopLevelDomains), SEAM_SLOT(GroupNames)});
-    }
-    {
         using Seam = MemberGridHooks;
         Check<Seam>("MemberGridHooks", std::array{SEAM_SLOT(SortByColumnClick), SEAM_SLOT(SetUpCustomFieldColumns),
                                                   SEAM_SLOT(ApplyMemberGridLook)});
@@ -425,8 +423,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = ModuleTableHooks;
         Check<Seam>("ModuleTableHooks",
-                    std::array{SEAM_SLOT(SaveMemberGridPosition), SEAM_SLOT(RestoreMemberGridPosition),
-                               SEAM_SLOT(ClearGroupLookupCache), SEAM_SLOT(ClearGroupFilterCache)});
+                    std::array{SEAM_SLOT(SaveMemberGridPosition), SEAM_SLOT(RestoreMemberGridPosition)});
     }
     {
         using Seam = OptionsDialogLinks;
@@ -531,10 +528,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(ToggleRotateLabels), SEAM_SLOT(ShiftChartPeriod), SEAM_SLOT(RefreshPage),
                                SEAM_SLOT(ExportCurrentPage), SEAM_SLOT(PrintCurrentPage), SEAM_SLOT(SetChartStyle),
                                SEAM_SLOT(SetTimeScale)});
-    }
-    {
-        using Seam = TransactionHooks;
-        Check<Seam>("TransactionHooks", std::array{SEAM_SLOT(SavePendingStatistics), SEAM_SLOT(DiscardPending)});
     }
     {
         using Seam = UpdateCheck;

@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/data_grid.h"
 #include "ui/controls/date_time_picker.h"
@@ -154,7 +155,7 @@ TEST_F(SearchPanelTest, TheFieldListHoldsTheCategoriesAndTheRecentlyUsedFields)
     EXPECT_EQ(Instance<TProgramSettings>().RecentSearchFields, (QStringList{"Company", "City"}));
 
     // A new custom field can be searched at once; the field chosen stays.
-    Instance<MemberFieldSources>().CustomFieldNames = [] { return QStringList{"Shoe Size"}; };
+    TestListHost::Use().FieldNames = {"Shoe Size"};
     Links().CustomFieldsChanged();
     items = FieldItems();
     EXPECT_EQ(items.indexOf("Shoe Size"), items.indexOf("!History") - 2);

@@ -2,6 +2,7 @@
 #include "members/blocked_list.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_member_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/data_grid.h"
 #include "ui/members/blocked_list_editor.h"
@@ -65,7 +66,7 @@ TEST_F(BlockedListEditorTest, AddsTheMemosLinesAndChecksTheMembersAfterClosing)
 {
     Add({"old@example.org"});
     QStringList checked;
-    Instance<BlockedListServices>().UnsubscribeBlockedMembers = [&](const BlockedMembersRun& run) {
+    TestMemberHost::Use().Unsubscribe = [&](const BlockedMembersRun& run) {
         checked = run.Entries;
         EXPECT_FALSE(QApplication::activeModalWidget());  // the window has gone
         return static_cast<int>(run.Entries.size());

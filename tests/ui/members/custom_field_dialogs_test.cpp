@@ -2,6 +2,7 @@
 #include "members/custom_fields.h"
 #include "members/member_links.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/string_grid.h"
@@ -25,6 +26,7 @@ protected:
     CustomFieldDialogsTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         dm.DatabaseOpen = true;
         CreateCustomField("Birthday", CustomFieldType::Date, "The member's birthday");
         CreateCustomField("Shoe Size", CustomFieldType::Number, {});

@@ -4,6 +4,7 @@
 #include "members/group_names.h"
 #include "members/member_services.h"
 #include "members/membership.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -36,6 +37,7 @@ protected:
     GroupDialogsTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         dm.DatabaseOpen = true;
         news = CreateGroup({.Name = "News", .Description = "The monthly newsletter", .UsersCanSendTo = true});
         offers = CreateGroup({.Name = "Offers", .UsersCanSendTo = true});

@@ -5,6 +5,7 @@
 #include "members/member_services.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -26,6 +27,7 @@ protected:
     GroupMembershipTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         dm.DatabaseOpen = true;
         for (const char* name : {"News", "Offers", "Staff"})
             ids << QString::number(CreateGroup({.Name = name, .UsersCanSendTo = true}));

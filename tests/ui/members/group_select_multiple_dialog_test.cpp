@@ -1,5 +1,6 @@
 #include "members/group_editing.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -23,6 +24,7 @@ protected:
     GroupSelectMultipleTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         for (const char* name : {"News", "Offers", "Staff"})
             CreateGroup({.Name = name});
     }

@@ -11,6 +11,7 @@
 #include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -36,6 +37,7 @@ protected:
     MemberWindowsTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         ConnectDataModuleServices();
         ConnectOpenListServices();
         ProvideMemberWindows();

@@ -3,6 +3,7 @@
 #include "members/member_services.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -29,6 +30,7 @@ protected:
     MembersSelectTest()
     {
         ConnectMemberServices();
+        UseListHosts();
         dm.DatabaseOpen = true;
         news = CreateGroup({.Name = "News", .UsersCanSendTo = true});
         Add("ann.lee@example.org", "Ann Lee", "+44 7700 900123", true);

@@ -1,3 +1,4 @@
+#include "app/member_host.h"
 #include "compose/compose_services.h"
 #include "database/current_member.h"
 #include "database/member_field_catalogue.h"
@@ -25,6 +26,7 @@ protected:
     ReplaceDialogTest()
     {
         ConnectComposeServices();
+        Provide<MemberHost, ProgramMemberHost>();
         Instance<MemberCommandWindows>().Replace = RunReplaceDialog;
     }
 

@@ -13,6 +13,7 @@
 #include "members/member_services.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
@@ -37,6 +38,7 @@ protected:
     {
         SetSettingsDatabaseFolder(ListFolder());
         ConnectMemberServices();
+        UseListHosts();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);
         // The groups page checks its default group on OK.

@@ -9,6 +9,7 @@
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "requests/web_forms.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
@@ -41,7 +42,9 @@ protected:
     AutomationButtons()
     {
         ConnectMemberServices();
-        ConnectWebForms();  // a saved schema empties the cache of display names
+        UseListHosts();
+        ConnectWebForms();
+        TestFoundationHost::Use().SchemaSaved = [] { ClearSchemaNameCache(); };  // a saved schema empties the cache
         ProvideWebFormSchemaEditor();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);

@@ -11,6 +11,7 @@
 #include "members/group_tree_view.h"
 #include "members/member_services.h"
 #include "requests/automated_messages.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
@@ -153,6 +154,7 @@ protected:
     ListHandlingPages()
     {
         ConnectMemberServices();
+        UseListHosts();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);
     }

@@ -1,11 +1,11 @@
 #include "app/component_registration.h"
 #include "app/connect_layers.h"
+#include "app/foundation_host.h"
 #include "app/outlook_toolbar.h"
 #include "app/settings_load.h"
 #include "foundation/ini_file.h"
 #include "foundation/product_registry.h"
 #include "foundation/settings/mail_program_settings.h"
-#include "foundation/settings/settings_links.h"
 #include "foundation/settings_folder.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/default_folders.h"
@@ -41,9 +41,9 @@ public:
     }
 };
 
-class SixtyFourBitMailProgram : public MailProgramInfo {
+class SixtyFourBitMailProgram : public ProgramFoundationHost {
 public:
-    bool OutlookIs64Bit() const override { return true; }
+    bool OutlookIs64Bit() override { return true; }
 };
 
 class OutlookOptions : public ListTest {
@@ -189,9 +189,9 @@ TEST_F(OutlookOptions, OkDecidesTheExchangeSettingOnlyWhereTheUserCouldTickIt)
         SCOPED_TRACE(testing::Message() << int(c.Software) << " 64-bit " << c.SixtyFourBit << " stored "
                                         << int(c.Stored) << " action " << c.Do);
         if (c.SixtyFourBit)
-            Provide<MailProgramInfo, SixtyFourBitMailProgram>();
+            Provide<FoundationHost, SixtyFourBitMailProgram>();
         else
-            Provide<MailProgramInfo, MailProgramInfo>();
+            Provide<FoundationHost, ProgramFoundationHost>();
         Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(c.Software);
         outlook = {};
         outlook.RetrieveExchangeAddresses = c.Stored;

@@ -2,6 +2,7 @@
 #include "foundation/settings/request_settings.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/group_picker.h"
@@ -23,6 +24,7 @@ protected:
     {
         // The group checks look the groups up as the program does.
         ConnectMemberServices();
+        UseListHosts();
         york = CreateGroup({.Name = "York"});
         leeds = CreateGroup({.Name = "Leeds"});
         Instance<TDatabaseSettings>().DefaultGroup = "Leeds";

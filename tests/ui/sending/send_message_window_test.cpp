@@ -1,3 +1,4 @@
+#include "app/member_host.h"
 #include "app/program_settings.h"
 #include "app/sending_timer.h"
 #include "compose/compose_services.h"
@@ -63,6 +64,7 @@ protected:
     {
         // The members' values reach personalization as in the program.
         ConnectComposeServices();
+        Provide<MemberHost, ProgramMemberHost>();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;
         Instance<TDatabaseSettings>().OnlyInsertEmailEntries = false;

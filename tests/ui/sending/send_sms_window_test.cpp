@@ -1,3 +1,4 @@
+#include "app/member_host.h"
 #include "app/program_settings.h"
 #include "compose/compose_services.h"
 #include "database/tables.h"
@@ -42,6 +43,7 @@ protected:
     SendSmsWindowTest()
     {
         ConnectComposeServices();
+        Provide<MemberHost, ProgramMemberHost>();
         AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Mobile = "07700 900001"});
         AddMember({.Email = "bob@example.org", .Name = "Bob Ray"});
         AddMember({.Email = "cy@example.org", .Name = "Cy Dunn", .Mobile = "07700 900003"});

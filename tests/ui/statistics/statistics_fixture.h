@@ -4,6 +4,7 @@
 #include "database/database_info.h"
 #include "members/member_services.h"
 #include "platform/clock.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/member_list.h"
 #include "tests/ui/support/window_test.h"
 
@@ -49,6 +50,7 @@ protected:
             table->Open();
         dm.DatabaseOpen = true;
         ConnectMemberServices();
+        UseListHosts();
         TDatabaseProperties& properties = gDatabaseProperties();
         properties.DatabaseName = "Garden Club";
         properties.Path = Path("list/");

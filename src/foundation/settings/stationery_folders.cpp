@@ -1,14 +1,14 @@
-#include "foundation/settings/settings_links.h"
+#include "foundation/settings/stationery_folders.h"
 
 #include "foundation/registry.h"
 #include "platform/folders.h"
 
-QString StationeryFolders::OwnStationeryFolder() const
+QString OwnStationeryFolder()
 {
     return SharedDataFolder() + "Stationery/";
 }
 
-QString StationeryFolders::SharedStationeryFolder() const
+QString SharedStationeryFolder()
 {
     return RegReadValue("Software\\Microsoft\\Shared Tools\\Stationery", "Stationery Folder",
                         RegistryRoot::LocalMachine);

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "database/list_host.h"
+#include "platform/program_state.h"
+
+#include <functional>
+
+/// The list's host of a test: the layer's own answers, except those that the test sets here.
+class TestListHost : public ListAlone {
+public:
+    std::function<QString(const TSmtpAddress& address)> AddressReason;
+    std::function<bool(const QString& name)> FieldExists;
+    QStringList FieldNames;
+    QStringList Countries;
+    QStringList Domains;
+    QStringList Groups;
+    std::function<void()> Saved;      ///< Before a commit.
+    std::function<void()> Discarded;  ///< After a rollback.
+
+    /// The program's ListHost when a test or its fixture provided one, else a fresh one provided now.
+    static TestListHost& Use()
+    {
+        if (auto* host = dynamic_cast<TestListHost*>(&ListLayerHost()))
+            return *host;
+        return Provide<ListHost, TestListHost>();
+    }
+
+    void SavePendingStatistics() override
+    {
+        if (Saved)
+            Saved();
+    }
+    void DiscardPending() override
+    {
+        if (Discarded)
+            Discarded();
+    }
+    QString InvalidAddressReason(const TSmtpAddress& address) override
+    {
+        return AddressReason ? AddressReason(address) : ListAlone::InvalidAddressReason(address);
+    }
+    bool CustomFieldExists(const QString& name) override { return FieldExists && FieldExists(name); }
+    QStringList CustomFieldNames() override { return FieldNames; }
+    QStringList CountryNames() override { return Countries; }
+    QStringList TopLevelDomains() override { return Domains; }
+    QStringList GroupNames() override { return Groups; }
+};
