@@ -237,6 +237,7 @@ public:
     /// The kind being created and the grip being dragged; the rubber shape's ends in client pixels.
     TPVVObjectKind CreationKind() const { return creationKind_; }
     int DraggedGrip() const { return grip_; }
+    QPoint RubberStart() const { return pressPos_; }
     QPoint RubberEnd() const { return rubberEnd_; }
     ObjectMoveResizeEvent OnObjectMoveResize;
     VectObjectEvent OnObjectClick;
@@ -293,6 +294,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     /// The rubber shape of a creation, over the picture.
     virtual void DrawRubberShape(QPainter& painter);
+    /// After a scroll under the mouse the press point, the rubber end and the last polyline point keep their places
+    /// on the picture, as the view's own points do.
+    void OffsetMouseHistory(int dx, int dy) override;
 
     // ==== In-place editing (pictavo_vect_edit.cpp) ====
     /// Places and sizes the editor over the object being edited (zoom and scroll followed).

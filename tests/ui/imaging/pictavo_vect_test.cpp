@@ -133,6 +133,28 @@ TEST(PictavoVectMouse, ADefaultObjectThatCannotBeSizedIsPlacedWhereTheDragEnds)
     EXPECT_EQ(Corners(*view, 0), (TPVVRect{120, 90, 183, 153}));
 }
 
+TEST(PictavoVectMouse, ABoxDraggedPastTheEdgeScrollsAndKeepsItsStartOnThePicture)
+{
+    auto view = ShownView();
+    view->SetZoom(200);  // the picture is twice the view's size
+    view->SetMouseInteractVt(miPutBox);
+    QWidget* target = view->viewport();
+    const QPoint pressed(view->ClientToBitmapX(100), view->ClientToBitmapY(100));
+    const int viewX = view->ViewX();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, {100, 100});
+    // Each move beyond the right edge scrolls the view towards the mouse.
+    for (int step = 0; step < 3; ++step)
+        Move(target, {360, 150}, Qt::LeftButton);
+    EXPECT_EQ(view->ViewX(), viewX + 3 * 41);
+    // The rubber box still starts at the pressed point of the picture and ends at the edge under the mouse.
+    EXPECT_EQ(view->RubberStart(), QPoint(100 - 3 * 41, 100));
+    EXPECT_EQ(view->ClientToBitmapX(view->RubberStart().x()), pressed.x());
+    EXPECT_EQ(view->RubberEnd(), QPoint(319, 150));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, {360, 150});
+    ASSERT_EQ(view->ObjectCount(), 1);
+    EXPECT_EQ(Corners(*view, 0), (TPVVRect{pressed.x(), pressed.y(), view->ClientToBitmapX(319), view->ClientToBitmapY(150)}));
+}
+
 TEST(PictavoVectMouse, APressSelectsTheNearestObjectHoweverFar)
 {
     auto view = ShownView();
