@@ -93,7 +93,8 @@ public:
     void SetFloatDigits(int value);
     int FloatPrecision() const { return floatPrecision_; }
     void SetFloatPrecision(int value);
-    /// The factors that turn pixels into the unit (x and y), from the resolution and ScaleFactor.
+    /// The factors that turn pixels into the unit (x and y), from the resolution and ScaleFactor; 0 for a unit other
+    /// than pixels while the resolution is not set.
     double UnitFactorX(TPVUnits unit) const;
     double UnitFactorY(TPVUnits unit) const;
     void SetDPIX(int value) override;
