@@ -182,6 +182,14 @@ TPVVectorDrawer::~TPVVectorDrawer() = default;
 
 namespace {
 
+// The clip of an object merged into a picture: the part of the target it may cover. An empty clip would stand for the
+// whole target, so an object wholly outside gets a pixel beside it.
+QRect RegionClip(const QRect& bounds, const QRect& whole)
+{
+    const QRect clip = bounds & whole;
+    return clip.isEmpty() ? QRect(-2, -2, 1, 1) : clip;
+}
+
 // The rectangle of 24-bit rows to 32-bit ones and back; both pictures have the same size. Four pixels at a time are
 // three words of 24-bit pixels (blue, green, red, little-endian); a large rectangle is shared out among the cores.
 void CopyTo32(TPVBitmap& from24, TPVBitmap& to32, const QRect& area)
@@ -316,7 +324,12 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
             }
             Pass pass{host, *item.Object, item.Handle, *work_, *mirrorCanvas};
             pass.Region = region;
+            RasterCanvas* raster = work_->GetCanvas();
+            if (region)
+                raster->SetClipRect(RegionClip(EstimateBounds(host, *item.Object, 1), whole));
             drawn = DrawShape(pass);
+            if (region)
+                raster->SetClipRect(QRect());
             if (pass.CanvasEnded)
                 mirrorCanvas.reset();
         } else {
@@ -397,7 +410,14 @@ bool TPVVectorDrawer::DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject&
     }
     Pass pass{host, object, hobj, target, *shared};
     pass.Region = region;
+    // Merged into a picture, an object changes no pixel beyond the part it may cover.
+    RasterCanvas* raster = target.GetCanvas();
+    if (region)
+        raster->SetClipRect(
+            RegionClip(EstimateBounds(host, object, 1), QRect(0, 0, target.GetWidth(), target.GetHeight())));
     const bool drawn = DrawShape(pass);
+    if (region)
+        raster->SetClipRect(QRect());
     if (pass.CanvasEnded)
         shared.reset();
     return drawn;

@@ -99,7 +99,8 @@ public:
     int GripHalfSize = 5;
 
     /// Draws the objects of the layer (-1 each object's own) onto the target: all in painting order for hobj -3,
-    /// else the one. In region mode objects go onto the target whatever the visible part.
+    /// else the one. In region mode objects go onto the target whatever the visible part, and each object draws only
+    /// within the part of the target that it may cover (ObjectBounds), also when its draw events draw it.
     void DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool region, int layer, int hobj, bool antialias);
 
     /// Draws an object that is not in the store (the ruler being dragged out) straight onto the target.
