@@ -66,8 +66,8 @@ public:
     }
     QPoint ToDrawing(int, QPoint bitmap) override { return bitmap; }
     QPoint ToBitmap(int, QPoint drawing) override { return drawing; }
-    double ZoomX() override { return 1; }
-    double ZoomY() override { return 1; }
+    double ZoomX(int) override { return 1; }
+    double ZoomY(int) override { return 1; }
     QRect VisibleRect(int) override { return QRect(0, 0, bitmap_.GetWidth(), bitmap_.GetHeight()); }
     double UnitFactorX(int unit) override { return Factors(unit).X; }
     double UnitFactorY(int unit) override { return Factors(unit).Y; }
@@ -390,7 +390,7 @@ bool TPVVectorDrawer::MayShow(TPVVDrawHost& host, const TPVVObject& o)
     }
     if (cached->second.isEmpty())
         return false;
-    const double zoom = std::max(std::min(host.ZoomX(), host.ZoomY()), 1e-6);
+    const double zoom = std::max(std::min(host.ZoomX(layer), host.ZoomY(layer)), 1e-6);
     const int margin = 4 + static_cast<int>(std::ceil(o.PenWidth + 4 / zoom)) +
                        (o.Kind == pvokLINE ? std::max(o.ShapeWidth, o.ShapeLength) * 2 : 0) +
                        (o.Kind == pvokTEXT && o.AutoSize ? 100000 : 0);
@@ -432,7 +432,7 @@ QRect TPVVectorDrawer::EstimateBounds(TPVVDrawHost& host, const TPVVObject& o, i
         for (const QPoint& p : o.AnglePoints)
             if (p.x() != kAnglePointUnset)
                 box |= QRect(map(p), QSize(1, 1));
-    const double zx = host.ZoomX() * scale, zy = host.ZoomY() * scale;
+    const double zx = host.ZoomX(layer) * scale, zy = host.ZoomY(layer) * scale;
     const int w = ZoomObjectsWidth ? static_cast<int>(std::ceil(std::max(std::min(zx, zy) * o.PenWidth, 1.0)))
                                    : o.PenWidth * scale;
     int margin = 2 * w + 2 + std::max(R(o.ShapeWidth * zx), R(o.ShapeLength * zy));
@@ -626,8 +626,8 @@ bool TPVVectorDrawer::DrawShape(Pass& pass)
 {
     TPVVObject& o = pass.Object;
     const int layer = static_cast<int>(o.Layer);
-    pass.Zx = pass.Host.ZoomX() * pass.Scale;
-    pass.Zy = pass.Host.ZoomY() * pass.Scale;
+    pass.Zx = pass.Host.ZoomX(layer) * pass.Scale;
+    pass.Zy = pass.Host.ZoomY(layer) * pass.Scale;
     pass.P1 = pass.Map({o.X1, o.Y1});
     pass.P2 = pass.Map({o.X2, o.Y2});
     pass.Next = pass.Map({o.X2 + 1, o.Y2 + 1});
@@ -1115,9 +1115,9 @@ TPVVRect TPVVectorDrawer::DrawingCorners(TPVVDrawHost& host, const TPVVObject& o
     QPoint p2 = host.ToDrawing(layer, {o.X2, o.Y2});
     if (o.Kind == pvokBITMAP) {
         const QPoint next = host.ToDrawing(layer, {o.X2 + 1, o.Y2 + 1});
-        if (host.ZoomX() != 1)
+        if (host.ZoomX(layer) != 1)
             p2.setX(next.x() - 1);
-        if (host.ZoomY() != 1)
+        if (host.ZoomY(layer) != 1)
             p2.setY(next.y() - 1);
     }
     return {p1.x(), p1.y(), p2.x(), p2.y()};

@@ -53,9 +53,10 @@ public:
     /// A layer's bitmap pixel to a drawing pixel, and back.
     virtual QPoint ToDrawing(int layer, QPoint bitmap) = 0;
     virtual QPoint ToBitmap(int layer, QPoint drawing) = 0;
-    /// 1 is 100 %.
-    virtual double ZoomX() = 0;
-    virtual double ZoomY() = 0;
+    /// The drawing pixels of one of the layer's bitmap pixels (1 is 100 %): the zoom times the layer's own display
+    /// scale. Pen widths, fonts and arrow heads follow it, so that an object merged into its layer shows as it did.
+    virtual double ZoomX(int layer) = 0;
+    virtual double ZoomY(int layer) = 0;
     /// The part of the layer that shows, in drawing pixels, edges included; empty when none of it shows.
     virtual QRect VisibleRect(int layer) = 0;
     /// The size of a bitmap pixel of the view in the unit (the resolution and the scale factor).

@@ -34,8 +34,8 @@ public:
     explicit Host(QSize size, double dpi = 96) : size_(size), dpi_(dpi) {}
     QPoint ToDrawing(int, QPoint bitmap) override { return bitmap; }
     QPoint ToBitmap(int, QPoint drawing) override { return drawing; }
-    double ZoomX() override { return 1; }
-    double ZoomY() override { return 1; }
+    double ZoomX(int) override { return 1; }
+    double ZoomY(int) override { return 1; }
     QRect VisibleRect(int) override { return QRect(QPoint(0, 0), size_); }
     double UnitFactorX(int unit) override { return GetUnitFactors(unit, dpi_, dpi_, 1).X; }
     double UnitFactorY(int unit) override { return GetUnitFactors(unit, dpi_, dpi_, 1).Y; }

@@ -152,7 +152,8 @@ TEST(PictavoVectMouse, ABoxDraggedPastTheEdgeScrollsAndKeepsItsStartOnThePicture
     EXPECT_EQ(view->RubberEnd(), QPoint(319, 150));
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, {360, 150});
     ASSERT_EQ(view->ObjectCount(), 1);
-    EXPECT_EQ(Corners(*view, 0), (TPVVRect{pressed.x(), pressed.y(), view->ClientToBitmapX(319), view->ClientToBitmapY(150)}));
+    EXPECT_EQ(Corners(*view, 0),
+              (TPVVRect{pressed.x(), pressed.y(), view->ClientToBitmapX(319), view->ClientToBitmapY(150)}));
 }
 
 TEST(PictavoVectMouse, APressSelectsTheNearestObjectHoweverFar)
@@ -295,6 +296,42 @@ TEST(PictavoVectDrawing, ObjectsAreCoveredByTheLayersAboveThem)
     QCoreApplication::processEvents();
     shown = view->viewport()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(40, 40), QColor(255, 0, 0));
+}
+
+TEST(PictavoVectDrawing, PensFollowTheSizeTheirLayerIsShownAt)
+{
+    auto view = ShownView(200, 150);
+    view->SetObjAntialias(false);
+    ASSERT_EQ(view->LayersAdd(), 1);
+    TPVLayer& half = view->GetLayer(1);
+    half.Bitmap->Allocate(200, 150, pv24RGB);
+    half.Bitmap->Fill(static_cast<double>(0xFFFFFF));
+    half.Width = 100;  // shown at half its size
+    half.Height = 75;
+    TPVVObject line;
+    line.Kind = pvokLINE;
+    line.Layer = 1;
+    line.X1 = 20;
+    line.Y1 = 80;
+    line.X2 = 180;
+    line.Y2 = 80;
+    line.PenWidth = 8;
+    line.PenColor = 0x0000FF;
+    view->AddNewObject(line);
+    auto redRows = [&] {
+        view->Update();
+        QCoreApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        int rows = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            rows += shown.pixelColor(50, y) == QColor(255, 0, 0);
+        return rows;
+    };
+    // Eight of the layer's pixels are four of the view's, on screen as after merging the line into the layer.
+    EXPECT_EQ(redRows(), 4);
+    view->CopyObjectsToBack(false, true);
+    view->RemoveAllObjects();
+    EXPECT_EQ(redRows(), 4);
 }
 
 TEST(PictavoVectDrawing, ShadowsWaitForTheButtonToBeReleased)
