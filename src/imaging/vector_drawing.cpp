@@ -451,9 +451,9 @@ QRect TPVVectorDrawer::EstimateBounds(TPVVDrawHost& host, const TPVVObject& o, i
         margin += extra;
     }
     if (o.SoftShadow.Enabled)
-        margin +=
-            SoftShadowExtent(o.SoftShadow.OffsetX * scale, o.SoftShadow.OffsetY * scale, o.SoftShadow.Radius * scale) +
-            1;
+        margin += SoftShadowExtent(ShadowSize(o.SoftShadow.OffsetX, scale), ShadowSize(o.SoftShadow.OffsetY, scale),
+                                   o.SoftShadow.Radius * scale * ScreenRatio) +
+                  1;
     return box.adjusted(-margin, -margin, margin, margin);
 }
 
@@ -581,9 +581,9 @@ bool TPVVectorDrawer::DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, T
         affected.adjust(2, 2, -2, -2);
     if (object.SoftShadow.Enabled && affected.isValid()) {
         ShadowParameters shadow;
-        shadow.Radius = object.SoftShadow.Radius * scale;
-        shadow.OffsetX = object.SoftShadow.OffsetX * scale;
-        shadow.OffsetY = object.SoftShadow.OffsetY * scale;
+        shadow.Radius = object.SoftShadow.Radius * scale * ScreenRatio;
+        shadow.OffsetX = ShadowSize(object.SoftShadow.OffsetX, scale);
+        shadow.OffsetY = ShadowSize(object.SoftShadow.OffsetY, scale);
         shadow.Intensity = object.SoftShadow.Intensity;
         shadow.ShadowColor = TColorToRGB(object.SoftShadow.ShadowColor);
         const int extent =

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -98,6 +99,8 @@ public:
     /// The text object being edited shows only its frame, the memo being edited nothing (its editor draws it).
     int EditingHandle = -1;
     int GripHalfSize = 5;
+    /// The device pixels of a screen pixel: soft shadows keep their offsets and radius in screen pixels.
+    double ScreenRatio = 1;
 
     /// Draws the objects of the layer (-1 each object's own) onto the target: all in painting order for hobj -3,
     /// else the one. In region mode objects go onto the target whatever the visible part, and each object draws only
@@ -133,6 +136,8 @@ private:
     /// Whether any of the object may show in its layer's visible part.
     bool MayShow(TPVVDrawHost& host, const TPVVObject& object);
     bool DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, int scale);
+    /// A shadow's offset in drawing pixels at the supersampling scale.
+    int ShadowSize(int offset, int scale) const { return static_cast<int>(std::lround(offset * scale * ScreenRatio)); }
     bool DrawShape(Pass& pass);
     void DrawKind(Pass& pass);
     void DrawBitmapObject(Pass& pass, bool forAlpha);

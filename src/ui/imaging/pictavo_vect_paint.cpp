@@ -185,6 +185,7 @@ void TPictavoVect::DrawLayerObjects(int index, TPVBitmap& dest, const std::array
     // The render of the back buffer is at the screen's pixel ratio; other renders are at the client's pixels.
     const double ratio = &dest == &BackBuffer() ? viewport()->devicePixelRatioF() : 1.0;
     drawer.GripHalfSize = static_cast<int>(std::lround(5 * ratio));
+    drawer.ScreenRatio = ratio;
     const QRect whole(0, 0, dest.GetWidth(), dest.GetHeight());
     const QRect part = QRect(QPoint(clip[0], clip[1]), QPoint(clip[2], clip[3])) & whole;
     if (part.isEmpty())
