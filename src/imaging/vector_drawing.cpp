@@ -66,8 +66,8 @@ public:
     }
     QPoint ToDrawing(int, QPoint bitmap) override { return bitmap; }
     QPoint ToBitmap(int, QPoint drawing) override { return drawing; }
-    double ZoomX() override { return 1; }
-    double ZoomY() override { return 1; }
+    double ZoomX(int) override { return 1; }
+    double ZoomY(int) override { return 1; }
     QRect VisibleRect(int) override { return QRect(0, 0, bitmap_.GetWidth(), bitmap_.GetHeight()); }
     double UnitFactorX(int unit) override { return Factors(unit).X; }
     double UnitFactorY(int unit) override { return Factors(unit).Y; }
@@ -181,6 +181,14 @@ TPVVectorDrawer::TPVVectorDrawer(TPVVectorObjects& objects) : objects_(objects) 
 TPVVectorDrawer::~TPVVectorDrawer() = default;
 
 namespace {
+
+// The clip of an object merged into a picture: the part of the target it may cover. An empty clip would stand for the
+// whole target, so an object wholly outside gets a pixel beside it.
+QRect RegionClip(const QRect& bounds, const QRect& whole)
+{
+    const QRect clip = bounds & whole;
+    return clip.isEmpty() ? QRect(-2, -2, 1, 1) : clip;
+}
 
 // The rectangle of 24-bit rows to 32-bit ones and back; both pictures have the same size. Four pixels at a time are
 // three words of 24-bit pixels (blue, green, red, little-endian); a large rectangle is shared out among the cores.
@@ -316,7 +324,12 @@ void TPVVectorDrawer::DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool re
             }
             Pass pass{host, *item.Object, item.Handle, *work_, *mirrorCanvas};
             pass.Region = region;
+            RasterCanvas* raster = work_->GetCanvas();
+            if (region)
+                raster->SetClipRect(RegionClip(EstimateBounds(host, *item.Object, 1), whole));
             drawn = DrawShape(pass);
+            if (region)
+                raster->SetClipRect(QRect());
             if (pass.CanvasEnded)
                 mirrorCanvas.reset();
         } else {
@@ -377,7 +390,7 @@ bool TPVVectorDrawer::MayShow(TPVVDrawHost& host, const TPVVObject& o)
     }
     if (cached->second.isEmpty())
         return false;
-    const double zoom = std::max(std::min(host.ZoomX(), host.ZoomY()), 1e-6);
+    const double zoom = std::max(std::min(host.ZoomX(layer), host.ZoomY(layer)), 1e-6);
     const int margin = 4 + static_cast<int>(std::ceil(o.PenWidth + 4 / zoom)) +
                        (o.Kind == pvokLINE ? std::max(o.ShapeWidth, o.ShapeLength) * 2 : 0) +
                        (o.Kind == pvokTEXT && o.AutoSize ? 100000 : 0);
@@ -397,7 +410,14 @@ bool TPVVectorDrawer::DrawOne(TPVBitmap& target, TPVVDrawHost& host, TPVVObject&
     }
     Pass pass{host, object, hobj, target, *shared};
     pass.Region = region;
+    // Merged into a picture, an object changes no pixel beyond the part it may cover.
+    RasterCanvas* raster = target.GetCanvas();
+    if (region)
+        raster->SetClipRect(
+            RegionClip(EstimateBounds(host, object, 1), QRect(0, 0, target.GetWidth(), target.GetHeight())));
     const bool drawn = DrawShape(pass);
+    if (region)
+        raster->SetClipRect(QRect());
     if (pass.CanvasEnded)
         shared.reset();
     return drawn;
@@ -412,7 +432,7 @@ QRect TPVVectorDrawer::EstimateBounds(TPVVDrawHost& host, const TPVVObject& o, i
         for (const QPoint& p : o.AnglePoints)
             if (p.x() != kAnglePointUnset)
                 box |= QRect(map(p), QSize(1, 1));
-    const double zx = host.ZoomX() * scale, zy = host.ZoomY() * scale;
+    const double zx = host.ZoomX(layer) * scale, zy = host.ZoomY(layer) * scale;
     const int w = ZoomObjectsWidth ? static_cast<int>(std::ceil(std::max(std::min(zx, zy) * o.PenWidth, 1.0)))
                                    : o.PenWidth * scale;
     int margin = 2 * w + 2 + std::max(R(o.ShapeWidth * zx), R(o.ShapeLength * zy));
@@ -431,9 +451,9 @@ QRect TPVVectorDrawer::EstimateBounds(TPVVDrawHost& host, const TPVVObject& o, i
         margin += extra;
     }
     if (o.SoftShadow.Enabled)
-        margin +=
-            SoftShadowExtent(o.SoftShadow.OffsetX * scale, o.SoftShadow.OffsetY * scale, o.SoftShadow.Radius * scale) +
-            1;
+        margin += SoftShadowExtent(ShadowSize(o.SoftShadow.OffsetX, scale), ShadowSize(o.SoftShadow.OffsetY, scale),
+                                   o.SoftShadow.Radius * scale * ScreenRatio) +
+                  1;
     return box.adjusted(-margin, -margin, margin, margin);
 }
 
@@ -561,9 +581,9 @@ bool TPVVectorDrawer::DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, T
         affected.adjust(2, 2, -2, -2);
     if (object.SoftShadow.Enabled && affected.isValid()) {
         ShadowParameters shadow;
-        shadow.Radius = object.SoftShadow.Radius * scale;
-        shadow.OffsetX = object.SoftShadow.OffsetX * scale;
-        shadow.OffsetY = object.SoftShadow.OffsetY * scale;
+        shadow.Radius = object.SoftShadow.Radius * scale * ScreenRatio;
+        shadow.OffsetX = ShadowSize(object.SoftShadow.OffsetX, scale);
+        shadow.OffsetY = ShadowSize(object.SoftShadow.OffsetY, scale);
         shadow.Intensity = object.SoftShadow.Intensity;
         shadow.ShadowColor = TColorToRGB(object.SoftShadow.ShadowColor);
         const int extent =
@@ -606,8 +626,8 @@ bool TPVVectorDrawer::DrawShape(Pass& pass)
 {
     TPVVObject& o = pass.Object;
     const int layer = static_cast<int>(o.Layer);
-    pass.Zx = pass.Host.ZoomX() * pass.Scale;
-    pass.Zy = pass.Host.ZoomY() * pass.Scale;
+    pass.Zx = pass.Host.ZoomX(layer) * pass.Scale;
+    pass.Zy = pass.Host.ZoomY(layer) * pass.Scale;
     pass.P1 = pass.Map({o.X1, o.Y1});
     pass.P2 = pass.Map({o.X2, o.Y2});
     pass.Next = pass.Map({o.X2 + 1, o.Y2 + 1});
@@ -1095,9 +1115,9 @@ TPVVRect TPVVectorDrawer::DrawingCorners(TPVVDrawHost& host, const TPVVObject& o
     QPoint p2 = host.ToDrawing(layer, {o.X2, o.Y2});
     if (o.Kind == pvokBITMAP) {
         const QPoint next = host.ToDrawing(layer, {o.X2 + 1, o.Y2 + 1});
-        if (host.ZoomX() != 1)
+        if (host.ZoomX(layer) != 1)
             p2.setX(next.x() - 1);
-        if (host.ZoomY() != 1)
+        if (host.ZoomY(layer) != 1)
             p2.setY(next.y() - 1);
     }
     return {p1.x(), p1.y(), p2.x(), p2.y()};

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -53,9 +54,10 @@ public:
     /// A layer's bitmap pixel to a drawing pixel, and back.
     virtual QPoint ToDrawing(int layer, QPoint bitmap) = 0;
     virtual QPoint ToBitmap(int layer, QPoint drawing) = 0;
-    /// 1 is 100 %.
-    virtual double ZoomX() = 0;
-    virtual double ZoomY() = 0;
+    /// The drawing pixels of one of the layer's bitmap pixels (1 is 100 %): the zoom times the layer's own display
+    /// scale. Pen widths, fonts and arrow heads follow it, so that an object merged into its layer shows as it did.
+    virtual double ZoomX(int layer) = 0;
+    virtual double ZoomY(int layer) = 0;
     /// The part of the layer that shows, in drawing pixels, edges included; empty when none of it shows.
     virtual QRect VisibleRect(int layer) = 0;
     /// The size of a bitmap pixel of the view in the unit (the resolution and the scale factor).
@@ -97,9 +99,12 @@ public:
     /// The text object being edited shows only its frame, the memo being edited nothing (its editor draws it).
     int EditingHandle = -1;
     int GripHalfSize = 5;
+    /// The device pixels of a screen pixel: soft shadows keep their offsets and radius in screen pixels.
+    double ScreenRatio = 1;
 
     /// Draws the objects of the layer (-1 each object's own) onto the target: all in painting order for hobj -3,
-    /// else the one. In region mode objects go onto the target whatever the visible part.
+    /// else the one. In region mode objects go onto the target whatever the visible part, and each object draws only
+    /// within the part of the target that it may cover (ObjectBounds), also when its draw events draw it.
     void DrawObjects(TPVBitmap& target, TPVVDrawHost& host, bool region, int layer, int hobj, bool antialias);
 
     /// Draws an object that is not in the store (the ruler being dragged out) straight onto the target.
@@ -131,6 +136,8 @@ private:
     /// Whether any of the object may show in its layer's visible part.
     bool MayShow(TPVVDrawHost& host, const TPVVObject& object);
     bool DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, TPVVObject& object, int hobj, int scale);
+    /// A shadow's offset in drawing pixels at the supersampling scale.
+    int ShadowSize(int offset, int scale) const { return static_cast<int>(std::lround(offset * scale * ScreenRatio)); }
     bool DrawShape(Pass& pass);
     void DrawKind(Pass& pass);
     void DrawBitmapObject(Pass& pass, bool forAlpha);

@@ -509,7 +509,10 @@ QPoint TPVVectorObjects::GetObjPolylinePoint(int hobj, int index) const
 void TPVVectorObjects::SetObjFont(int hobj, const QFont& font, TColor color)
 {
     if (TPVVObject* object = GetObj(hobj)) {
+        // A font of the platform names no character set: the record keeps the one it had.
+        const std::uint8_t charSet = object->Font ? object->Font->CharSet : 0;
         object->Font = LogFontFromQFont(font);
+        object->Font->CharSet = charSet;
         object->PenColor = color;
     }
     if (hobj != kDefaultObject)

@@ -309,6 +309,7 @@ public:
     int GetObjPolylinePointCount(int hobj) const;
     /// The point scaled into the box, (-1, -1) for an index outside the points.
     QPoint GetObjPolylinePoint(int hobj, int index) const;
+    /// The font's face, size and styles and the colour; the record keeps its character set (a font names none).
     void SetObjFont(int hobj, const QFont& font, TColor color);
     /// FontStyleBits of the object's font; 0 without one.
     int GetObjFontStyles(int hobj) const;

@@ -34,15 +34,25 @@ public:
     explicit Host(QSize size, double dpi = 96) : size_(size), dpi_(dpi) {}
     QPoint ToDrawing(int, QPoint bitmap) override { return bitmap; }
     QPoint ToBitmap(int, QPoint drawing) override { return drawing; }
-    double ZoomX() override { return 1; }
-    double ZoomY() override { return 1; }
+    double ZoomX(int) override { return 1; }
+    double ZoomY(int) override { return 1; }
     QRect VisibleRect(int) override { return QRect(QPoint(0, 0), size_); }
     double UnitFactorX(int unit) override { return GetUnitFactors(unit, dpi_, dpi_, 1).X; }
     double UnitFactorY(int unit) override { return GetUnitFactors(unit, dpi_, dpi_, 1).Y; }
     QString RulerText(double value, int unit) override { return MeasureValueText(value, unit, false, 2, 15); }
     QString AngleText(double degrees) override { return MeasureNumberText(degrees, 2, 15) + QChar(0x00B0); }
-    void BeforeDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
+    void BeforeDrawObject(int, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect&, bool, bool& handled) override
+    {
+        if (!PaintsWholeCanvas)
+            return;
+        canvas.Brush().SetColor(0x0000FF);
+        canvas.Brush().SetStyle(bsSolid);
+        canvas.FillRect(0, 0, target.GetWidth(), target.GetHeight());
+        handled = true;
+    }
     void AfterDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
+    /// The draw event paints the whole canvas red in place of the object.
+    bool PaintsWholeCanvas = false;
 
 private:
     QSize size_;
@@ -97,6 +107,29 @@ TEST_F(VectorDrawingTest, GraduatedRulersTickEachTenthThatAPixelCanShow)
     drawer.DrawObjects(*picture, at300, true, -1, cm, false);
     EXPECT_EQ(drawer.ObjectsDrawn, 1);
     EXPECT_EQ(drawer.TicksDrawn, 0);
+}
+
+TEST_F(VectorDrawingTest, MergedObjectsChangeOnlyThePartOfThePictureTheyMayCover)
+{
+    TPVVectorDrawer drawer(objects);
+    const int h = objects.AddNewObject(Object(pvokBOX, 60, 50, 100, 90));
+    Host host(QSize(200, 150));
+    host.PaintsWholeCanvas = true;
+    // On screen the canvas is the whole target.
+    auto shown = Filled(200, 150, 0xFFFFFF);
+    drawer.DrawObjects(*shown, host, false, -1, kAllObjects, false);
+    EXPECT_EQ(shown->GetPixel24(190, 140).g, 0);
+    // Merged, it is the part that the object may cover.
+    auto merged = Filled(200, 150, 0xFFFFFF);
+    drawer.DrawObjects(*merged, host, true, -1, kAllObjects, false);
+    const QRect bounds = drawer.ObjectBounds(host, *objects.GetObj(h));
+    ASSERT_TRUE(QRect(0, 0, 200, 150).contains(bounds.adjusted(0, 0, 1, 1)));
+    EXPECT_EQ(merged->GetPixel24(80, 70).g, 0);
+    EXPECT_EQ(merged->GetPixel24(bounds.left(), bounds.top()).g, 0);
+    EXPECT_EQ(merged->GetPixel24(bounds.right(), bounds.bottom()).g, 0);
+    EXPECT_EQ(merged->GetPixel24(bounds.right() + 1, bounds.bottom()).g, 255);
+    EXPECT_EQ(merged->GetPixel24(bounds.left() - 1, bounds.top()).g, 255);
+    EXPECT_EQ(merged->GetPixel24(190, 140).g, 255);
 }
 
 TEST_F(VectorDrawingTest, HighlightersMultiplyThePictureUnderThem)

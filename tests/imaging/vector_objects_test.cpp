@@ -285,6 +285,17 @@ TEST_F(VectorObjectsTest, FontRecordsMapToFontsOfTheirPixelHeight)
     EXPECT_EQ(back.Weight, 700);
     EXPECT_EQ(LogFontToFontStyle(&back), FontStyleBold | FontStyleItalic | FontStyleUnderline);
     EXPECT_EQ(QString::fromUtf16(back.FaceName), QStringLiteral("Liberation Serif"));
+
+    // A new font for an object takes the face, size and styles; the record's character set stays.
+    TPVVObject text;
+    text.Kind = pvokTEXT;
+    text.Font = record;
+    text.Font->CharSet = 204;
+    const int h = objects.AddNewObject(text);
+    objects.SetObjFont(h, font, 0x00FF00);
+    EXPECT_EQ(objects.GetObj(h)->Font->CharSet, 204);
+    EXPECT_EQ(objects.GetObj(h)->Font->Height, -40);
+    EXPECT_EQ(objects.GetObj(h)->PenColor, 0x00FF00u);
 }
 
 class SampleExtended : public TPVExtendedObject {

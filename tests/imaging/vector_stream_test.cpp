@@ -119,6 +119,7 @@ void AddEveryKind(TPVVectorObjects& objects)
     text.AutoSize = true;
     text.Text = QStringLiteral("Ωж€ text");
     text.Font = Font(u"Liberation Sans", -20, 700);
+    text.Font->CharSet = 161;  // Greek
     text.CurvePoints = {{0, 0.5}, {0.5, 0.25}, {1, 0.75}};
     text.CurveCharAngle = 120;
     text.TextFlip180 = true;
@@ -127,6 +128,7 @@ void AddEveryKind(TPVVectorObjects& objects)
     ruler.RulerUnit = pvuCENTIMETERS;
     ruler.RulerType = 3;
     ruler.Font = Font(u"Arial", -11, 400);
+    ruler.Font->CharSet = 204;  // Cyrillic
     add(ruler);
     TPVVObject polyline = base(pvokPOLYLINE);
     polyline.Points = {{0, 0}, {5, 9}, {-3, 4}};

@@ -229,40 +229,14 @@ void TPictavoVect::SetDPIY(int value)
     RepaintObjects();
 }
 
-namespace {
-
-double UnitFactor(TPVUnits unit, int dpi, double scale)
-{
-    if (unit == pvuPIXELS)
-        return scale;
-    const double inches = 1.0 / (dpi > 0 ? dpi : 96);
-    double factor = inches;
-    switch (unit) {
-    case pvuINCHES: break;
-    case pvuKM: factor = inches * 2.54 / 100000; break;
-    case pvuMETERS: factor = inches * 2.54 / 100; break;
-    case pvuCENTIMETERS: factor = inches * 2.54; break;
-    case pvuMILLIMETERS: factor = inches * 2.54 * 10; break;
-    case pvuMICRONS: factor = inches * 2.54 * 10000; break;
-    case pvuNANOMETERS: factor = inches * 2.54 * 10000000; break;
-    case pvuFEET: factor = inches / 12; break;
-    case pvuYARDS: factor = inches / 36; break;
-    case pvuMILES: factor = inches / 63360; break;
-    default: break;
-    }
-    return factor * scale;
-}
-
-}  // namespace
-
 double TPictavoVect::UnitFactorX(TPVUnits unit) const
 {
-    return UnitFactor(unit, DPIX(), objects_.ScaleFactor);
+    return ::GetUnitFactors(unit, DPIX(), DPIY(), objects_.ScaleFactor).X;
 }
 
 double TPictavoVect::UnitFactorY(TPVUnits unit) const
 {
-    return UnitFactor(unit, DPIY(), objects_.ScaleFactor);
+    return ::GetUnitFactors(unit, DPIX(), DPIY(), objects_.ScaleFactor).Y;
 }
 
 // ---- Streams and files ----

@@ -93,7 +93,8 @@ public:
     void SetFloatDigits(int value);
     int FloatPrecision() const { return floatPrecision_; }
     void SetFloatPrecision(int value);
-    /// The factors that turn pixels into the unit (x and y), from the resolution and ScaleFactor.
+    /// The factors that turn pixels into the unit (x and y), from the resolution and ScaleFactor; 0 for a unit other
+    /// than pixels while the resolution is not set.
     double UnitFactorX(TPVUnits unit) const;
     double UnitFactorY(TPVUnits unit) const;
     void SetDPIX(int value) override;
@@ -237,6 +238,7 @@ public:
     /// The kind being created and the grip being dragged; the rubber shape's ends in client pixels.
     TPVVObjectKind CreationKind() const { return creationKind_; }
     int DraggedGrip() const { return grip_; }
+    QPoint RubberStart() const { return pressPos_; }
     QPoint RubberEnd() const { return rubberEnd_; }
     ObjectMoveResizeEvent OnObjectMoveResize;
     VectObjectEvent OnObjectClick;
@@ -293,6 +295,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     /// The rubber shape of a creation, over the picture.
     virtual void DrawRubberShape(QPainter& painter);
+    /// After a scroll under the mouse the press point, the rubber end and the last polyline point keep their places
+    /// on the picture, as the view's own points do.
+    void OffsetMouseHistory(int dx, int dy) override;
 
     // ==== In-place editing (pictavo_vect_edit.cpp) ====
     /// Places and sizes the editor over the object being edited (zoom and scroll followed).

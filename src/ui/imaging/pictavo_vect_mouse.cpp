@@ -431,6 +431,16 @@ void TPictavoVect::SetRubber(TRubber rubber)
     viewport()->update();
 }
 
+void TPictavoVect::OffsetMouseHistory(int dx, int dy)
+{
+    TPictavoView::OffsetMouseHistory(dx, dy);
+    // The picture moved by (dx, dy) under the mouse: the points that stand for places on it move back with it.
+    const QPoint shift(dx, dy);
+    pressPos_ -= shift;
+    rubberEnd_ -= shift;
+    lastPolylinePoint_ -= shift;
+}
+
 void TPictavoVect::DrawRubberShape(QPainter& painter)
 {
     if (rubber_ == TRubber::None)

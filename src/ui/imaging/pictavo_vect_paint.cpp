@@ -38,8 +38,8 @@ public:
         return view_.ClientToLayerBitmap(
             layer, QPoint(static_cast<int>(std::floor(d.x() / ratio_)), static_cast<int>(std::floor(d.y() / ratio_))));
     }
-    double ZoomX() override { return view_.ZoomX() / 100 * ratio_; }
-    double ZoomY() override { return view_.ZoomY() / 100 * ratio_; }
+    double ZoomX(int layer) override { return view_.ZoomX() / 100 * ratio_ * LayerScale(layer, false); }
+    double ZoomY(int layer) override { return view_.ZoomY() / 100 * ratio_ * LayerScale(layer, true); }
     QRect VisibleRect(int layer) override
     {
         // Asked for every object: kept for the layer last asked about.
@@ -82,6 +82,17 @@ public:
     }
 
 private:
+    /// The layer's display size over its bitmap's (1 for a layer that is not one).
+    double LayerScale(int layer, bool vertical)
+    {
+        TPVLayerList& layers = view_.Layers();
+        if (layer < 0 || layer >= layers.Count() || !layers.Layer(layer).Bitmap)
+            return 1;
+        const TPVLayer& l = layers.Layer(layer);
+        const int bitmap = vertical ? l.Bitmap->GetHeight() : l.Bitmap->GetWidth();
+        return bitmap > 0 ? static_cast<double>(vertical ? l.GetHeight() : l.GetWidth()) / bitmap : 1;
+    }
+
     TPictavoVect& view_;
     double ratio_;
     QPoint origin_;
@@ -174,6 +185,7 @@ void TPictavoVect::DrawLayerObjects(int index, TPVBitmap& dest, const std::array
     // The render of the back buffer is at the screen's pixel ratio; other renders are at the client's pixels.
     const double ratio = &dest == &BackBuffer() ? viewport()->devicePixelRatioF() : 1.0;
     drawer.GripHalfSize = static_cast<int>(std::lround(5 * ratio));
+    drawer.ScreenRatio = ratio;
     const QRect whole(0, 0, dest.GetWidth(), dest.GetHeight());
     const QRect part = QRect(QPoint(clip[0], clip[1]), QPoint(clip[2], clip[3])) & whole;
     if (part.isEmpty())

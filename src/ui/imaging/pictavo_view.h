@@ -449,7 +449,8 @@ public:
     void RestoreCursor();
     /// One step of scrolling towards the mouse when it lies outside the visible image; true when it scrolled.
     bool AutoScrollToMouse();
-    void OffsetMouseHistory(int dx, int dy);
+    /// Shifts the remembered mouse points by (-dx, -dy) after the view scrolled by (dx, dy) under the mouse.
+    virtual void OffsetMouseHistory(int dx, int dy);
     /// Whether a drag runs the automatic scroll; its timer steps it while a button is held outside the image.
     bool AutoScroll = true;
     QTimer* AutoScrollTimer() const { return autoScrollTimer_; }

@@ -133,6 +133,29 @@ TEST(PictavoVectMouse, ADefaultObjectThatCannotBeSizedIsPlacedWhereTheDragEnds)
     EXPECT_EQ(Corners(*view, 0), (TPVVRect{120, 90, 183, 153}));
 }
 
+TEST(PictavoVectMouse, ABoxDraggedPastTheEdgeScrollsAndKeepsItsStartOnThePicture)
+{
+    auto view = ShownView();
+    view->SetZoom(200);  // the picture is twice the view's size
+    view->SetMouseInteractVt(miPutBox);
+    QWidget* target = view->viewport();
+    const QPoint pressed(view->ClientToBitmapX(100), view->ClientToBitmapY(100));
+    const int viewX = view->ViewX();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, {100, 100});
+    // Each move beyond the right edge scrolls the view towards the mouse.
+    for (int step = 0; step < 3; ++step)
+        Move(target, {360, 150}, Qt::LeftButton);
+    EXPECT_EQ(view->ViewX(), viewX + 3 * 41);
+    // The rubber box still starts at the pressed point of the picture and ends at the edge under the mouse.
+    EXPECT_EQ(view->RubberStart(), QPoint(100 - 3 * 41, 100));
+    EXPECT_EQ(view->ClientToBitmapX(view->RubberStart().x()), pressed.x());
+    EXPECT_EQ(view->RubberEnd(), QPoint(319, 150));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, {360, 150});
+    ASSERT_EQ(view->ObjectCount(), 1);
+    EXPECT_EQ(Corners(*view, 0),
+              (TPVVRect{pressed.x(), pressed.y(), view->ClientToBitmapX(319), view->ClientToBitmapY(150)}));
+}
+
 TEST(PictavoVectMouse, APressSelectsTheNearestObjectHoweverFar)
 {
     auto view = ShownView();
@@ -273,6 +296,42 @@ TEST(PictavoVectDrawing, ObjectsAreCoveredByTheLayersAboveThem)
     QCoreApplication::processEvents();
     shown = view->viewport()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(40, 40), QColor(255, 0, 0));
+}
+
+TEST(PictavoVectDrawing, PensFollowTheSizeTheirLayerIsShownAt)
+{
+    auto view = ShownView(200, 150);
+    view->SetObjAntialias(false);
+    ASSERT_EQ(view->LayersAdd(), 1);
+    TPVLayer& half = view->GetLayer(1);
+    half.Bitmap->Allocate(200, 150, pv24RGB);
+    half.Bitmap->Fill(static_cast<double>(0xFFFFFF));
+    half.Width = 100;  // shown at half its size
+    half.Height = 75;
+    TPVVObject line;
+    line.Kind = pvokLINE;
+    line.Layer = 1;
+    line.X1 = 20;
+    line.Y1 = 80;
+    line.X2 = 180;
+    line.Y2 = 80;
+    line.PenWidth = 8;
+    line.PenColor = 0x0000FF;
+    view->AddNewObject(line);
+    auto redRows = [&] {
+        view->Update();
+        QCoreApplication::processEvents();
+        const QImage shown = view->viewport()->grab().toImage();
+        int rows = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            rows += shown.pixelColor(50, y) == QColor(255, 0, 0);
+        return rows;
+    };
+    // Eight of the layer's pixels are four of the view's, on screen as after merging the line into the layer.
+    EXPECT_EQ(redRows(), 4);
+    view->CopyObjectsToBack(false, true);
+    view->RemoveAllObjects();
+    EXPECT_EQ(redRows(), 4);
 }
 
 TEST(PictavoVectDrawing, ShadowsWaitForTheButtonToBeReleased)
