@@ -16,6 +16,7 @@
 #include "ui/incoming/command_list_processor.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/help_and_support.h"
@@ -286,8 +287,7 @@ void KeyboardShortcuts::CopyOfMode()
     } else if (IsHistoryMode(mode)) {
         RunAction("actHistoryCopyRecords");
     } else if (IsStatisticsMode(mode)) {
-        if (services.CopyStatistics)
-            services.CopyStatistics();
+        Instance<StatisticsPage>().CopyChart();
     } else if (mode == dmHome) {
         if (services.CopyInformationChart)
             services.CopyInformationChart();

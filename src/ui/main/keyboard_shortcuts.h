@@ -9,11 +9,10 @@
 class MainWindow;
 class QWidget;
 
-/// What the copy key reaches in the pages that later work builds: the sending tasks, the statistics and the
-/// information page's chart.
+/// What the copy key reaches in the pages that later work builds: the sending tasks and the information page's
+/// chart. The statistics page copies its chart itself (StatisticsPage::CopyChart).
 struct ShortcutServices {
     std::function<void()> CopySendingTasks;
-    std::function<void()> CopyStatistics;
     /// The information page's chart, as a picture.
     std::function<void()> CopyInformationChart;
 };
