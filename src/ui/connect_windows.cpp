@@ -180,7 +180,6 @@ void ConnectWindows()
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
     ProvideStatisticsPage();
-    ProvideGraphSettingsDialog();
     ProvideSendTaskWindows();
     ProvideHistoryPage();
     ProvideOptionsDialog();

@@ -11,6 +11,7 @@
 #include "foundation/prompts.h"
 #include "platform/build_settings.h"
 #include "platform/program_state.h"
+#include "ui/controls/chart_view.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/incoming/command_list_processor.h"
@@ -20,6 +21,7 @@
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/help_and_support.h"
+#include "ui/main/home_page.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
@@ -289,8 +291,8 @@ void KeyboardShortcuts::CopyOfMode()
     } else if (IsStatisticsMode(mode)) {
         Instance<StatisticsPage>().CopyChart();
     } else if (mode == dmHome) {
-        if (services.CopyInformationChart)
-            services.CopyInformationChart();
+        if (ChartView* chart = m_window.Home().Chart())
+            chart->CopyToClipboard();
     } else if (IsMemberMode(mode)) {
         m_window.Members().CopySelRecToClipboard();
     }

@@ -74,7 +74,6 @@
 #include "ui/incoming/folder_task_windows.h"
 #include "ui/incoming/web_form_schema_editor.h"
 #include "ui/main/embedded_pages.h"
-#include "ui/main/graph_action_handlers.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
@@ -314,10 +313,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = ForwardingServices;
         Check<Seam>("ForwardingServices", std::array{SEAM_SLOT(IsAdminForGroup), SEAM_SLOT(CheckCharSetValid)});
-    }
-    {
-        using Seam = GraphCommandWindows;
-        Check<Seam>("GraphCommandWindows", std::array{SEAM_SLOT(GraphSettings)});
     }
     {
         using Seam = GroupCommandWindows;
@@ -568,7 +563,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     }
     {
         using Seam = ShortcutServices;
-        Check<Seam>("ShortcutServices", std::array{SEAM_SLOT(CopySendingTasks), SEAM_SLOT(CopyInformationChart)});
+        Check<Seam>("ShortcutServices", std::array{SEAM_SLOT(CopySendingTasks)});
     }
     {
         using Seam = StatisticDisplayCounts;
