@@ -56,12 +56,7 @@ RequestSource SourceOf(int errorType)
 
 bool AskToConfirmReprocessing(const ReprocessingConfirmation& confirmation)
 {
-    if (const auto& dialog = Instance<HistoryOperationDialogs>().ConfirmReprocessing)
-        return dialog(confirmation);
-    return MessageDialog({.Text = confirmation.Heading + "\n\nGroup: " + confirmation.GroupText,
-                          .Type = MessageType::Confirmation,
-                          .Buttons = {Answer::Ok, Answer::Cancel},
-                          .Caption = confirmation.Caption}) == Answer::Ok;
+    return Instance<MainWindowDialogs>().ConfirmReprocessing(confirmation);
 }
 
 Table& HistoryTabTable(int tab)

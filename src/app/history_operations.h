@@ -9,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 // What the history page does to the log tables, without a window: reprocessing failed requests, moving them to the
@@ -28,13 +27,7 @@ struct ReprocessingConfirmation {
     int ActionType = 1;  ///< 1 subscribe, -1 removal.
 };
 
-/// The dialog that the operations ask through, which another window provides. Unfilled, the reprocessing is
-/// confirmed with a plain question.
-struct HistoryOperationDialogs {
-    std::function<bool(const ReprocessingConfirmation& confirmation)> ConfirmReprocessing;
-};
-
-/// Asks through HistoryOperationDialogs, or with a Yes/No question when nothing is connected.
+/// Asks through the program's windows (MainWindowDialogs::ConfirmReprocessing).
 bool AskToConfirmReprocessing(const ReprocessingConfirmation& confirmation);
 
 // The processing errors

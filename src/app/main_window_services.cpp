@@ -1,6 +1,7 @@
 #include "app/main_window_services.h"
 
 #include "app/automated_sending.h"
+#include "app/history_operations.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "database/data_module.h"
@@ -85,22 +86,18 @@ AddHistoryChoice WindowlessDialogs::ShowAddHistoryDialog(const QString&, const Q
     return {};
 }
 
-bool ShowProcessAddressesWindow(const ProcessAddressesRequest& request)
+bool WindowlessDialogs::ShowProcessAddressesDialog(const ProcessAddressesRequest&)
 {
-    if (const auto& show = Instance<ProcessAddressesWindow>().Show)
-        return show(request);
     NotAvailable("The add and remove addresses window");
     return false;
 }
 
-bool WindowlessDialogs::ShowProcessAddressesDialog(const ProcessAddressesRequest& request)
+bool WindowlessDialogs::ConfirmReprocessing(const ReprocessingConfirmation& confirmation)
 {
-    return ShowProcessAddressesWindow(request);
-}
-
-bool WindowlessDialogs::ProvidesProcessAddresses() const
-{
-    return bool(Instance<ProcessAddressesWindow>().Show);
+    return MessageDialog({.Text = confirmation.Heading + "\n\nGroup: " + confirmation.GroupText,
+                          .Type = MessageType::Confirmation,
+                          .Buttons = {Answer::Ok, Answer::Cancel},
+                          .Caption = confirmation.Caption}) == Answer::Ok;
 }
 
 int WindowlessDialogs::SelectedMemberCount()

@@ -42,12 +42,6 @@ struct ProcessAddressesRequest {
     bool PasteFromClipboard = false;  ///< The dialog pastes the clipboard's addresses at once.
 };
 
-/// The add/remove addresses dialog, which its window fills; the member dialogs open it through
-/// ShowProcessAddressesWindow, so that it shows whichever window provides the member dialogs.
-struct ProcessAddressesWindow {
-    std::function<bool(const ProcessAddressesRequest& request)> Show;
-};
-
 /// The add-history dialog's choice.
 struct AddHistoryChoice {
     bool Accepted = false;
@@ -56,11 +50,15 @@ struct AddHistoryChoice {
     DateTime Date;
 };
 
+struct ReprocessingConfirmation;
+
 class WindowlessDialogs;
 
-/// The member windows and batch operations that the main window's routines open; ProvideMemberWindows
-/// (ui/members/member_windows.h) puts the real ones in place. Every entry is for the implementation to give, so that a
-/// window that leaves one out does not build; until a window is provided, WindowlessDialogs stands in.
+/// The windows that the program's own routines open: the member windows and batch operations of the main window's
+/// routines, the history operations' confirmation, and the group choice and address collection of the toolbar
+/// add-in's hand-over. ProvideMemberWindows (ui/members/member_windows.h) puts the real ones in place. Every entry is
+/// for the implementation to give, so that a window that leaves one out does not build; until a window is provided,
+/// WindowlessDialogs stands in, and the program's seam check fails.
 class MainWindowDialogs {
 public:
     /// What Instance<MainWindowDialogs>() gives before a window provides the dialogs.
@@ -90,11 +88,20 @@ public:
     virtual void RunMemberBatchAction(int action, const AddHistoryChoice& history) = 0;
     /// Shows the current member again in the main window's properties panel.
     virtual void RefreshMemberProperties() = 0;
+
+    /// The "Confirm Reprocessing" dialog of the history operations; true for OK.
+    virtual bool ConfirmReprocessing(const ReprocessingConfirmation& confirmation) = 0;
+    /// Asks for the groups that a handed-over message goes to, with the heading: after OK, groups is a comma list
+    /// and exclude says that the message goes to all groups but those. False when the user cancelled.
+    virtual bool SelectHandOverGroups(const QString& heading, QString& groups, bool& exclude) = 0;
+    /// The main window's address collection on handed-over items: with showDialog the user chooses the parts of
+    /// the messages first, else the addresses go straight to the add-addresses window.
+    virtual void CollectHandedOverAddresses(const QStringList& entryIDs, bool showDialog) = 0;
 };
 
 /// The program without member windows, that nobody watches: a window that is asked for tells the user that it is
-/// not available and changes nothing; the add and remove addresses dialog opens when a window fills
-/// ProcessAddressesWindow; the selection is the main window's count, without names or checked groups.
+/// not available and changes nothing; the reprocessing is confirmed with a plain question, the hand-over chooses no
+/// groups and collects nothing; the selection is the main window's count, without names or checked groups.
 class WindowlessDialogs : public MainWindowDialogs {
 public:
     MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose) override;
@@ -103,17 +110,16 @@ public:
     bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request) override;
     bool ProvidesMemberEdit() const override { return false; }
     bool ProvidesAddHistory() const override { return false; }
-    bool ProvidesProcessAddresses() const override;
+    bool ProvidesProcessAddresses() const override { return false; }
     int SelectedMemberCount() override;
     QString SelectedMemberName() override { return {}; }
     QStringList CheckedGroups() override { return {}; }
     void RunMemberBatchAction(int action, const AddHistoryChoice& history) override;
     void RefreshMemberProperties() override {}
+    bool ConfirmReprocessing(const ReprocessingConfirmation& confirmation) override;
+    bool SelectHandOverGroups(const QString&, QString&, bool&) override { return false; }
+    void CollectHandedOverAddresses(const QStringList&, bool) override {}
 };
-
-/// The add and remove addresses dialog as ProcessAddressesWindow gives it; false, after telling the user, when no
-/// window fills it.
-bool ShowProcessAddressesWindow(const ProcessAddressesRequest& request);
 
 /// The folder of a named list: the per-user data folder + the name + "/". A name other than "DB" loses the
 /// characters that a file name cannot hold, and the apostrophe.

@@ -104,8 +104,8 @@ bool ForwardOutlookMessage(const QString& entryID)
         AddToDebugLog(tag, "Prompt for group");
         QString groups;
         bool exclude = false;
-        const auto& select = Instance<OutlookHandOverWindows>().SelectGroups;
-        if (!select || !select("Select the groups to forward your Outlook message to:", groups, exclude))
+        if (!Instance<MainWindowDialogs>().SelectHandOverGroups(
+                "Select the groups to forward your Outlook message to:", groups, exclude))
             return false;
         if (exclude)
             groups = "NOT " + groups;
@@ -143,8 +143,7 @@ void AddOutlookSelection(const QString& entryIDOrListFile, int mode)
 {
     try {
         const QStringList entryIDs = HandedOverEntryIDs(entryIDOrListFile);
-        if (const auto& collect = Instance<OutlookHandOverWindows>().CollectAddresses)
-            collect(entryIDs, mode == 1);
+        Instance<MainWindowDialogs>().CollectHandedOverAddresses(entryIDs, mode == 1);
     } catch (const std::exception& error) {
         ShowError("An error was encountered processing your Outlook selection: " + ErrorText(error));
     }

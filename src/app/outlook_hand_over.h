@@ -3,23 +3,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // What the toolbar add-in hands the program: one EntryID of the mail store, or the path of a list file of EntryIDs,
 // one a line, that the add-in wrote into its temporary folder as "~EIDTEMP.eid" (or "~EIDTEMP_2.eid" and on), or
 // a message that it saved as "~Outlook.html" (or "~Outlook_2.html" and on). The add-in never deletes these files:
 // the program deletes each once it has read it, before acting on what it read, so that a failure afterwards does
 // not leave it behind.
 
-/// The windows that the hand-over opens; the program's windows fill them at start.
-struct OutlookHandOverWindows {
-    /// Asks for the groups with the heading: after OK, groups is a comma list and exclude says that the message
-    /// goes to all groups but those. False when the user cancelled.
-    std::function<bool(const QString& heading, QString& groups, bool& exclude)> SelectGroups;
-    /// The main window's address collection on the items: with showDialog the user chooses the parts of the
-    /// messages first, else the addresses go straight to the add-addresses window.
-    std::function<void(const QStringList& entryIDs, bool showDialog)> CollectAddresses;
-};
+// The windows that the hand-over opens are the program's (MainWindowDialogs in app/main_window_services.h).
 
 /// The EntryIDs that the argument stands for: the lines of the file that it names (deleted when the add-in wrote
 /// it), or the argument itself. Empty lines are passed over.

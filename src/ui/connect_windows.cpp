@@ -1,10 +1,7 @@
 #include "ui/connect_windows.h"
 
 #include "app/component_registration.h"
-#include "app/contact_sync_runs.h"
-#include "app/outlook_hand_over.h"
 #include "app/retrieval_tasks.h"
-#include "app/update_check_run.h"
 #include "database/list_open_services.h"
 #include "database/search_state.h"
 #include "foundation/outlook_folder.h"
@@ -27,7 +24,6 @@
 #include "ui/database/optimize_database_dialog.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/exchange/contact_sync_confirm_dialog.h"
-#include "ui/exchange/contact_sync_wizard.h"
 #include "ui/exchange/contacts_export_dialogs.h"
 #include "ui/exchange/exchange_windows.h"
 #include "ui/exchange/import_wizard.h"
@@ -42,7 +38,6 @@
 #include "ui/incoming/folder_processing_task_dialog.h"
 #include "ui/incoming/folder_task_windows.h"
 #include "ui/incoming/get_messages_dialog.h"
-#include "ui/incoming/process_addresses_dialog.h"
 #include "ui/incoming/web_form_schema_editor.h"
 #include "ui/letters/letter_editor.h"
 #include "ui/main/check_for_updates_dialog.h"
@@ -53,7 +48,6 @@
 #include "ui/members/address_update_dialog.h"
 #include "ui/members/find_member_dialog.h"
 #include "ui/members/group_dialogs.h"
-#include "ui/members/group_select_multiple_dialog.h"
 #include "ui/members/member_confirm_overwrite_dialog.h"
 #include "ui/members/member_windows.h"
 #include "ui/members/phone_call_dialog.h"
@@ -156,9 +150,6 @@ void ConnectSearchCaption()
 void ConnectWindows()
 {
     ConnectSearchCaption();
-    Instance<HelpDisplay>().ShowContext = [](int context) {
-        ShowHelpTopic(QApplication::activeWindow(), HelpContextTopic(context));
-    };
     ProvideMemberDialogs();
     ProvideFolderExportWindows();
     Instance<RunAudience>().Unattended = NobodyCanSeeThisRun();
@@ -189,7 +180,6 @@ void ConnectWindows()
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
     ProvideStatisticsPage();
-    ProvideGraphSettingsDialog();
     ProvideSendTaskWindows();
     ProvideHistoryPage();
     ProvideOptionsDialog();
@@ -199,12 +189,8 @@ void ConnectWindows()
     Instance<CommandDialogs>().ListProperties = ShowDatabaseProperties;
     Instance<CommandDialogs>().PhoneCall = PromptPhoneCall;
     Instance<CommandDialogs>().RegisterComponents = ConfirmRegisterComponents;
-    Instance<OutlookHandOverWindows>().SelectGroups = [](const QString& heading, QString& groups, bool& exclude) {
-        return PromptToSelectGroups(QApplication::activeWindow(), groups, exclude, heading);
-    };
     ProvideOptimizeDatabaseDialogs();
     ProvideVacationStatusDialog();
-    ProvideProcessAddressesDialog();
     ProvideAddressCollection();
     ProvideWebFormSchemaEditor();
     Instance<AutoResponderEditorLinks>().EditWebFormSchema = EditWebFormSchema;
@@ -214,10 +200,5 @@ void ConnectWindows()
         RunRetrievalTasks(section, true, folder);
     };
     Provide<UpdateCheckView, UpdateCheckWindows>();
-    Instance<UpdateCheck>() = {.Run = RunUpdateCheck, .HasServer = [] { return !UpdateCheckAddress().isEmpty(); }};
-    Instance<OutlookSynchronisation>() = {
-        .RunWizard = [](const QString&) { RunOutlookSyncWizard(QApplication::activeWindow()); },
-        .SynchroniseWithSavedSettings = QuickOutlookSync,
-        .SynchroniseAutomatically = [] { AutomatedOutlookSync(); }};
     Instance<OutlookSyncLinks>().ConfirmActions = ConfirmSyncActions;
 }

@@ -1,4 +1,5 @@
 #include "app/history_operations.h"
+#include "app/main_window_services.h"
 #include "database/tables.h"
 #include "foundation/errors.h"
 #include "foundation/mail_processing_options.h"
@@ -9,7 +10,22 @@
 
 #include <QFile>
 
+#include <functional>
+
 namespace {
+
+/// The program's windows, with the reprocessing confirmation answered by the test.
+class RecordedConfirmation : public WindowlessDialogs {
+public:
+    explicit RecordedConfirmation(std::function<bool(const ReprocessingConfirmation&)> confirm)
+        : m_confirm(std::move(confirm))
+    {
+    }
+    bool ConfirmReprocessing(const ReprocessingConfirmation& asked) override { return m_confirm(asked); }
+
+private:
+    std::function<bool(const ReprocessingConfirmation&)> m_confirm;
+};
 
 class HistoryOperationsTest : public RequestTest {
 protected:
@@ -18,12 +34,12 @@ protected:
         news = NewGroup("News");
         sport = NewGroup("Sport");
         Instance<TDatabaseSettings>().DefaultGroup = "News";
-        Instance<HistoryOperationDialogs>().ConfirmReprocessing = [this](const ReprocessingConfirmation& asked) {
+        Provide<MainWindowDialogs, RecordedConfirmation>([this](const ReprocessingConfirmation& asked) {
             confirmations.append(asked.Heading + " | " + asked.GroupText);
             // The blocking is switched off only once the user has agreed.
             EXPECT_EQ(Instance<TBlockingOptions>().UnsubscriberBlocking, UnsubscriberBlockingMode::NotTheList);
             return answer;
-        };
+        });
         Instance<TBlockingOptions>().UnsubscriberBlocking = UnsubscriberBlockingMode::NotTheList;
     }
 

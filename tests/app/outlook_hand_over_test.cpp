@@ -1,3 +1,4 @@
+#include "app/main_window_services.h"
 #include "app/outlook_hand_over.h"
 #include "app/sending_timer.h"
 #include "database/tables/send_task_table.h"
@@ -27,7 +28,22 @@ public:
     }
 };
 
+class OutlookHandOver;
+
+/// The program's windows, with the hand-over's group choice and address collection recorded by the test.
+class RecordedHandOverWindows : public WindowlessDialogs {
+public:
+    explicit RecordedHandOverWindows(OutlookHandOver& test) : m_test(test) {}
+    bool SelectHandOverGroups(const QString& heading, QString& groups, bool& exclude) override;
+    void CollectHandedOverAddresses(const QStringList& entryIDs, bool showDialog) override;
+
+private:
+    OutlookHandOver& m_test;
+};
+
 class OutlookHandOver : public TimersTest {
+    friend class RecordedHandOverWindows;
+
 protected:
     OutlookHandOver()
     {
@@ -39,16 +55,7 @@ protected:
         store = std::make_unique<MailStore>(Instance<TOutlookSettings>());
         Instance<TSendingProfiles>().SetRoleProfileID(SendingRole::Administrator, SaveProfile(TestEngineProfile()));
         dm.DBQV.Execute(R"(INSERT INTO "qvn_grps" ("Index","Group","GroupDeleted") VALUES (11,'News',0))");
-        Instance<OutlookHandOverWindows>().SelectGroups = [this](const QString& heading, QString& groups,
-                                                                 bool& exclude) {
-            Headings << heading;
-            groups = ChosenGroups;
-            exclude = Exclude;
-            return !ChosenGroups.isEmpty();
-        };
-        Instance<OutlookHandOverWindows>().CollectAddresses = [this](const QStringList& entryIDs, bool showDialog) {
-            Collected << entryIDs.join(',') + (showDialog ? " with the dialog" : " at once");
-        };
+        Provide<MainWindowDialogs, RecordedHandOverWindows>(*this);
     }
 
     QString AddMessage(const QByteArray& from, const QByteArray& subject)
@@ -76,6 +83,19 @@ protected:
     QStringList Headings;
     QStringList Collected;
 };
+
+bool RecordedHandOverWindows::SelectHandOverGroups(const QString& heading, QString& groups, bool& exclude)
+{
+    m_test.Headings << heading;
+    groups = m_test.ChosenGroups;
+    exclude = m_test.Exclude;
+    return !m_test.ChosenGroups.isEmpty();
+}
+
+void RecordedHandOverWindows::CollectHandedOverAddresses(const QStringList& entryIDs, bool showDialog)
+{
+    m_test.Collected << entryIDs.join(',') + (showDialog ? " with the dialog" : " at once");
+}
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 #include "ui/controls/bit_button.h"
 
 #include "platform/program_state.h"
+#include "ui/controls/help_viewer.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QPainter>
 #include <QShortcut>
@@ -164,11 +166,10 @@ void TVtBitBtn::Clicked()
 {
     switch (Kind()) {
     case TBitBtnKind::bkHelp: {
-        const auto& show = Instance<HelpDisplay>().ShowContext;
-        for (QWidget* widget = this; widget && show; widget = widget->parentWidget()) {
+        for (QWidget* widget = this; widget; widget = widget->parentWidget()) {
             const int context = widget->property(kHelpContextProperty).toInt();
             if (context != 0) {
-                show(context);
+                ShowHelpTopic(QApplication::activeWindow(), HelpContextTopic(context));
                 return;
             }
         }

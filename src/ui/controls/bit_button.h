@@ -17,11 +17,6 @@ enum class TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose,
 enum class TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
 enum class TButtonStyle { bsAutoDetect, bsWin31, bsNew };
 
-/// Shows the help of a context number; the help viewer provides it. Reached through Instance<HelpDisplay>().
-struct HelpDisplay {
-    std::function<void(int context)> ShowContext;
-};
-
 /// The dynamic property that gives a widget, and the widgets inside it, a help context number.
 inline constexpr const char* kHelpContextProperty = "helpContext";
 

@@ -9,7 +9,6 @@
 #include "ui/controls/link_label.h"
 #include "ui/exchange/outlook_folder_combo.h"
 #include "ui/main/page_commands.h"
-#include "ui/members/member_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -214,5 +213,4 @@ void ProvideContactsExportDialogs()
     CommandDialogs& dialogs = Instance<CommandDialogs>();
     dialogs.ExportGroupsToEmailSoftware = ShowOutlookDistExport;
     dialogs.AddMembersToContacts = [] { ShowOutlookContactsExport(false); };
-    Instance<MemberWindowLinks>().AddToContacts = [] { ShowOutlookContactsExport(true); };
 }

@@ -49,7 +49,6 @@
 #include "ui/main/ribbon_pages.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
-#include "ui/members/reprocessing_confirmation_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1279,9 +1278,6 @@ std::function<void()> OnPage(F call)
 void ProvideHistoryPage()
 {
     Provide<HistoryPage, HistoryPageProvider>();
-    Instance<HistoryOperationDialogs>().ConfirmReprocessing = [](const ReprocessingConfirmation& asked) {
-        return ConfirmReprocessing(QApplication::activeWindow(), asked.GroupText, asked.ActionType, asked.Heading);
-    };
     HistoryPageCommands& commands = Instance<HistoryPageCommands>();
     using P = TrfmHistoryGrids;
     commands.ReprocessErroneousEntry = OnPage([](P& page) { page.ReprocessErroneousEntry(); });

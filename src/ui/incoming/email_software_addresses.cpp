@@ -1,7 +1,6 @@
 #include "ui/incoming/email_software_addresses.h"
 
 #include "app/main_window_services.h"
-#include "app/outlook_hand_over.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "foundation/format.h"
@@ -13,7 +12,6 @@
 #include "platform/program_state.h"
 #include "ui/incoming/process_folders_dialog.h"
 #include "ui/main/page_commands.h"
-#include "ui/members/blocked_list_editor.h"
 
 #include <QApplication>
 
@@ -130,12 +128,5 @@ void ProvideAddressCollection()
 {
     Instance<CommandDialogs>().AddressesFromEmailSoftware = [](bool addressBook) {
         GetAddressesFromOutlook(addressBook, nullptr, nullptr, true);
-    };
-    Instance<BlockedListWindowServices>().CollectAddressesFromEmailFolder = [](QWidget*) {
-        return CollectAddressLinesFromEmailSoftware();
-    };
-    // The toolbar add-in's selection goes through the same collection.
-    Instance<OutlookHandOverWindows>().CollectAddresses = [](const QStringList& entryIDs, bool showDialog) {
-        GetAddressesFromOutlook(false, nullptr, &entryIDs, showDialog);
     };
 }

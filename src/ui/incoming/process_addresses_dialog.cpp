@@ -59,10 +59,8 @@ void TdlgProcessAddresses::accept()
         QDialog::accept();
 }
 
-void ProvideProcessAddressesDialog()
+bool RunProcessAddressesDialog(const ProcessAddressesRequest& request)
 {
-    Instance<ProcessAddressesWindow>().Show = [](const ProcessAddressesRequest& request) {
-        TdlgProcessAddresses dialog(request, QApplication::activeWindow());
-        return dialog.exec() == QDialog::Accepted;
-    };
+    TdlgProcessAddresses dialog(request, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
 }

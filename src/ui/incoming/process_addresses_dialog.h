@@ -23,5 +23,5 @@ private:
     bool m_pasteNow = false;
 };
 
-/// Makes the main window's add, paste and collected-addresses commands open this dialog.
-void ProvideProcessAddressesDialog();
+/// Shows the dialog for the request over the active window; true when it processed the addresses.
+bool RunProcessAddressesDialog(const ProcessAddressesRequest& request);

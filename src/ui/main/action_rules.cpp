@@ -21,6 +21,7 @@
 #include "ui/main/action_catalogue.h"
 #include "ui/main/alphabet_bar.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/file_menu.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/group_panel.h"
@@ -86,8 +87,7 @@ ActionState ActionCatalogue::ReadState() const
         state.GroupTreeActions = tree != mainTree || state.Mode == dmGroups;
         state.GroupItemChosen = state.GroupTreeActions && !tree->selectedItems().isEmpty();
     } else if (state.Mode == dmGroupDetail) {
-        const auto& group = Instance<StatisticsGroupGrid>().CurrentGroupName;
-        state.GroupItemChosen = group && !group().isEmpty();
+        state.GroupItemChosen = !Instance<StatisticsPage>().CurrentGroupName().isEmpty();
     }
     if (state.Mode == dmGroups && mainTree) {
         QString names;

@@ -5,6 +5,7 @@
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
+#include "app/update_check_run.h"
 #include "database/data_module.h"
 #include "database/database_copy.h"
 #include "database/open_database.h"
@@ -27,6 +28,7 @@
 #include "ui/main/action_catalogue.h"
 #include "ui/main/alphabet_bar.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/filter_panel.h"
 #include "ui/main/graph_action_handlers.h"
 #include "ui/main/group_action_handlers.h"
@@ -134,6 +136,24 @@ constexpr ActionCommand PageCommand()
             .Provided = [](MainWindow&, const QString&) { return bool(Instance<Page>().*Slot); }};
 }
 
+/// A command that the statistics page carries out: offered while the page is provided.
+template <void (StatisticsPage::*Method)()>
+constexpr ActionCommand StatisticsCommand()
+{
+    return {.Execute =
+                [](MainWindow& window, QAction&) {
+                    Note(window);
+                    (Instance<StatisticsPage>().*Method)();
+                },
+            .Provided = [](MainWindow&, const QString&) { return Instance<StatisticsPage>().Provided(); }};
+}
+
+/// Offered while the statistics page is provided.
+bool StatisticsProvided(MainWindow&, const QString&)
+{
+    return Instance<StatisticsPage>().Provided();
+}
+
 /// Provided while the slot of a page or dialog is filled.
 template <auto Slot>
 bool Filled(MainWindow&, const QString&)
@@ -157,9 +177,9 @@ HistoryPageCommands& HistoryPage()
 {
     return Instance<HistoryPageCommands>();
 }
-StatisticsPageCommands& Statistics()
+StatisticsPage& Statistics()
 {
-    return Instance<StatisticsPageCommands>();
+    return Instance<StatisticsPage>();
 }
 
 bool WindowsProvide(bool (MainWindowDialogs::*test)() const)
@@ -367,8 +387,7 @@ void RunStatisticsHideEmpty(MainWindow& window, QAction&)
 {
     Note(window);
     // The action is checkable, so the check mark has flipped already; the page reads it.
-    if (Statistics().RefreshPage)
-        Statistics().RefreshPage();
+    Statistics().RefreshPage();
 }
 
 void ShowHomeGraph(MainWindow& window, bool sending)
@@ -549,7 +568,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actExportStatistics",
      .Caption = "Export Graph...",
      .Category = kFile,
-     .Command = PageCommand<&StatisticsPageCommands::ExportCurrentPage>(),
+     .Command = StatisticsCommand<&StatisticsPage::ExportCurrentPage>(),
      .Notes = "Save the current content to file"},
     {.Name = "actExportToOutlook",
      .Caption = "Export Groups to Outlook...",
@@ -616,7 +635,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actPrintStatistics",
      .Caption = "Print Graph...",
      .Category = kFile,
-     .Command = PageCommand<&StatisticsPageCommands::PrintCurrentPage>(),
+     .Command = StatisticsCommand<&StatisticsPage::PrintCurrentPage>(),
      .Hidden = true,
      .Notes = "Output the current content to your printer"},
     {.Name = "actPrintMessage",
@@ -652,7 +671,7 @@ const ActionDefinition kActions[] = {
      .Caption = "Check for Updates...",
      .Category = kAbout,
      .Command = {[](MainWindow& w, QAction&) { w.State().CheckForUpdates(true); },
-                 [](MainWindow&, const QString&) { return Instance<UpdateCheck>().Available(); }},
+                 [](MainWindow&, const QString&) { return !UpdateCheckAddress().isEmpty(); }},
      .Notes = "Connect to the Vantorel web site to see if a new version is available"},
     {.Name = "actQuickStartGuide",
      .Caption = "Start Guide",
@@ -721,8 +740,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actSyncWithOutlook",
      .Caption = "Sync with Outlook",
      .Category = kMailingList,
-     .Command = {[](MainWindow& w, QAction&) { w.State().SynchronizeWithOutlook(0); },
-                 [](MainWindow&, const QString&) { return Instance<OutlookSynchronisation>().Provided(); }}},
+     .Command = {[](MainWindow& w, QAction&) { w.State().SynchronizeWithOutlook(0); }}},
 
     // Communicate
     {.Name = "actNewEmail",
@@ -1177,41 +1195,41 @@ const ActionDefinition kActions[] = {
     {.Name = "actShowResponses",
      .Caption = "Show Responses",
      .Category = kStatistics,
-     .Command = PageCommand<&StatisticsPageCommands::ToggleShowResponses>(),
+     .Command = StatisticsCommand<&StatisticsPage::ToggleShowResponses>(),
      .Checkable = true},
     {.Name = "actShowBounces",
      .Caption = "Show Undeliverables",
      .Category = kStatistics,
-     .Command = PageCommand<&StatisticsPageCommands::ToggleShowBounces>(),
+     .Command = StatisticsCommand<&StatisticsPage::ToggleShowBounces>(),
      .Checkable = true},
     {.Name = "actShowDeletes",
      .Caption = "Show Deletions",
      .Category = kStatistics,
-     .Command = PageCommand<&StatisticsPageCommands::ToggleShowDeletes>(),
+     .Command = StatisticsCommand<&StatisticsPage::ToggleShowDeletes>(),
      .Checkable = true},
     {.Name = "actShowLegend",
      .Caption = "Show Legend",
      .Category = kStatistics,
-     .Command = PageCommand<&StatisticsPageCommands::ToggleLegend>(),
+     .Command = StatisticsCommand<&StatisticsPage::ToggleLegend>(),
      .Checkable = true},
     {.Name = "actStackColumns",
      .Caption = "Stack Columns",
      .Category = kStatistics,
-     .Command = PageCommand<&StatisticsPageCommands::ToggleStackColumns>(),
+     .Command = StatisticsCommand<&StatisticsPage::ToggleStackColumns>(),
      .Checkable = true},
     {.Name = "actRotateLabels",
      .Caption = "Rotate Labels",
      .Category = kStatistics,
-     .Command = PageCommand<&StatisticsPageCommands::ToggleRotateLabels>(),
+     .Command = StatisticsCommand<&StatisticsPage::ToggleRotateLabels>(),
      .Checkable = true},
     {.Name = "actTimeScale",
      .Caption = "Time Scale",
      .Category = kStatistics,
-     .Command = {kHeading.Execute, Filled<&StatisticsPageCommands::SetTimeScale>}},
+     .Command = {kHeading.Execute, StatisticsProvided}},
     {.Name = "actChartStyle",
      .Caption = "Chart Style",
      .Category = kStatistics,
-     .Command = {kHeading.Execute, Filled<&StatisticsPageCommands::SetChartStyle>}},
+     .Command = {kHeading.Execute, StatisticsProvided}},
     {.Name = "actStatisticsPrevious",
      .Caption = "Previous Period",
      .Category = kStatistics,
@@ -1219,7 +1237,7 @@ const ActionDefinition kActions[] = {
                      Note(w);
                      Statistics().ShiftChartPeriod(false);
                  },
-                 Filled<&StatisticsPageCommands::ShiftChartPeriod>}},
+                 StatisticsProvided}},
     {.Name = "actStatisticsNext",
      .Caption = "Next Period",
      .Category = kStatistics,
@@ -1227,15 +1245,15 @@ const ActionDefinition kActions[] = {
                      Note(w);
                      Statistics().ShiftChartPeriod(true);
                  },
-                 Filled<&StatisticsPageCommands::ShiftChartPeriod>}},
+                 StatisticsProvided}},
     {.Name = "actStatisticsGroupColumns",
      .Caption = "Columns",
      .Category = kStatistics,
-     .Command = {kHeading.Execute, Filled<&StatisticsPageCommands::RefreshPage>}},
+     .Command = {kHeading.Execute, StatisticsProvided}},
     {.Name = "actStatisticsHideEmpty",
      .Caption = "Hide Empty",
      .Category = kStatistics,
-     .Command = {RunStatisticsHideEmpty, Filled<&StatisticsPageCommands::RefreshPage>},
+     .Command = {RunStatisticsHideEmpty, StatisticsProvided},
      .Checkable = true},
 
     // View

@@ -61,20 +61,74 @@ public:
     virtual bool PendingTabShowsDoubleOptIns() { return false; }
 };
 
-/// The statistics page: its views are the statistics modes.
+class NoStatisticsPage;
+
+/// The statistics page: its views are the statistics modes, and it carries out the commands of the main window's
+/// statistics actions, menus and shortcuts. The statistics page (ui/statistics) implements it; until it is provided,
+/// NoStatisticsPage stands in.
 class StatisticsPage {
 public:
+    using Standby = NoStatisticsPage;
+
     virtual ~StatisticsPage() = default;
-    virtual bool Provided() const { return false; }
+    virtual bool Provided() const = 0;
     /// Makes the page's widget; the window keeps it, hidden while other modes show, until the window goes.
-    virtual QWidget* Create(QWidget* /*parent*/) { return nullptr; }
-    virtual void ShowView(int /*view*/) {}
+    virtual QWidget* Create(QWidget* parent) = 0;
+    virtual void ShowView(int view) = 0;
     /// The first rows of the group grid and of the group-activity grid become current.
-    virtual void FocusFirstNodes() {}
-    virtual void Refresh() {}
-    virtual DataGrid* ActiveGrid() { return nullptr; }
+    virtual void FocusFirstNodes() = 0;
+    virtual void Refresh() = 0;
+    virtual DataGrid* ActiveGrid() = 0;
     /// The current view's title, for the window's caption.
-    virtual QString Title() { return {}; }
+    virtual QString Title() = 0;
+
+    // The commands, each on the page once it is made.
+    virtual void ToggleShowResponses() = 0;
+    virtual void ToggleShowBounces() = 0;
+    virtual void ToggleShowDeletes() = 0;
+    virtual void ToggleLegend() = 0;
+    virtual void ToggleStackColumns() = 0;
+    virtual void ToggleRotateLabels() = 0;
+    virtual void ShiftChartPeriod(bool forward) = 0;
+    /// Shows the page again; it reads the Hide Empty check mark.
+    virtual void RefreshPage() = 0;
+    virtual void ExportCurrentPage() = 0;
+    virtual void PrintCurrentPage() = 0;
+    virtual void SetChartStyle(int style) = 0;
+    virtual void SetTimeScale(int scale) = 0;
+    /// Copies the chart that shows to the clipboard.
+    virtual void CopyChart() = 0;
+    /// The group of the group detail view's grid; empty when none is current.
+    virtual QString CurrentGroupName() = 0;
+    /// Reads the group detail view's grid again.
+    virtual void RefreshGroupGrid() = 0;
+};
+
+/// No statistics page: its modes have no node, and its commands are not offered and do nothing.
+class NoStatisticsPage : public StatisticsPage {
+public:
+    bool Provided() const override { return false; }
+    QWidget* Create(QWidget*) override { return nullptr; }
+    void ShowView(int) override {}
+    void FocusFirstNodes() override {}
+    void Refresh() override {}
+    DataGrid* ActiveGrid() override { return nullptr; }
+    QString Title() override { return {}; }
+    void ToggleShowResponses() override {}
+    void ToggleShowBounces() override {}
+    void ToggleShowDeletes() override {}
+    void ToggleLegend() override {}
+    void ToggleStackColumns() override {}
+    void ToggleRotateLabels() override {}
+    void ShiftChartPeriod(bool) override {}
+    void RefreshPage() override {}
+    void ExportCurrentPage() override {}
+    void PrintCurrentPage() override {}
+    void SetChartStyle(int) override {}
+    void SetTimeScale(int) override {}
+    void CopyChart() override {}
+    QString CurrentGroupName() override { return {}; }
+    void RefreshGroupGrid() override {}
 };
 
 /// The tab of the history page that a history mode shows; -1 for other modes.

@@ -1,13 +1,16 @@
 #include "ui/main/graph_action_handlers.h"
 
 #include "app/program_settings.h"
+#include "app/program_start.h"
 #include "database/database_info.h"
 #include "foundation/format.h"
 #include "platform/program_state.h"
 #include "ui/controls/chart_view.h"
 #include "ui/main/home_page.h"
 #include "ui/main/main_window.h"
+#include "ui/statistics/graph_settings_dialog.h"
 
+#include <QApplication>
 #include <QWidget>
 
 GraphSettingsRequest HomeGraphSettingsRequest(bool sendingGraph)
@@ -35,12 +38,12 @@ GraphSettingsRequest HomeGraphSettingsRequest(bool sendingGraph)
 
 bool EditHomeGraphSettings(bool sendingGraph)
 {
-    const auto& dialog = Instance<GraphCommandWindows>().GraphSettings;
-    if (!dialog)
-        return false;
     GraphSettingsRequest request = HomeGraphSettingsRequest(sendingGraph);
-    if (!dialog(request))
-        return false;
+    {
+        const DialogBracket bracket;
+        if (!EditGraphSettings(request, QApplication::activeWindow()))
+            return false;
+    }
     TActivityCharts& charts = Instance<TActivityCharts>();
     TProgramSettings& settings = Instance<TProgramSettings>();
     (sendingGraph ? charts.SendingChart : charts.MainChart) = request.Settings;
@@ -63,8 +66,6 @@ bool GraphActions::Available(const QString& actionName) const
 {
     if (actionName == "actPrintGraph")
         return HomeChart() != nullptr;
-    if (actionName == "actMainGraphSettings")
-        return bool(Instance<GraphCommandWindows>().GraphSettings);
     return true;
 }
 

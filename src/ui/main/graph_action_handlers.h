@@ -21,12 +21,6 @@ struct GraphSettingsRequest {
     int RecentActivityDays = 7;
 };
 
-/// The graph settings dialog (ui/statistics/graph_settings_dialog.h), which ConnectWindows provides:
-/// Instance<GraphCommandWindows>(). True for OK.
-struct GraphCommandWindows {
-    std::function<bool(GraphSettingsRequest& request)> GraphSettings;
-};
-
 /// The dialog's captions and values for the sending graph or the membership graph.
 GraphSettingsRequest HomeGraphSettingsRequest(bool sendingGraph);
 /// Shows the dialog for the home graph and keeps what it gave; true for OK.

@@ -10,6 +10,7 @@
 #include "sending/member_sending_options.h"
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/main_window.h"
 
 #include <QFileInfo>
@@ -21,9 +22,9 @@ GroupCommandWindows& Windows()
     return Instance<GroupCommandWindows>();
 }
 
-StatisticsGroupGrid& GroupGrid()
+StatisticsPage& GroupGrid()
 {
-    return Instance<StatisticsGroupGrid>();
+    return Instance<StatisticsPage>();
 }
 
 /// The group tree that the commands work on: the main window's, while it shows one.
@@ -101,13 +102,13 @@ bool GroupActions::Available(const QString& actionName) const
 
 bool GroupActions::OnGroupGrid() const
 {
-    return m_window.Display().GetDisplayMode() == dmGroupDetail && GroupGrid().CurrentGroupName;
+    return m_window.Display().GetDisplayMode() == dmGroupDetail && GroupGrid().Provided();
 }
 
 void GroupActions::RefreshGroupGrid() const
 {
-    if (m_window.Display().GetDisplayMode() == dmGroupDetail && GroupGrid().Refresh)
-        GroupGrid().Refresh();
+    if (m_window.Display().GetDisplayMode() == dmGroupDetail)
+        GroupGrid().RefreshGroupGrid();
 }
 
 void GroupActions::CreateGroup(bool subGroup)

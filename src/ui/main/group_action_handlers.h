@@ -31,13 +31,6 @@ struct GroupCommandWindows {
     std::function<void()> BulkAddGroups;
 };
 
-/// The group grid of the statistics page (its group detail view), which comes with later work:
-/// Instance<StatisticsGroupGrid>(). Unprovided, the group commands work on the group tree.
-struct StatisticsGroupGrid {
-    std::function<QString()> CurrentGroupName;
-    std::function<void()> Refresh;
-};
-
 /// Asks for a text file and writes the group hierarchy to it, one group a line, sub-groups indented. False when
 /// nothing was written.
 bool ExportGroupHierarchy();

@@ -11,14 +11,17 @@
 #include "foundation/prompts.h"
 #include "platform/build_settings.h"
 #include "platform/program_state.h"
+#include "ui/controls/chart_view.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/incoming/command_list_processor.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/help_and_support.h"
+#include "ui/main/home_page.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
@@ -286,11 +289,10 @@ void KeyboardShortcuts::CopyOfMode()
     } else if (IsHistoryMode(mode)) {
         RunAction("actHistoryCopyRecords");
     } else if (IsStatisticsMode(mode)) {
-        if (services.CopyStatistics)
-            services.CopyStatistics();
+        Instance<StatisticsPage>().CopyChart();
     } else if (mode == dmHome) {
-        if (services.CopyInformationChart)
-            services.CopyInformationChart();
+        if (ChartView* chart = m_window.Home().Chart())
+            chart->CopyToClipboard();
     } else if (IsMemberMode(mode)) {
         m_window.Members().CopySelRecToClipboard();
     }

@@ -9,13 +9,10 @@
 class MainWindow;
 class QWidget;
 
-/// What the copy key reaches in the pages that later work builds: the sending tasks, the statistics and the
-/// information page's chart.
+/// What the copy key reaches in the sending-task page. The statistics page copies its chart itself
+/// (StatisticsPage::CopyChart), and the window copies its information page's chart.
 struct ShortcutServices {
     std::function<void()> CopySendingTasks;
-    std::function<void()> CopyStatistics;
-    /// The information page's chart, as a picture.
-    std::function<void()> CopyInformationChart;
 };
 
 /// The window's own keys, beyond the shortcuts of its commands. They are read when a key is released anywhere in

@@ -22,6 +22,7 @@
 #include "ui/main/action_catalogue.h"
 #include "ui/main/alphabet_bar.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/filter_panel.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/help_and_support.h"
@@ -355,11 +356,11 @@ void MainMenus::FillChartMenu(QMenu& menu, bool styles)
                                               .OnClick =
                                                   [this, styles](QAction* clicked) {
                                                       m_window.State().NoteUserActivity();
-                                                      const StatisticsPageCommands& page =
-                                                          Instance<StatisticsPageCommands>();
-                                                      const auto& set = styles ? page.SetChartStyle : page.SetTimeScale;
-                                                      if (set)
-                                                          set(clicked->data().toInt());
+                                                      StatisticsPage& page = Instance<StatisticsPage>();
+                                                      if (styles)
+                                                          page.SetChartStyle(clicked->data().toInt());
+                                                      else
+                                                          page.SetTimeScale(clicked->data().toInt());
                                                   },
                                               .Tag = number,
                                               .Checked = number == current});

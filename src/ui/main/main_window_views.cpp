@@ -24,7 +24,6 @@
 #include "ui/main/group_panel.h"
 #include "ui/main/help_and_support.h"
 #include "ui/main/home_page.h"
-#include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
@@ -374,10 +373,6 @@ void ConnectWindowSlots(MainWindow& window)
         if (link && link->Members().Grid())
             RestoreGridPosition(*link->Members().Grid(), *position);
     };
-    Instance<ShortcutServices>().CopyInformationChart = [link] {
-        if (link && link->Home().Chart())
-            link->Home().Chart()->CopyToClipboard();
-    };
     Instance<MembershipServices>().AdjustGroupHit = [link](int, bool) {
         if (link && link->Display().GetDisplayMode() == dmGroups)
             link->Groups().MarkCurrentMember();
@@ -438,7 +433,6 @@ void WithdrawWindowSlots()
     Instance<ListCareServices>().SetMainWindowCaption = nullptr;
     Instance<ModuleTableHooks>().SaveMemberGridPosition = nullptr;
     Instance<ModuleTableHooks>().RestoreMemberGridPosition = nullptr;
-    Instance<ShortcutServices>().CopyInformationChart = nullptr;
     Instance<MembershipServices>().AdjustGroupHit = nullptr;
     Instance<MemberCommandWindows>().RunAddressValidation = nullptr;
     ListOpenServices& open = OpenServices();

@@ -60,23 +60,6 @@ struct HistoryPageCommands {
     std::function<void()> UpdateActions;
 };
 
-/// The statistics page of the statistics views.
-struct StatisticsPageCommands {
-    std::function<void()> ToggleShowResponses;
-    std::function<void()> ToggleShowBounces;
-    std::function<void()> ToggleShowDeletes;
-    std::function<void()> ToggleLegend;
-    std::function<void()> ToggleStackColumns;
-    std::function<void()> ToggleRotateLabels;
-    std::function<void(bool forward)> ShiftChartPeriod;
-    /// Shows the page again; it reads the Hide Empty check mark.
-    std::function<void()> RefreshPage;
-    std::function<void()> ExportCurrentPage;
-    std::function<void()> PrintCurrentPage;
-    std::function<void(int style)> SetChartStyle;
-    std::function<void(int scale)> SetTimeScale;
-};
-
 /// The dialogs of the commands that later work builds.
 struct CommandDialogs {
     /// The Options dialog on a page (-1 the last used one), or only that page; the window's MainWindowView

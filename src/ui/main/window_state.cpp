@@ -1,8 +1,10 @@
 #include "ui/main/window_state.h"
 
+#include "app/contact_sync_runs.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
+#include "app/update_check_run.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/open_database.h"
@@ -20,6 +22,7 @@
 #include "ui/controls/data_grid.h"
 #include "ui/controls/edit_entries_dialog.h"
 #include "ui/controls/icons.h"
+#include "ui/exchange/contact_sync_wizard.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
@@ -330,28 +333,26 @@ void WindowState::PerformSqlQuery()
 
 void WindowState::CheckForUpdates(bool manual)
 {
-    const UpdateCheck& check = Instance<UpdateCheck>();
-    if (!check.Available()) {
+    // Without a server to ask, the command is hidden and nothing is asked.
+    if (UpdateCheckAddress().isEmpty()) {
         AddToDebugLog("CheckForUpdates", "Not available");
         return;
     }
-    check.Run("QVN", "SOFTWARE\\Vantorel\\Quorvane", manual);
+    RunUpdateCheck("QVN", "SOFTWARE\\Vantorel\\Quorvane", manual);
 }
 
 bool WindowState::SynchronizeWithOutlook(int kind)
 {
-    const OutlookSynchronisation& outlook = Instance<OutlookSynchronisation>();
-    if (kind < 0 || kind > 2 || !outlook.Provided())
+    if (kind < 0 || kind > 2)
         return false;
     const DialogBracket bracket(false, true);
-    constexpr char kWizardTitle[] = "Outlook Contacts Synchronization Wizard";
     if (kind == 0)
-        outlook.RunWizard(kWizardTitle);
+        RunOutlookSyncWizard(QApplication::activeWindow());
     else if (kind == 1) {
-        if (!outlook.SynchroniseWithSavedSettings())
-            outlook.RunWizard(kWizardTitle);
-    } else if (outlook.SynchroniseAutomatically) {
-        outlook.SynchroniseAutomatically();
+        if (!QuickOutlookSync())
+            RunOutlookSyncWizard(QApplication::activeWindow());
+    } else {
+        AutomatedOutlookSync();
     }
     return true;
 }

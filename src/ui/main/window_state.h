@@ -14,26 +14,6 @@ class DataGrid;
 class MainWindow;
 class Table;
 
-/// The Outlook contacts synchronisation of later work: the wizard, and a run with the saved choices.
-struct OutlookSynchronisation {
-    std::function<void(const QString& title)> RunWizard;
-    /// False when no choices were saved yet.
-    std::function<bool()> SynchroniseWithSavedSettings;
-    /// The automatic run of the daily tasks, when it is switched on.
-    std::function<void()> SynchroniseAutomatically;
-
-    bool Provided() const { return RunWizard && SynchroniseWithSavedSettings; }
-};
-
-/// The check for a newer version: product code, registry key, and whether the user asked.
-struct UpdateCheck {
-    std::function<void(const QString& productCode, const QString& registryKey, bool manual)> Run;
-    /// Whether there is a server to ask; without one the command is hidden and nothing is asked.
-    std::function<bool()> HasServer;
-
-    bool Available() const { return Run && (!HasServer || HasServer()); }
-};
-
 /// The filter list's entries: a line for a separator, a heading in bold, and a filter with its picture.
 class CustomFilterItemDelegate : public ListItemDelegate {
 public:

@@ -22,6 +22,7 @@
 #include "ui/controls/grid_helpers.h"
 #include "ui/controls/grid_layouts.h"
 #include "ui/controls/help_viewer.h"
+#include "ui/incoming/email_software_addresses.h"
 
 #include <QAction>
 #include <QApplication>
@@ -284,7 +285,6 @@ void BlockedListEditor::BuildMenus()
     QAction* fromFile = MakeAction(this, "mnuImportFromFile", "Import from &File...");
     QAction* fromFolder = MakeAction(this, "mnuGetFromEmailFolder", "Get from &Email Folder...");
     QAction* bulk = MakeAction(this, "mnuBulkAddition", "&Bulk Addition...");
-    fromFolder->setEnabled(static_cast<bool>(Instance<BlockedListWindowServices>().CollectAddressesFromEmailFolder));
     popImport->addActions({fromFile, fromFolder, bulk});
     btnImport->setMenu(popImport);
     connect(fromFile, &QAction::triggered, this, [this] { ImportFromFile(); });
@@ -408,10 +408,8 @@ void BlockedListEditor::ImportFromFile()
 
 void BlockedListEditor::GetFromEmailFolder()
 {
-    const auto& collect = Instance<BlockedListWindowServices>().CollectAddressesFromEmailFolder;
-    if (!collect)
-        return;
-    const QStringList found = collect(this);
+    QStringList found;
+    GetAddressesFromOutlook(false, &found);
     QString text = memAdd->toPlainText();
     if (!text.isEmpty() && !text.endsWith('\n'))
         text += '\n';

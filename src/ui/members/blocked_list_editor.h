@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <functional>
-
 class DataGrid;
 class QCheckBox;
 class QLineEdit;
@@ -12,13 +10,6 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
-
-/// What the editor of the blocked list asks of the main window. Connected at start-up; unconnected, its menu entry
-/// is disabled.
-struct BlockedListWindowServices {
-    /// The addresses collected from a folder of the e-mail program; empty when the user cancelled.
-    std::function<QStringList(QWidget* owner)> CollectAddressesFromEmailFolder;
-};
 
 /// "Edit Blocked Addresses": the list of blocked addresses and domains, with the memo that adds more.
 class BlockedListEditor : public QDialog {

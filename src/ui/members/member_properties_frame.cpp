@@ -38,9 +38,9 @@
 #include "ui/controls/spin_edit.h"
 #include "ui/controls/text_control_helpers.h"
 #include "ui/editor/view_log_message_dialog.h"
+#include "ui/history/history_add_dialog.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/members/date_edit_dialog.h"
-#include "ui/members/member_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -489,15 +489,12 @@ void TfraMemberProperties::UpdateActions()
     m_actions.value("actPaste")->setEnabled(edit && !QApplication::clipboard()->text().isEmpty());
     m_actions.value("actUndo")->setEnabled(edit && canUndo);
     m_actions.value("actSelectAll")->setVisible(page == mpSubscribeReport);
-    m_actions.value("actAddToContacts")
-        ->setVisible(Instance<TEmailSoftwareSetting>().EmailSoftware == 1 &&
-                     Instance<MemberWindowLinks>().AddToContacts != nullptr);
+    m_actions.value("actAddToContacts")->setVisible(Instance<TEmailSoftwareSetting>().EmailSoftware == 1);
     const bool custom = page == mpCustomFields;
     const bool customRow = custom && grdCustomFields->currentRow() >= 0;
     m_actions.value("actEditCustomField")->setEnabled(customRow);
     m_actions.value("actClearCustomField")->setEnabled(customRow);
     m_actions.value("actEditCustomFieldList")->setEnabled(custom);
-    m_actions.value("actEditCustomFieldList")->setVisible(Instance<MemberWindowLinks>().EditCustomFieldList != nullptr);
     m_actions.value("actImportCustomFields")->setEnabled(custom);
     m_actions.value("actExportCustomFields")->setEnabled(custom);
 
@@ -631,12 +628,7 @@ void TfraMemberProperties::OpenHistoryRow()
         ShowSubscribeMessage({{}, m_editor.Text(mfEmail)}, static_cast<int>(item.Reference));
         return;
     case MemberHistoryItem::UserEntry: {
-        const auto& edit = Instance<MemberWindowLinks>().EditHistoryEntry;
-        if (!edit) {
-            ShowInformation(item.Sentence);
-            return;
-        }
-        if (edit(item.Index))
+        if (PromptToEditHistoryEntry(QApplication::activeWindow(), item.Index))
             LoadHistory();
         return;
     }

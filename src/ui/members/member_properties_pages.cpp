@@ -36,10 +36,12 @@
 #include "ui/controls/spin_edit.h"
 #include "ui/controls/text_control_helpers.h"
 #include "ui/editor/view_log_message_dialog.h"
+#include "ui/exchange/contacts_export_dialogs.h"
 #include "ui/main/group_action_handlers.h"
+#include "ui/members/custom_field_dialogs.h"
 #include "ui/members/date_edit_dialog.h"
+#include "ui/members/member_map.h"
 #include "ui/members/member_properties_frame.h"
-#include "ui/members/member_windows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -555,15 +557,13 @@ QWidget* TfraMemberProperties::BuildMapPage()
     column->addWidget(lblMap, 1);
     column->addWidget(open);
     edtLocation->installEventFilter(this);
-    open->setVisible(Instance<MemberWindowLinks>().ShowAddressOnMap != nullptr);
     QObject::connect(open, &TLinkLabel::Clicked, this, [this] {
         const QString location = edtLocation->text().trimmed();
         if (location.isEmpty()) {
             ShowInformation("You have not specified an address");
             return;
         }
-        if (const auto& show = Instance<MemberWindowLinks>().ShowAddressOnMap)
-            show(location);
+        ShowAddressOnMap(location);
     });
     return page;
 }
@@ -580,10 +580,7 @@ QAction* TfraMemberProperties::MakeAction(const QString& name, const QString& ca
 void TfraMemberProperties::BuildActions()
 {
     MakeAction("actPrint", "Print...", [this] { PrintRecord(); })->setIcon(QIcon::fromTheme("document-print"));
-    MakeAction("actAddToContacts", "Add to Outlook Contacts...", [] {
-        if (const auto& add = Instance<MemberWindowLinks>().AddToContacts)
-            add();
-    });
+    MakeAction("actAddToContacts", "Add to Outlook Contacts...", [] { ShowOutlookContactsExport(true); });
     MakeAction("actSaveToFile", "Save to File...", [this] { ExportRecord(ExportTarget::File, false); });
     MakeAction("actCopyAllToClipboard", "Copy All to Clipboard",
                [this] { ExportRecord(ExportTarget::Clipboard, false); });
@@ -612,10 +609,8 @@ void TfraMemberProperties::BuildActions()
     MakeAction("actEditCustomField", "Edit Field", [this] { EditCustomField(); });
     MakeAction("actClearCustomField", "Clear Field", [this] { ClearCustomField(); });
     MakeAction("actEditCustomFieldList", "Edit Field List", [this] {
-        if (const auto& edit = Instance<MemberWindowLinks>().EditCustomFieldList) {
-            edit();
-            ShowCustomFields();
-        }
+        ShowCustomFieldListDialog();
+        ShowCustomFields();
     });
     MakeAction("actImportCustomFields", "Import Data", [this] { ImportCustomFields(); });
     MakeAction("actExportCustomFields", "Export Custom Fields", [this] { ExportRecord(ExportTarget::File, true); });

@@ -1,5 +1,6 @@
 #include "ui/members/member_windows.h"
 
+#include "app/history_operations.h"
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
@@ -17,15 +18,16 @@
 #include "requests/member_editor.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/history/history_add_dialog.h"
+#include "ui/incoming/email_software_addresses.h"
+#include "ui/incoming/process_addresses_dialog.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
-#include "ui/members/custom_field_dialogs.h"
+#include "ui/members/group_select_multiple_dialog.h"
 #include "ui/members/member_confirm_overwrite_dialog.h"
 #include "ui/members/member_edit_dialog.h"
-#include "ui/members/member_map.h"
 #include "ui/members/member_properties_frame.h"
-#include "ui/members/replace_dialog.h"
+#include "ui/members/reprocessing_confirmation_dialog.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -76,9 +78,9 @@ public:
     bool ProvidesAddHistory() const override { return true; }
     bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request) override
     {
-        return ShowProcessAddressesWindow(request);
+        return RunProcessAddressesDialog(request);
     }
-    bool ProvidesProcessAddresses() const override { return bool(Instance<ProcessAddressesWindow>().Show); }
+    bool ProvidesProcessAddresses() const override { return true; }
 
     int SelectedMemberCount() override { return Instance<MainWindowView>().SelectedMemberCount(); }
     QString SelectedMemberName() override
@@ -116,6 +118,19 @@ public:
     {
         if (const auto& refresh = BatchState().Window.RefreshMemberProperties)
             refresh();
+    }
+
+    bool ConfirmReprocessing(const ReprocessingConfirmation& asked) override
+    {
+        return ::ConfirmReprocessing(QApplication::activeWindow(), asked.GroupText, asked.ActionType, asked.Heading);
+    }
+    bool SelectHandOverGroups(const QString& heading, QString& groups, bool& exclude) override
+    {
+        return PromptToSelectGroups(QApplication::activeWindow(), groups, exclude, heading);
+    }
+    void CollectHandedOverAddresses(const QStringList& entryIDs, bool showDialog) override
+    {
+        GetAddressesFromOutlook(false, nullptr, &entryIDs, showDialog);
     }
 };
 
@@ -176,12 +191,4 @@ void ProvideMemberWindows()
     links.IsRemoteAdminAddress = [](const QString& address) { return IsRemoteAdminAddress(address); };
     links.RefreshMemberView = [] { Instance<MainWindowView>().RefreshMemberTable(); };
     links.MembersGridInBulkMode = [] { return dmQV().BulkOperation; };
-
-    MemberWindowLinks& windows = Instance<MemberWindowLinks>();
-    windows.EditHistoryEntry = [](int historyIndex) {
-        return PromptToEditHistoryEntry(QApplication::activeWindow(), historyIndex);
-    };
-    windows.EditCustomFieldList = [] { ShowCustomFieldListDialog(); };
-    windows.ShowAddressOnMap = ShowAddressOnMap;
-    Instance<ReplaceDialogLinks>().EditCustomFieldList = [] { ShowCustomFieldListDialog(); };
 }

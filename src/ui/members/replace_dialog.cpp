@@ -18,6 +18,7 @@
 #include "ui/controls/spin_edit.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/main/member_action_handlers.h"
+#include "ui/members/custom_field_dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -450,7 +451,7 @@ void TdlgReplace::UpdateControls()
     const bool notes = SameText(field, u"Comments");
     chkAppendData->setVisible(mode == UpdateField && (notes || SameText(field, u"History")));
     chkAppendData->setEnabled(notes);
-    lnkEditCustomFields->setVisible(mode == UpdateField && bool(Instance<ReplaceDialogLinks>().EditCustomFieldList));
+    lnkEditCustomFields->setVisible(mode == UpdateField);
     m_updating = false;
     EvaluatorChanged();
     adjustSize();
@@ -475,11 +476,9 @@ void TdlgReplace::EvaluatorChanged()
 
 void TdlgReplace::EditCustomFields()
 {
-    if (const auto& edit = Instance<ReplaceDialogLinks>().EditCustomFieldList) {
-        edit();
-        FillFieldLists();
-        UpdateControls();
-    }
+    ShowCustomFieldListDialog();
+    FillFieldLists();
+    UpdateControls();
 }
 
 void TdlgReplace::accept()

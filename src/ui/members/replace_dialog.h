@@ -3,7 +3,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -72,12 +71,6 @@ private:
     qint64 m_selectedCount = 0;
     int m_mode = NoMode;
     bool m_updating = false;
-};
-
-/// What the dialog's "Edit Custom Field List" link opens; Instance<ReplaceDialogLinks>(). The link is hidden while
-/// nothing fills it.
-struct ReplaceDialogLinks {
-    std::function<void()> EditCustomFieldList;
 };
 
 /// The one dialog of the main window's Replace and Update Field commands.

@@ -29,6 +29,14 @@
 
 namespace {
 
+/// Applies the member grid's caching setting to the main window, once OK passed its checks.
+void ApplyLoadAllRecords()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<MainWindow*>(window))
+            main->Members().SetLoadAllRecords();
+}
+
 using Index = OptionsPageIndex;
 
 /// The page components, in the order of the pages.
@@ -366,8 +374,7 @@ void TdlgOptions::btnOKClick()
         AddToDebugLog("btnOptionsOK", "SetLoadAllRecords");
         accepted = true;
         const auto hourglass = ShowHourglass();
-        if (const auto& apply = Instance<OptionsDialogLinks>().SetLoadAllRecords)
-            apply();
+        ApplyLoadAllRecords();
         AddToDebugLog("btnOptionsOK", "Other settings");
         WriteBack();
         AddToDebugLog("btnOptionsOK", "Save Entries");
@@ -524,9 +531,4 @@ void ShowOptionsDialog(int pageIndex, bool onlyThatPage)
 void ProvideOptionsDialog()
 {
     Instance<CommandDialogs>().Options = ShowOptionsDialog;
-    Instance<OptionsDialogLinks>().SetLoadAllRecords = [] {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* main = qobject_cast<MainWindow*>(window))
-                main->Members().SetLoadAllRecords();
-    };
 }

@@ -29,12 +29,6 @@ OptionsPageFactories StandardOptionsPages();
 QStringList OptionListEntries(OptionsList list);
 WordList& OptionListObject(OptionsList list);
 
-/// What the dialog asks of the main window; Instance<OptionsDialogLinks>(). Unset parts do nothing.
-struct OptionsDialogLinks {
-    /// Applies the member grid's caching setting, once OK passed its checks.
-    std::function<void()> SetLoadAllRecords;
-};
-
 /// The page that the dialog showed when it last closed, for an opening that keeps the last page; the run's own.
 struct OptionsDialogMemory {
     int LastPage = 0;

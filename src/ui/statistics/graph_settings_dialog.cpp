@@ -188,11 +188,3 @@ bool EditGraphSettings(GraphSettingsRequest& request, QWidget* parent)
     request.RecentActivityDays = dialog.GetRecentActivityDays();
     return true;
 }
-
-void ProvideGraphSettingsDialog()
-{
-    Instance<GraphCommandWindows>().GraphSettings = [](GraphSettingsRequest& request) {
-        const DialogBracket bracket;
-        return EditGraphSettings(request);
-    };
-}

@@ -40,5 +40,3 @@ private:
 
 /// Shows the dialog for the request and, on OK, keeps its values there; true for OK.
 bool EditGraphSettings(GraphSettingsRequest& request, QWidget* parent = nullptr);
-/// Puts the dialog behind the main window's "Graph Settings..." command.
-void ProvideGraphSettingsDialog();

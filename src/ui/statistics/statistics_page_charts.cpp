@@ -15,10 +15,7 @@
 #include "ui/editor/html_control.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/embedded_pages.h"
-#include "ui/main/group_action_handlers.h"
-#include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
-#include "ui/main/page_commands.h"
 #include "ui/statistics/statistics_page.h"
 
 #include <QAction>
@@ -408,6 +405,16 @@ void TfraStatistics::ShowGridAndChartMenu(const QPoint& globalPosition)
 
 namespace {
 
+TfraStatistics* ThePage();
+
+/// Runs f on the page, once the window made it.
+template <class F>
+void OnPage(F f)
+{
+    if (TfraStatistics* page = ThePage())
+        f(*page);
+}
+
 class StatisticsWindowPage : public StatisticsPage {
 public:
     /// The page, once the window made it.
@@ -438,6 +445,64 @@ public:
     DataGrid* ActiveGrid() override { return ThePage() ? ThePage()->GetActiveGrid() : nullptr; }
     QString Title() override { return ThePage() ? ThePage()->PageTitle() : QString(); }
 
+    void ToggleShowResponses() override
+    {
+        OnPage([](TfraStatistics& page) { page.ToggleShowResponses(); });
+    }
+    void ToggleShowBounces() override
+    {
+        OnPage([](TfraStatistics& page) { page.ToggleShowBounces(); });
+    }
+    void ToggleShowDeletes() override
+    {
+        OnPage([](TfraStatistics& page) { page.ToggleShowDeletes(); });
+    }
+    void ToggleLegend() override
+    {
+        OnPage([](TfraStatistics& page) { page.ToggleLegend(); });
+    }
+    void ToggleStackColumns() override
+    {
+        OnPage([](TfraStatistics& page) { page.ToggleStackColumns(); });
+    }
+    void ToggleRotateLabels() override
+    {
+        OnPage([](TfraStatistics& page) { page.ToggleRotateLabels(); });
+    }
+    void ShiftChartPeriod(bool forward) override
+    {
+        OnPage([forward](TfraStatistics& page) { page.ShiftChartPeriod(forward); });
+    }
+    void RefreshPage() override
+    {
+        OnPage([](TfraStatistics& page) { page.RefreshPage(); });
+    }
+    void ExportCurrentPage() override
+    {
+        OnPage([](TfraStatistics& page) { page.ExportCurrentPage(); });
+    }
+    void PrintCurrentPage() override
+    {
+        OnPage([](TfraStatistics& page) { page.PrintCurrentPage(); });
+    }
+    void SetChartStyle(int style) override
+    {
+        OnPage([style](TfraStatistics& page) { page.SetChartStyle(style); });
+    }
+    void SetTimeScale(int scale) override
+    {
+        OnPage([scale](TfraStatistics& page) { page.SetTimeScale(scale); });
+    }
+    void CopyChart() override
+    {
+        OnPage([](TfraStatistics& page) { page.CopyChart(); });
+    }
+    QString CurrentGroupName() override { return ThePage() ? ThePage()->CurrentGroupName() : QString(); }
+    void RefreshGroupGrid() override
+    {
+        OnPage([](TfraStatistics& page) { page.InvalidatePages(false); });
+    }
+
 private:
     static TfraStatistics* ThePage();
 };
@@ -453,48 +518,9 @@ TfraStatistics* StatisticsWindowPage::ThePage()
     return ::ThePage();
 }
 
-template <class F>
-std::function<void()> OnPage(F f)
-{
-    return [f] {
-        if (TfraStatistics* page = ThePage())
-            f(*page);
-    };
-}
-
 }  // namespace
 
 void ProvideStatisticsPage()
 {
     Provide<StatisticsPage, StatisticsWindowPage>();
-    StatisticsPageCommands& commands = Instance<StatisticsPageCommands>();
-    commands.ToggleShowResponses = OnPage([](TfraStatistics& page) { page.ToggleShowResponses(); });
-    commands.ToggleShowBounces = OnPage([](TfraStatistics& page) { page.ToggleShowBounces(); });
-    commands.ToggleShowDeletes = OnPage([](TfraStatistics& page) { page.ToggleShowDeletes(); });
-    commands.ToggleLegend = OnPage([](TfraStatistics& page) { page.ToggleLegend(); });
-    commands.ToggleStackColumns = OnPage([](TfraStatistics& page) { page.ToggleStackColumns(); });
-    commands.ToggleRotateLabels = OnPage([](TfraStatistics& page) { page.ToggleRotateLabels(); });
-    commands.ShiftChartPeriod = [](bool forward) {
-        if (TfraStatistics* page = ThePage())
-            page->ShiftChartPeriod(forward);
-    };
-    commands.RefreshPage = OnPage([](TfraStatistics& page) { page.RefreshPage(); });
-    commands.ExportCurrentPage = OnPage([](TfraStatistics& page) { page.ExportCurrentPage(); });
-    commands.PrintCurrentPage = OnPage([](TfraStatistics& page) { page.PrintCurrentPage(); });
-    Instance<ShortcutServices>().CopyStatistics = OnPage([](TfraStatistics& page) { page.CopyChart(); });
-    commands.SetChartStyle = [](int style) {
-        if (TfraStatistics* page = ThePage())
-            page->SetChartStyle(style);
-    };
-    commands.SetTimeScale = [](int scale) {
-        if (TfraStatistics* page = ThePage())
-            page->SetTimeScale(scale);
-    };
-    Instance<StatisticsGroupGrid>() = {
-        .CurrentGroupName = [] { return ThePage() ? ThePage()->CurrentGroupName() : QString(); },
-        .Refresh =
-            [] {
-                if (TfraStatistics* page = ThePage())
-                    page->InvalidatePages(false);
-            }};
 }

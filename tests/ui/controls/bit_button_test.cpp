@@ -1,5 +1,6 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/bit_button.h"
+#include "ui/controls/help_viewer.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -92,13 +93,13 @@ TEST_F(ProgramTest, ButtonsCloseTheirDialogWithTheirResult)
 
 TEST_F(ProgramTest, HelpShowsTheNearestContext)
 {
-    int shown = 0;
-    Instance<HelpDisplay>().ShowContext = [&](int context) { shown = context; };
     QWidget window;
-    window.setProperty(kHelpContextProperty, 120);
+    window.setProperty(kHelpContextProperty, 12);
     auto* button = new TVtBitBtn(TBitBtnKind::bkHelp, &window);
     button->click();
-    EXPECT_EQ(shown, 120);
+    ASSERT_TRUE(Instance<HelpWindow>().Viewer);
+    EXPECT_EQ(Instance<HelpWindow>().Viewer->CurrentTopic(), "index12.htm");
+    delete Instance<HelpWindow>().Viewer.data();
 }
 
 TEST(Bevel, LinesLieWhereTheirShapeSays)

@@ -9,7 +9,6 @@
 #include "ui/controls/icons.h"
 #include "ui/exchange/contacts_export_dialogs.h"
 #include "ui/main/page_commands.h"
-#include "ui/members/member_windows.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -112,7 +111,7 @@ TEST_F(ContactsExportDialogsTest, TheMemberWindowAddsTheCurrentMember)
         EXPECT_TRUE(dialog.SaveScreenshot(Screenshot("add-members-to-contacts.png")));
         dialog.Click("btnOK");
     });
-    Instance<MemberWindowLinks>().AddToContacts();
+    ShowOutlookContactsExport(true);
     EXPECT_EQ(script.Handled(), 1);
     const ContactFolder folder(settings.MailStoreContacts);
     EXPECT_EQ(folder.Count(), 1);

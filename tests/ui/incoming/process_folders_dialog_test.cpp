@@ -40,6 +40,16 @@ namespace {
 constexpr quint8 kName = 2, kFileName = 3, kSenderName = 13, kSenderAddress = 14, kRecipients = 19, kTextPosition = 132,
                  kId = 128, kParentId = 129;
 
+/// The program's windows with the add and remove addresses dialog alone.
+class AddressesDialogOnly : public WindowlessDialogs {
+public:
+    bool ShowProcessAddressesDialog(const ProcessAddressesRequest& request) override
+    {
+        return RunProcessAddressesDialog(request);
+    }
+    bool ProvidesProcessAddresses() const override { return true; }
+};
+
 class ProcessFoldersTest : public ImportTest {
 protected:
     ProcessFoldersTest()
@@ -50,7 +60,7 @@ protected:
         MakeFolder("");
         QDir().mkpath(Path("contacts"));
         SetEmailSoftware(EmailSoftwareKind::Outlook);
-        ProvideProcessAddressesDialog();
+        Provide<MainWindowDialogs, AddressesDialogOnly>();
     }
 
     static void SetEmailSoftware(EmailSoftwareKind kind)

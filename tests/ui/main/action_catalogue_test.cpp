@@ -23,6 +23,7 @@
 #include "ui/main/quick_access_toolbar.h"
 #include "ui/main/ribbon_pages.h"
 #include "ui/main/window_state.h"
+#include "ui/statistics/statistics_page.h"
 
 #include <QAction>
 #include <QMenu>
@@ -241,7 +242,7 @@ TEST_F(ActionCatalogueTest, PrintLettersAndPrintLabelsOpenTheEditorOfTheirMode)
 
 TEST_F(ActionCatalogueTest, TheFileMenuOffersWhatTheModeCanPrintImportAndExport)
 {
-    Instance<StatisticsPageCommands>().ExportCurrentPage = [] {};
+    ProvideStatisticsPage();
     WindowDriver driver(window);
     FileMenu& file = window.File();
     file.ApplyRules(dmMessageCenter);
@@ -449,8 +450,6 @@ TEST_F(ActionCatalogueTest, TheEmailSoftwareDecidesTheAddFromCommandsAndTheirWor
     // Every command that the kinds switch is provided, so that only the kind decides whether it shows.
     Instance<CommandDialogs>().AddressesFromEmailSoftware = [](bool) {};
     Instance<CommandDialogs>().AddMembersToContacts = [] {};
-    Instance<OutlookSynchronisation>().RunWizard = [](const QString&) {};
-    Instance<OutlookSynchronisation>().SynchroniseWithSavedSettings = [] { return true; };
     WindowDriver driver(window);
     // After the first show, which loads the settings.
     Instance<TProgramSettings>().EnabledQuickButtons = "000010000000000000";

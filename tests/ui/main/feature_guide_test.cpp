@@ -55,7 +55,7 @@ TEST_F(FeatureGuideTest, EachPageHasItsTitle)
 struct ProvidedHistory : HistoryPage {
     bool Provided() const override { return true; }
 };
-struct ProvidedStatistics : StatisticsPage {
+struct ProvidedStatistics : NoStatisticsPage {
     bool Provided() const override { return true; }
 };
 

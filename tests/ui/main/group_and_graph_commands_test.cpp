@@ -5,9 +5,13 @@
 #include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/ui/support/window_test.h"
 #include "ui/main/graph_action_handlers.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/main_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 
 namespace {
 
@@ -62,7 +66,6 @@ TEST_F(GroupCommandsTest, AFailingGroupCommandSaysWhatWasNotSelected)
 
 class GraphCommandsTest : public ProgramTest {
 protected:
-    GraphCommandWindows& windows = Instance<GraphCommandWindows>();
     TActivityCharts& charts = Instance<TActivityCharts>();
     TProgramSettings& settings = Instance<TProgramSettings>();
 };
@@ -80,17 +83,19 @@ TEST_F(GraphCommandsTest, TheSettingsDialogEditsTheGraphThatTheHomePageShows)
     for (const auto& [sending, ok, caption, unique] : cases) {
         charts = {};
         settings = {};
-        GraphSettingsRequest shown;
-        windows.GraphSettings = [&, ok = ok](GraphSettingsRequest& request) {
-            shown = request;
-            request.Settings.WeekCount = 12;
-            request.RecentActivityDays = 30;
-            return ok;
-        };
+        const ExpectedDialog script([&, ok = ok, caption = caption, unique = unique](WindowDriver& dialog) {
+            EXPECT_EQ(dialog.Window().windowTitle(), caption);
+            EXPECT_EQ(dialog.Find<QCheckBox>("chkUniqueUsers").text(), unique);
+            EXPECT_EQ(dialog.Find<QComboBox>("cmbRecentActivity").currentText(), "Last 7 days");
+            dialog.Type("spnWeekCount", "12");
+            dialog.Pick("cmbRecentActivity", "Last 30 days");
+            if (ok)
+                dialog.Accept();
+            else
+                dialog.Cancel();
+        });
         EXPECT_EQ(EditHomeGraphSettings(sending), ok);
-        EXPECT_EQ(shown.Caption, caption);
-        EXPECT_EQ(shown.UniqueCaption, unique);
-        EXPECT_EQ(shown.RecentActivityDays, 7);
+        EXPECT_EQ(script.Handled(), 1);
         const TChartSettings& edited = sending ? charts.SendingChart : charts.MainChart;
         const TChartSettings& other = sending ? charts.MainChart : charts.SendingChart;
         EXPECT_EQ(edited.WeekCount, ok ? 12 : 52) << caption;

@@ -63,7 +63,7 @@ public:
     QList<bool> Sources;
 };
 
-class RecordingStatisticsPage : public StatisticsPage {
+class RecordingStatisticsPage : public NoStatisticsPage {
 public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent) override { return new QLabel("Statistics", parent); }

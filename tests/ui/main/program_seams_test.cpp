@@ -1,24 +1,43 @@
-// Every slot through which one part of the program reaches another is filled once the program has made its
+// Every slot through which one part of the program reaches another is connected once the program has made its
 // connections as it does at start, unless it waits for work that is still to come and stands in the list below. A
-// slot that nobody fills does nothing, or fails, only when a user reaches it; here it fails at once. A struct that
-// gains a slot fails to compile until the slot is listed here.
+// slot that nobody connects does nothing, or fails, only when a user reaches it; here it fails at once. A slot that
+// still holds the default that its struct gives it counts as unconnected, and so does an interface that the program
+// provides while it is still its own default object (or its standby). A struct that gains a slot fails to compile
+// until the slot is listed here; an interface that the sources provide fails here until it is listed.
 
 #include "app/connect_layers.h"
-#include "app/history_operations.h"
 #include "app/main_window_services.h"
-#include "app/outlook_hand_over.h"
 #include "app/outlook_toolbar.h"
+#include "app/parameter_services.h"
+#include "app/program_start.h"
+#include "app/retrieval_timer.h"
+#include "app/sending_timer.h"
+#include "app/settings_load.h"
+#include "compose/personalization_sources.h"
 #include "database/care_services.h"
 #include "database/list_host.h"
 #include "database/list_open_services.h"
 #include "database/module_table_events.h"
 #include "database/search_state.h"
+#include "database/transactions.h"
+#include "exchange/address_files.h"
 #include "exchange/contact_sync.h"
+#include "exchange/import_file.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
+#include "foundation/address_list_entries.h"
 #include "foundation/foundation_host.h"
+#include "foundation/processing_summary.h"
+#include "foundation/progress.h"
+#include "foundation/prompts.h"
+#include "foundation/splash_screen.h"
+#include "foundation/web_form_mapping.h"
+#include "imaging/preview_dialog_call.h"
+#include "incoming/auto_responder_options.h"
 #include "incoming/desktop_retrieval.h"
+#include "incoming/email_command_services.h"
 #include "incoming/folder_run_services.h"
+#include "incoming/member_post_review.h"
 #include "incoming/outlook_connection_error.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
@@ -30,50 +49,73 @@
 #include "members/member_links.h"
 #include "members/membership.h"
 #include "members/statistics.h"
+#include "net/update_check.h"
 #include "platform/program_state.h"
 #include "requests/automated_message_links.h"
 #include "requests/automated_messages.h"
 #include "requests/member_editor.h"
 #include "requests/request_services.h"
 #include "requests/web_forms.h"
+#include "sending/mail_send.h"
 #include "sending/message_forwarding.h"
+#include "sending/recipient_chooser.h"
+#include "sending/run_observer.h"
 #include "sending/sending_links.h"
+#include "sending/sending_profiles.h"
 #include "tests/support/aggregate_members.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/connect_windows.h"
-#include "ui/controls/bit_button.h"
 #include "ui/controls/grid_routines.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/editor/view_log_message_dialog.h"
 #include "ui/incoming/auto_responder_edit_dialog.h"
 #include "ui/incoming/folder_task_windows.h"
 #include "ui/incoming/web_form_schema_editor.h"
-#include "ui/main/graph_action_handlers.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
-#include "ui/main/window_state.h"
-#include "ui/members/blocked_list_editor.h"
-#include "ui/members/member_windows.h"
-#include "ui/members/replace_dialog.h"
-#include "ui/options/options_dialog.h"
+#include "ui/main/properties_panel.h"
+#include "ui/options/database_page.h"
 #include "ui/sending/send_message_window.h"
+#include "ui/sending/send_task_windows.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 
+#include <gtest/gtest-spi.h>
+
 #include <array>
+#include <functional>
 #include <map>
 #include <set>
+#include <typeinfo>
 
 namespace {
 
-/// Slots that stay empty until the work that fills them is done, with that work.
-const std::map<QString, QString> kWaiting = {};
+/// Slots that hold no connection yet (they are empty, or hold the default that their struct gives them) until the
+/// work that connects them is done, with that work.
+const std::map<QString, QString> kWaiting = {
+    {"MemberLinks::MemberSendingShown", "MemberHost, the members layer's interface to the program"},
+    {"MemberLinks::DefaultNoMemberSending", "MemberHost, the members layer's interface to the program"},
+    {"RequestServices::UpdateWeeklyStatsDisplay", "RequestHost, the requests layer's interface to the program: these "
+                                                  "point at the main window, which connects neither"},
+    {"RequestServices::ShowsGroupsPage", "RequestHost, the requests layer's interface to the program: these point at "
+                                         "the main window, which connects neither"},
+    {"SendingLinks::GetMemberValues", "SendingHost, the sending layer's interface to the program"},
+    {"SendingLinks::GetAddressValues", "SendingHost, the sending layer's interface to the program"},
+    {"SendingLinks::GetFileRowValues", "SendingHost, the sending layer's interface to the program"},
+    {"SendingLinks::ShowAddressFailures", "SendingHost, the sending layer's interface to the program"},
+    {"SendingLinks::IsSendingRestricted", "SendingHost, the sending layer's interface to the program"},
+    {"SendingLinks::SendingResumeTimeText", "SendingHost, the sending layer's interface to the program"},
+    {"SendingLinks::GetPauseAllSendingMoment", "SendingHost, the sending layer's interface to the program"},
+    {"SendingLinks::SetPauseAllSendingMoment", "SendingHost, the sending layer's interface to the program"},
+    {"SendingLinks::IsTemporaryAttachmentFolder", "SendingHost, the sending layer's interface to the program"},
+};
 
 /// The program provides its own implementation of a host interface, not the stand-in that answers before then.
 template <class Host>
@@ -88,9 +130,45 @@ struct Slot {
     bool (*Filled)(const S& seam);
 };
 
+/// A slot is connected when it holds a function other than the one that its struct starts it with: the type of a
+/// lambda is its own, so a slot that still holds its struct's default lambda is told from one that was connected.
+template <class F>
+bool Connected(const F& slot, const F& startingValue)
+{
+    return static_cast<bool>(slot) && (!startingValue || slot.target_type() != startingValue.target_type());
+}
+
 // clang-format off
-#define SEAM_SLOT(member) Slot<Seam>{#member, [](const Seam& seam) { return static_cast<bool>(seam.member); }}
+#define SEAM_SLOT(member) Slot<Seam>{#member, [](const Seam& seam) { return Connected(seam.member, Seam{}.member); }}
 // clang-format on
+
+/// An interface that the program provides is connected when its one object is neither the interface's own default
+/// object nor the standby that it names.
+template <class I>
+bool Provided()
+{
+    const I& object = Instance<I>();
+    if constexpr (requires { typename I::Standby; })
+        if (typeid(object) == typeid(typename I::Standby))
+            return false;
+    return typeid(object) != typeid(I);
+}
+
+/// The interfaces that the sources make the program's one object of: every name in a Provide<...>.
+std::set<QString> ProvidedInterfaces()
+{
+    static const QRegularExpression provide(R"(\bProvide<(\w+),)");
+    std::set<QString> found;
+    QDirIterator files(SourcePath("src"), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QRegularExpressionMatch& match : provide.globalMatch(QString::fromUtf8(file.readAll())))
+            found.insert(match.captured(1));
+    }
+    return found;
+}
 
 /// The structs of std::function slots that the program keeps as one program-wide object: a struct whose body holds
 /// such a member at its top level, and whose name stands in an Instance<...> somewhere in the sources.
@@ -134,14 +212,22 @@ protected:
             checked.insert(name);
             const auto waiting = kWaiting.find(name);
             if (waiting == kWaiting.end())
-                EXPECT_TRUE(slot.Filled(seam)) << name.toStdString() << " is empty";
+                EXPECT_TRUE(slot.Filled(seam)) << name.toStdString() << " is not connected";
             else
                 EXPECT_FALSE(slot.Filled(seam))
                     << name.toStdString() << " is filled now: it no longer waits for " << waiting->second.toStdString();
         }
     }
 
+    template <class I>
+    void CheckProvided(const char* name)
+    {
+        interfaces.insert(name);
+        EXPECT_TRUE(Provided<I>()) << name << " is not provided";
+    }
+
     std::set<QString> checked;
+    std::set<QString> interfaces;
 };
 
 // Each interface through which a layer reaches the program is the program's own once it has made its connections;
@@ -194,10 +280,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("BlockedListServices", std::array{SEAM_SLOT(LoadAddressesFromRecipientsFile)});
     }
     {
-        using Seam = BlockedListWindowServices;
-        Check<Seam>("BlockedListWindowServices", std::array{SEAM_SLOT(CollectAddressesFromEmailFolder)});
-    }
-    {
         using Seam = CommandDialogs;
         Check<Seam>("CommandDialogs",
                     std::array{SEAM_SLOT(Options), SEAM_SLOT(ListProperties), SEAM_SLOT(ExportMembers),
@@ -234,22 +316,12 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("ForwardingServices", std::array{SEAM_SLOT(IsAdminForGroup), SEAM_SLOT(CheckCharSetValid)});
     }
     {
-        using Seam = GraphCommandWindows;
-        Check<Seam>("GraphCommandWindows", std::array{SEAM_SLOT(GraphSettings)});
-    }
-    {
         using Seam = GroupCommandWindows;
         Check<Seam>("GroupCommandWindows",
                     std::array{SEAM_SLOT(CreateGroup), SEAM_SLOT(EditGroup), SEAM_SLOT(DeleteGroup),
                                SEAM_SLOT(DeleteGroups), SEAM_SLOT(BulkAddGroups)});
     }
     {
-        using Seam = HelpDisplay;
-        Check<Seam>("HelpDisplay", std::array{SEAM_SLOT(ShowContext)});
-    }
-    {
-        using Seam = HistoryOperationDialogs;
-        Check<Seam>("HistoryOperationDialogs", std::array{SEAM_SLOT(ConfirmReprocessing)});
     }
     {
         using Seam = HistoryPageCommands;
@@ -399,11 +471,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                               SEAM_SLOT(EvaluateComparison)});
     }
     {
-        using Seam = MemberWindowLinks;
-        Check<Seam>("MemberWindowLinks", std::array{SEAM_SLOT(EditHistoryEntry), SEAM_SLOT(EditCustomFieldList),
-                                                    SEAM_SLOT(ShowAddressOnMap), SEAM_SLOT(AddToContacts)});
-    }
-    {
         using Seam = MembershipServices;
         Check<Seam>("MembershipServices",
                     std::array{SEAM_SLOT(SendWelcomeMessage), SEAM_SLOT(AddCurrentMemberToRemovedList),
@@ -426,10 +493,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                     std::array{SEAM_SLOT(SaveMemberGridPosition), SEAM_SLOT(RestoreMemberGridPosition)});
     }
     {
-        using Seam = OptionsDialogLinks;
-        Check<Seam>("OptionsDialogLinks", std::array{SEAM_SLOT(SetLoadAllRecords)});
-    }
-    {
         using Seam = OutlookConnectionLinks;
         Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
     }
@@ -442,17 +505,8 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("OutlookExplorerWindows", std::array{SEAM_SLOT(Active), SEAM_SLOT(All), SEAM_SLOT(Add)});
     }
     {
-        using Seam = OutlookHandOverWindows;
-        Check<Seam>("OutlookHandOverWindows", std::array{SEAM_SLOT(SelectGroups), SEAM_SLOT(CollectAddresses)});
-    }
-    {
         using Seam = OutlookItemLinks;
         Check<Seam>("OutlookItemLinks", std::array{SEAM_SLOT(AskRetrieveExchangeAddresses)});
-    }
-    {
-        using Seam = OutlookSynchronisation;
-        Check<Seam>("OutlookSynchronisation", std::array{SEAM_SLOT(RunWizard), SEAM_SLOT(SynchroniseWithSavedSettings),
-                                                         SEAM_SLOT(SynchroniseAutomatically)});
     }
     {
         using Seam = OutlookSyncLinks;
@@ -463,17 +517,9 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("OutlookToolbarRegistration", std::array{SEAM_SLOT(SetRegistered)});
     }
     {
-        using Seam = ProcessAddressesWindow;
-        Check<Seam>("ProcessAddressesWindow", std::array{SEAM_SLOT(Show)});
-    }
-    {
         using Seam = RemoteAdminServices;
         Check<Seam>("RemoteAdminServices",
                     std::array{SEAM_SLOT(SendMailingList), SEAM_SLOT(GetStatusReport), SEAM_SLOT(BackupMailingList)});
-    }
-    {
-        using Seam = ReplaceDialogLinks;
-        Check<Seam>("ReplaceDialogLinks", std::array{SEAM_SLOT(EditCustomFieldList)});
     }
     {
         using Seam = RequestServices;
@@ -509,29 +555,13 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     }
     {
         using Seam = ShortcutServices;
-        Check<Seam>("ShortcutServices", std::array{SEAM_SLOT(CopySendingTasks), SEAM_SLOT(CopyStatistics),
-                                                   SEAM_SLOT(CopyInformationChart)});
+        Check<Seam>("ShortcutServices", std::array{SEAM_SLOT(CopySendingTasks)});
     }
     {
         using Seam = StatisticDisplayCounts;
         Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
     }
     {
-        using Seam = StatisticsGroupGrid;
-        Check<Seam>("StatisticsGroupGrid", std::array{SEAM_SLOT(CurrentGroupName), SEAM_SLOT(Refresh)});
-    }
-    {
-        using Seam = StatisticsPageCommands;
-        Check<Seam>("StatisticsPageCommands",
-                    std::array{SEAM_SLOT(ToggleShowResponses), SEAM_SLOT(ToggleShowBounces),
-                               SEAM_SLOT(ToggleShowDeletes), SEAM_SLOT(ToggleLegend), SEAM_SLOT(ToggleStackColumns),
-                               SEAM_SLOT(ToggleRotateLabels), SEAM_SLOT(ShiftChartPeriod), SEAM_SLOT(RefreshPage),
-                               SEAM_SLOT(ExportCurrentPage), SEAM_SLOT(PrintCurrentPage), SEAM_SLOT(SetChartStyle),
-                               SEAM_SLOT(SetTimeScale)});
-    }
-    {
-        using Seam = UpdateCheck;
-        Check<Seam>("UpdateCheck", std::array{SEAM_SLOT(Run), SEAM_SLOT(HasServer)});
     }
     {
         using Seam = WebFormSchemaEditorLink;
@@ -542,6 +572,48 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("WebFormWizardLink", std::array{SEAM_SLOT(ShowWizard)});
     }
 
+    CheckProvided<AddressProcessingView>("AddressProcessingView");
+    CheckProvided<AutoResponderOptions>("AutoResponderOptions");
+    CheckProvided<AutomatedMessageEditor>("AutomatedMessageEditor");
+    CheckProvided<AutomaticWorkWindow>("AutomaticWorkWindow");
+    CheckProvided<DatabaseOptimisationDialogs>("DatabaseOptimisationDialogs");
+    CheckProvided<EmailCommandServices>("EmailCommandServices");
+    CheckProvided<FolderRunOptions>("FolderRunOptions");
+    CheckProvided<FoundationHost>("FoundationHost");
+    CheckProvided<HistoryPage>("HistoryPage");
+    CheckProvided<ImportServices>("ImportServices");
+    CheckProvided<ImportWizardView>("ImportWizardView");
+    CheckProvided<ListHost>("ListHost");
+    CheckProvided<MainWindowDialogs>("MainWindowDialogs");
+    CheckProvided<MainWindowView>("MainWindowView");
+    CheckProvided<MemberHost>("MemberHost");
+    CheckProvided<MemberPostReviewer>("MemberPostReviewer");
+    CheckProvided<MemberPropertiesFrame>("MemberPropertiesFrame");
+    CheckProvided<MessageWindows>("MessageWindows");
+    CheckProvided<OutlookMailbox>("OutlookMailbox");
+    CheckProvided<ParameterServices>("ParameterServices");
+    CheckProvided<PersonalizationSources>("PersonalizationSources");
+    CheckProvided<ProcessingSummaryView>("ProcessingSummaryView");
+    CheckProvided<ProfileTestSender>("ProfileTestSender");
+    CheckProvided<ProgressView>("ProgressView");
+    CheckProvided<Prompts>("Prompts");
+    CheckProvided<RecipientsFileDialogs>("RecipientsFileDialogs");
+    CheckProvided<RetrievalRunView>("RetrievalRunView");
+    CheckProvided<SendTaskWindows>("SendTaskWindows");
+    CheckProvided<SendingDisplay>("SendingDisplay");
+    CheckProvided<SendingProfileEditor>("SendingProfileEditor");
+    CheckProvided<SendingRunObserver>("SendingRunObserver");
+    CheckProvided<SendingSummaryView>("SendingSummaryView");
+    CheckProvided<SendingTasksPage>("SendingTasksPage");
+    CheckProvided<SettingsParts>("SettingsParts");
+    CheckProvided<SplashScreen>("SplashScreen");
+    CheckProvided<StatisticsPage>("StatisticsPage");
+    CheckProvided<TPVPreviewDialogs>("TPVPreviewDialogs");
+    CheckProvided<TaskPropertiesFrame>("TaskPropertiesFrame");
+    CheckProvided<UpdateCheckView>("UpdateCheckView");
+    for (const QString& name : ProvidedInterfaces())
+        EXPECT_TRUE(interfaces.contains(name)) << name.toStdString() << " is provided but not checked here";
+
     for (const auto& [name, work] : kWaiting)
         EXPECT_TRUE(checked.contains(name)) << name.toStdString() << " is listed as waiting, but is no slot";
 
@@ -551,6 +623,42 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         structs.insert(name.section("::", 0, 0));
     for (const QString& name : ProgramWideSlotStructs())
         EXPECT_TRUE(structs.contains(name)) << name.toStdString() << " holds slots that this test does not check";
+}
+
+/// A seam kept only to show the check at work.
+struct ShownSeam {
+    std::function<void()> Empty;
+    std::function<bool()> Defaulted = [] { return false; };
+};
+
+/// An interface with default bodies, kept only to show the check at work.
+class ShownInterface {
+public:
+    virtual ~ShownInterface() = default;
+    virtual bool Answer() { return false; }
+};
+
+class ShownImplementation : public ShownInterface {
+public:
+    bool Answer() override { return true; }
+};
+
+TEST_F(ProgramSeams, FailsForASlotOrAnInterfaceThatIsNeverConnected)
+{
+    using Seam = ShownSeam;
+    const auto check = [this] { Check<Seam>("ShownSeam", std::array{SEAM_SLOT(Empty), SEAM_SLOT(Defaulted)}); };
+    Instance<Seam>().Empty = [] {};
+    EXPECT_NONFATAL_FAILURE(check(), "ShownSeam::Defaulted is not connected");
+    Instance<Seam>().Defaulted = [] { return true; };
+    check();
+    Instance<Seam>().Empty = nullptr;
+    EXPECT_NONFATAL_FAILURE(check(), "ShownSeam::Empty is not connected");
+
+    EXPECT_NONFATAL_FAILURE(CheckProvided<ShownInterface>("ShownInterface"), "ShownInterface is not provided");
+    // A standby is no connection either.
+    EXPECT_NONFATAL_FAILURE(CheckProvided<MainWindowDialogs>("MainWindowDialogs"), "MainWindowDialogs is not provided");
+    Provide<ShownInterface, ShownImplementation>();
+    CheckProvided<ShownInterface>("ShownInterface");
 }
 
 }  // namespace

@@ -65,7 +65,6 @@ TEST_F(GraphSettingsDialogTest, TheSettingsGoThroughTheControlsAndBack)
 
 TEST_F(GraphSettingsDialogTest, TheHomeGraphCommandKeepsWhatOKGives)
 {
-    ProvideGraphSettingsDialog();
     Instance<TActivityCharts>().SendingChart.WeekCount = 26;
     const ExpectedDialog script([this](WindowDriver& dialog) {
         EXPECT_EQ(dialog.Window().windowTitle(), "Sending Graph Settings");

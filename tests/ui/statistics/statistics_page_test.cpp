@@ -358,7 +358,7 @@ TEST_F(StatisticsPageTest, TheMainWindowShowsEveryViewAndSetsItsCommands)
     EXPECT_FALSE(actions.Action("actStatisticsNext")->isEnabled());
     EXPECT_TRUE(actions.Action("actStatisticsPrevious")->isEnabled());
     for (int shift = 0; shift < 3; ++shift)
-        Instance<StatisticsPageCommands>().ShiftChartPeriod(false);
+        Instance<StatisticsPage>().ShiftChartPeriod(false);
     driver.WaitFor([&] { return actions.Action("actStatisticsNext")->isEnabled(); }, "Next Period enabled");
     EXPECT_FALSE(actions.Action("actStatisticsPrevious")->isEnabled());
 
