@@ -41,14 +41,6 @@
 // Every routine that connects by itself catches what goes wrong, logs it and returns its failure value; a message is
 // shown only where the caller asks for one.
 
-/// The profile to log on with, from the program's settings: Instance<MapiProfileLinks>(). The program fills it at
-/// start; without a profile name the namespace logs on with the profile in use.
-struct MapiProfileLinks {
-    std::function<QString()> ProfileName;
-    /// Unscrambled. It goes to the log-on and nowhere else.
-    std::function<QString()> ProfilePassword;
-};
-
 /// The definitions of the mail program's automation classes, which the class checks read and repair:
 /// Instance<OutlookClassRegistry>(). The store defines the plain class name while its root folder is there; a class
 /// that the repair copies is defined for the rest of the run.
@@ -188,7 +180,7 @@ private:
     bool m_loggedOn = false;
 };
 
-/// The windows of the application, as OutlookExplorerWindows gives them.
+/// The windows of the application, as the program gives them (MailProgramHost).
 class OutlookExplorers {
 public:
     int Count() const;
@@ -239,7 +231,8 @@ struct OutlookAccess {
 OutlookApplication& GetOutlookApp();
 /// The application and its "MAPI" namespace, logged on. Raises when the store cannot be reached.
 MailNamespace& GetOutlookAppAndNameSpace();
-/// Raises "An error was encountered logging into your profile: " and the reason.
+/// Logs on with the profile of the program's settings (MailProgramHost); without a profile name, with the profile in
+/// use. Raises "An error was encountered logging into your profile: " and the reason.
 void MAPIProfileLogin(MailNamespace& nameSpace);
 /// "Outlook.Application", or the newest numbered class when only such a one is defined.
 QString FindOutlookApplicationClass();

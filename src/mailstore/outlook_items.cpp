@@ -12,6 +12,7 @@
 #include "mailstore/attachment_temp_files.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/default_folders.h"
+#include "mailstore/mail_program_host.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/msmtp_configuration.h"
 #include "mailstore/outlook_folders.h"
@@ -54,8 +55,7 @@ SenderMethod Method()
 
 void AskRetrieveExchangeAddresses()
 {
-    if (const auto& ask = Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses)
-        ask();
+    MailHost().AskRetrieveExchangeAddresses();
 }
 
 bool ConvertExchangeAddresses()

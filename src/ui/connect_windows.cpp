@@ -33,6 +33,7 @@
 #include "ui/exchange/import_wizard.h"
 #include "ui/exchange/mail_search_window.h"
 #include "ui/exchange/outlook_folder_picker.h"
+#include "ui/exchange/program_mail_host.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
 #include "ui/imaging/preview_dialog.h"
@@ -177,7 +178,7 @@ void ConnectWindows()
     ProvideMemberListDialogs();
     ProvideContactsExportDialogs();
     ProvideOutlookFolderPicker();
-    ProvideMailSearchWindows();
+    Provide<MailProgramHost, ProgramMailHost>();
     ProvideMessageWindows();
     ProvideLetterEditor();
     ProvideRecipientsFileDialogs();

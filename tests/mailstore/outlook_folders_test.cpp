@@ -4,6 +4,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
+#include "tests/support/scripted_mail_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -397,8 +398,9 @@ TEST_F(OutlookClassesTest, AMissingPlainClassIsCopiedFromTheNewestNumberedOneWhe
 TEST_F(OutlookClassesTest, ANamedProfileLogsOnToTheSameStoreAndAMissingStoreIsTheProfilesError)
 {
     Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
-    Instance<MapiProfileLinks>() = {.ProfileName = [] { return QString("Work"); },
-                                    .ProfilePassword = [] { return QString("secret"); }};
+    ScriptedMailHost& host = Provide<MailProgramHost, ScriptedMailHost>();
+    host.Profile = "Work";
+    host.Password = "secret";
     try {
         GetOutlookAppAndNameSpace();
         ADD_FAILURE() << "a missing store logs nobody on";

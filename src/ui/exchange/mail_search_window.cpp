@@ -177,14 +177,19 @@ void MailSearchWindow::Activate()
     activateWindow();
 }
 
-void ProvideMailSearchWindows()
+OutlookExplorer* FrontSearchWindow()
 {
-    OutlookExplorerWindows& windows = Instance<OutlookExplorerWindows>();
-    windows.Active = []() -> OutlookExplorer* { return dynamic_cast<MailSearchWindow*>(QApplication::activeWindow()); };
-    windows.All = [] { return Instance<SearchWindows>().All(); };
-    windows.Add = [](const OutlookFolderObject& /*folder*/, int /*displayMode*/) -> OutlookExplorer* {
-        auto* window = new MailSearchWindow(QApplication::activeWindow());
-        Instance<SearchWindows>().Open.append(window);
-        return window;
-    };
+    return dynamic_cast<MailSearchWindow*>(QApplication::activeWindow());
+}
+
+QList<OutlookExplorer*> OpenSearchWindows()
+{
+    return Instance<SearchWindows>().All();
+}
+
+OutlookExplorer* NewSearchWindow()
+{
+    auto* window = new MailSearchWindow(QApplication::activeWindow());
+    Instance<SearchWindows>().Open.append(window);
+    return window;
 }

@@ -7,6 +7,7 @@
 #include "platform/program_state.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/exchange/mail_search_window.h"
+#include "ui/exchange/program_mail_host.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +34,7 @@ protected:
     MailSearchWindowTest()
     {
         Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
-        ProvideMailSearchWindows();
+        Provide<MailProgramHost, ProgramMailHost>();
         for (const char* folder : {"Mail/cur", "Mail/new", "Mail/tmp", "Mail/.Lists.Club/cur", "Mail/.Lists.Club/new",
                                    "Mail/.Lists.Club/tmp"})
             QDir().mkpath(Path(folder));

@@ -8,6 +8,7 @@
 #include "app/main_window_services.h"
 #include "app/outlook_hand_over.h"
 #include "app/outlook_toolbar.h"
+#include "app/program_settings.h"
 #include "database/care_services.h"
 #include "database/failure_codes.h"
 #include "database/list_open_services.h"
@@ -25,8 +26,7 @@
 #include "incoming/outlook_connection_error.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_items.h"
+#include "mailstore/mail_program_host.h"
 #include "members/blocked_list.h"
 #include "members/group_hooks.h"
 #include "members/history_services.h"
@@ -139,6 +139,22 @@ protected:
 
     std::set<QString> checked;
 };
+
+// The store's stand-in for the mail program reaches the program through its host once the windows are connected;
+// before then, or where a connection leaves it out, the stand-in's own answers come and the check fails.
+TEST_F(ProgramSeams, TheMailProgramHostIsTheProgramsOwn)
+{
+    const auto provided = [] { return dynamic_cast<MailProgramHost::Standby*>(&MailHost()) == nullptr; };
+    ConnectLayers();
+    EXPECT_FALSE(provided()) << "the windows are not connected yet";
+    ConnectWindows();
+    EXPECT_TRUE(provided());
+
+    // The program's profile is the one that the store logs on with.
+    Instance<TProgramSettings>().ProfileName = "Work";
+    EXPECT_EQ(MailHost().ProfileName(), "Work");
+    EXPECT_TRUE(MailHost().Explorers().isEmpty()) << "no search window is open";
+}
 
 // Every program-wide struct of std::function slots, except MemberListExportRunner: empty, the export dialogs run
 // the export themselves, and a test fills it to record the run instead.
@@ -437,20 +453,8 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
     }
     {
-        using Seam = MapiProfileLinks;
-        Check<Seam>("MapiProfileLinks", std::array{SEAM_SLOT(ProfileName), SEAM_SLOT(ProfilePassword)});
-    }
-    {
-        using Seam = OutlookExplorerWindows;
-        Check<Seam>("OutlookExplorerWindows", std::array{SEAM_SLOT(Active), SEAM_SLOT(All), SEAM_SLOT(Add)});
-    }
-    {
         using Seam = OutlookHandOverWindows;
         Check<Seam>("OutlookHandOverWindows", std::array{SEAM_SLOT(SelectGroups), SEAM_SLOT(CollectAddresses)});
-    }
-    {
-        using Seam = OutlookItemLinks;
-        Check<Seam>("OutlookItemLinks", std::array{SEAM_SLOT(AskRetrieveExchangeAddresses)});
     }
     {
         using Seam = OutlookSynchronisation;
