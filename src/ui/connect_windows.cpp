@@ -12,7 +12,7 @@
 #include "foundation/prompts.h"
 #include "foundation/smtp_address.h"
 #include "incoming/folder_address_extraction.h"
-#include "mailstore/outlook_items.h"
+#include "mailstore/mail_program/outlook_items.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "sending/sending_links.h"

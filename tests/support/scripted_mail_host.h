@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mailstore/mail_program_host.h"
+#include "mailstore/mail_program/mail_program_host.h"
 
 #include <functional>
 

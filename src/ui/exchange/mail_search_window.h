@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mailstore/mail_item.h"
-#include "mailstore/outlook_explorers.h"
+#include "mailstore/mail_program/outlook_explorers.h"
 
 #include <QDialog>
 

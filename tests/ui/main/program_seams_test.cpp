@@ -26,7 +26,7 @@
 #include "incoming/outlook_connection_error.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
-#include "mailstore/mail_program_host.h"
+#include "mailstore/mail_program/mail_program_host.h"
 #include "members/blocked_list.h"
 #include "members/group_hooks.h"
 #include "members/history_services.h"

@@ -1,4 +1,4 @@
-#include "mailstore/contact_details.h"
+#include "mailstore/mail_program/contact_details.h"
 
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
@@ -7,9 +7,9 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_files.h"
 #include "mailstore/contact_folder.h"
-#include "mailstore/mail_program_host.h"
-#include "mailstore/outlook_items.h"
-#include "mailstore/outlook_wrappers.h"
+#include "mailstore/mail_program/mail_program_host.h"
+#include "mailstore/mail_program/outlook_items.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 #include "platform/program_state.h"
 
 #include <QDate>

@@ -2,9 +2,9 @@
 
 #include "foundation/outlook_folder.h"
 #include "mailstore/contact_folder.h"
+#include "mailstore/mail_program/outlook_explorers.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/outlook_explorers.h"
-#include "mailstore/outlook_wrappers.h"
 #include "mailstore/store_contacts_folder.h"
 
 #include <QSet>
@@ -17,11 +17,15 @@
 #include <optional>
 #include <vector>
 
+// This folder is the half of the desktop store that the program's settings build: the mail program's objects, made
+// over the store (the folder above, which holds no program-wide object) from the mail program's settings record, and
+// reaching the program through MailProgramHost (mail_program_host.h).
+//
 // The mail program's application, its messaging namespace and its folders, as every part of the program that works
 // with the desktop mail program reaches them: retrieval from folders, folder tasks, address collection, sending and
 // the main window's commands.
 //
-// The desktop mail store stands in for the mail program (mail_store.h): the "application" is always there, and its
+// The desktop mail store stands in for the mail program (mailstore/mail_store.h): the "application" is always there, and its
 // namespace is the store whose root the settings name. It reports the version class of the newest mail program and a
 // 32-bit build, so that the extended paths of the callers run, on the store's own safe wrappers (outlook_wrappers.h).
 //
@@ -35,7 +39,7 @@
 // version text "6.0" gives version class 6, and the build's bitness is read where the mail program keeps it, which
 // on this system names none, so the store counts as a 32-bit build.
 //
-// The contacts folder is the vCard folder of the settings (contact_folder.h), reached through ContactsFolder, so that
+// The contacts folder is the vCard folder of the settings (mailstore/contact_folder.h), reached through ContactsFolder, so that
 // a test can stand in for it.
 //
 // Every routine that connects by itself catches what goes wrong, logs it and returns its failure value; a message is

@@ -1,5 +1,5 @@
 #include "foundation/settings/mail_program_settings.h"
-#include "mailstore/outlook_folders.h"
+#include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/recent_folder_list.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/mail_servers.h"

@@ -1,4 +1,4 @@
-#include "mailstore/mail_program_host.h"
+#include "mailstore/mail_program/mail_program_host.h"
 
 #include "platform/program_state.h"
 

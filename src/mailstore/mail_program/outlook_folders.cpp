@@ -1,4 +1,4 @@
-#include "mailstore/outlook_folders.h"
+#include "mailstore/mail_program/outlook_folders.h"
 
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
@@ -7,7 +7,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/default_folders.h"
-#include "mailstore/mail_program_host.h"
+#include "mailstore/mail_program/mail_program_host.h"
 #include "mailstore/maildir_names.h"
 #include "platform/events.h"
 #include "platform/program_state.h"
