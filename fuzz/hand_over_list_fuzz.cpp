@@ -3,8 +3,8 @@
 #include "foundation/errors.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "fuzz/fuzz_program.h"
+#include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/outlook_items.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // delivery report, those of its machine-readable part, with their report texts) and the attachments' properties.
 #include "foundation/errors.h"
 #include "fuzz/fuzz_program.h"
-#include "mailstore/outlook_wrappers.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

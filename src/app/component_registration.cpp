@@ -3,7 +3,7 @@
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
-#include "mailstore/outlook_folders.h"
+#include "mailstore/mail_program/outlook_folders.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"

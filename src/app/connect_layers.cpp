@@ -19,7 +19,6 @@
 #include "exchange/contact_sync.h"
 #include "exchange/member_export.h"
 #include "incoming/remote_admin.h"
-#include "mailstore/outlook_folders.h"
 #include "members/member_services.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
@@ -50,14 +49,6 @@ void ConnectExcludedDomain()
 void ConnectListCare()
 {
     Instance<ListCareServices>().SaveAllSettings = [] { SaveAllSettings(); };
-}
-
-/// The desktop store logs on with the messaging profile of the settings.
-void ConnectMapiProfile()
-{
-    MapiProfileLinks& profile = Instance<MapiProfileLinks>();
-    profile.ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };
-    profile.ProfilePassword = [] { return Instance<TProgramSettings>().ProfilePassword; };
 }
 
 /// The contact synchronisation shows its failures as the program's other runs do.
@@ -91,7 +82,6 @@ void ConnectLayers()
     ConnectImportSessionServices();
     ConnectExcludedDomain();
     ConnectListCare();
-    ConnectMapiProfile();
     ConnectContactSync();
     ConnectAutomaticTimers();
     ConnectProgramStart();

@@ -10,9 +10,9 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/folder_address_extraction.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_items.h"
-#include "mailstore/outlook_wrappers.h"
+#include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/mail_program/outlook_items.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 #include "platform/program_state.h"
 #include "sending/message_forwarding.h"
 

@@ -12,7 +12,6 @@
 #include "incoming/folder_run_services.h"
 #include "incoming/outlook_connection_error.h"
 #include "incoming/retrieval_run.h"
-#include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -60,7 +59,6 @@ void ConnectProgramStart()
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     ConnectMainWindowServices();
     OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
-    Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses = [] { LifeCycle().AskRetrieveExchangeAddresses(); };
     Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;
     Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = RetrieveEmailSoftwareMessages;
     Instance<EmailSoftwareLogon>().ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };

@@ -25,7 +25,7 @@
 #include "foundation/settings_folder.h"
 #include "foundation/splash_screen.h"
 #include "foundation/text.h"
-#include "mailstore/outlook_folders.h"
+#include "mailstore/mail_program/outlook_folders.h"
 #include "platform/build_settings.h"
 #include "platform/command_line.h"
 #include "platform/folders.h"

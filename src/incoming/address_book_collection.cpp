@@ -6,12 +6,12 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/smtp_address.h"
-#include "mailstore/contact_details.h"
 #include "mailstore/contact_files.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/dbx_store_file.h"
 #include "mailstore/eudora_nicknames.h"
-#include "mailstore/simple_mapi_retrieval.h"
+#include "mailstore/mail_program/contact_details.h"
+#include "mailstore/mail_program/simple_mapi_retrieval.h"
 
 #include <QDir>
 #include <QFileInfo>

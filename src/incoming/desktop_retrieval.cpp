@@ -21,9 +21,10 @@
 #include "mailstore/attachment_temp_files.h"
 #include "mailstore/default_folders.h"
 #include "mailstore/mail_item.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_items.h"
-#include "mailstore/simple_mapi_retrieval.h"
+#include "mailstore/mail_program/mail_program_host.h"
+#include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/mail_program/outlook_items.h"
+#include "mailstore/mail_program/simple_mapi_retrieval.h"
 #include "net/mime_message.h"
 #include "platform/clock.h"
 #include "platform/events.h"
@@ -213,10 +214,8 @@ QString FirstRecipientAddress(const MailItem& item)
     if (recipients.isEmpty())
         return {};
     QString address = recipients.first().Address;
-    if (IsExchangeAddress(address) && !address.contains('@')) {
-        if (const auto& ask = Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses)
-            ask();
-    }
+    if (IsExchangeAddress(address) && !address.contains('@'))
+        MailHost().AskRetrieveExchangeAddresses();
     if (Instance<TOutlookSettings>().RetrieveExchangeAddresses == 1 && IsExchangeAddress(address)) {
         try {
             const QString smtp = GetExchangeAddressText(recipients.first());

@@ -20,11 +20,12 @@
 #include "incoming/folder_processing_tasks.h"
 #include "incoming/folder_run_services.h"
 #include "incoming/pop3_retrieval.h"
-#include "mailstore/contact_details.h"
 #include "mailstore/contact_folder.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_items.h"
-#include "mailstore/outlook_wrappers.h"
+#include "mailstore/mail_program/contact_details.h"
+#include "mailstore/mail_program/mail_program_host.h"
+#include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/mail_program/outlook_items.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 #include "mailstore/store_contacts_folder.h"
 #include "members/group_checks.h"
 #include "members/group_names.h"
@@ -210,10 +211,8 @@ void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& resu
             AddToDebugLog(tag, QString("Adding Recipient: " + address));
             if (IsExchangeAddress(address) && !address.contains('@')) {
                 auto& outlook = Instance<TOutlookSettings>();
-                if (outlook.RetrieveExchangeAddresses == -1) {
-                    if (const auto& ask = Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses)
-                        ask();
-                }
+                if (outlook.RetrieveExchangeAddresses == -1)
+                    MailHost().AskRetrieveExchangeAddresses();
                 if (outlook.RetrieveExchangeAddresses == 1) {
                     try {
                         address = GetExchangeAddressForRecipient(recipients[i]).Address;

@@ -9,7 +9,7 @@
 #include "foundation/prompts.h"
 #include "foundation/smtp_address.h"
 #include "incoming/folder_address_extraction.h"
-#include "mailstore/outlook_items.h"
+#include "mailstore/mail_program/outlook_items.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
 #include "sending/sending_links.h"
@@ -29,6 +29,7 @@
 #include "ui/exchange/import_wizard.h"
 #include "ui/exchange/mail_search_window.h"
 #include "ui/exchange/outlook_folder_picker.h"
+#include "ui/exchange/program_mail_host.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
 #include "ui/imaging/preview_dialog.h"
@@ -168,7 +169,7 @@ void ConnectWindows()
     ProvideMemberListDialogs();
     ProvideContactsExportDialogs();
     ProvideOutlookFolderPicker();
-    ProvideMailSearchWindows();
+    Provide<MailProgramHost, ProgramMailHost>();
     ProvideMessageWindows();
     ProvideLetterEditor();
     ProvideRecipientsFileDialogs();

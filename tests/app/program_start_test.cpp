@@ -5,7 +5,7 @@
 #include "database/database_info.h"
 #include "database/list_open_services.h"
 #include "foundation/progress.h"
-#include "mailstore/outlook_folders.h"
+#include "mailstore/mail_program/outlook_folders.h"
 #include "platform/command_line.h"
 #include "tests/support/list_test.h"
 

@@ -18,7 +18,7 @@
 #include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
 #include "foundation/settings_lists.h"
-#include "mailstore/outlook_items.h"
+#include "mailstore/mail_program/outlook_items.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"

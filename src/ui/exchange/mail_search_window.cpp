@@ -7,8 +7,8 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/text.h"
+#include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/outlook_items.h"
 #include "platform/desktop.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"
@@ -177,14 +177,19 @@ void MailSearchWindow::Activate()
     activateWindow();
 }
 
-void ProvideMailSearchWindows()
+OutlookExplorer* FrontSearchWindow()
 {
-    OutlookExplorerWindows& windows = Instance<OutlookExplorerWindows>();
-    windows.Active = []() -> OutlookExplorer* { return dynamic_cast<MailSearchWindow*>(QApplication::activeWindow()); };
-    windows.All = [] { return Instance<SearchWindows>().All(); };
-    windows.Add = [](const OutlookFolderObject& /*folder*/, int /*displayMode*/) -> OutlookExplorer* {
-        auto* window = new MailSearchWindow(QApplication::activeWindow());
-        Instance<SearchWindows>().Open.append(window);
-        return window;
-    };
+    return dynamic_cast<MailSearchWindow*>(QApplication::activeWindow());
+}
+
+QList<OutlookExplorer*> OpenSearchWindows()
+{
+    return Instance<SearchWindows>().All();
+}
+
+OutlookExplorer* NewSearchWindow()
+{
+    auto* window = new MailSearchWindow(QApplication::activeWindow());
+    Instance<SearchWindows>().Open.append(window);
+    return window;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "mailstore/mail_item.h"
-#include "mailstore/outlook_explorers.h"
+#include "mailstore/mail_program/outlook_explorers.h"
 
 #include <QDialog>
 
@@ -41,5 +41,11 @@ private:
     OutlookCommandBars m_bars;
 };
 
-/// Makes the search windows the application's windows.
-void ProvideMailSearchWindows();
+// The search windows as the application's windows (ProgramMailHost).
+
+/// The search window in front; null when another window is.
+OutlookExplorer* FrontSearchWindow();
+/// The open search windows, in the order in which they were opened.
+QList<OutlookExplorer*> OpenSearchWindows();
+/// A new search window over the window in front; it shows once it is displayed.
+OutlookExplorer* NewSearchWindow();

@@ -4,7 +4,7 @@
 #include "foundation/errors.h"
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
-#include "mailstore/outlook_folders.h"
+#include "mailstore/mail_program/outlook_folders.h"
 #include "platform/program_state.h"
 #include "ui/controls/bit_button.h"
 #include "ui/exchange/outlook_folder_tree.h"

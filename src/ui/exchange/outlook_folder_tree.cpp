@@ -6,8 +6,8 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/outlook_folders.h"
 #include "platform/program_state.h"
 #include "ui/controls/icons.h"
 

@@ -5,7 +5,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
-#include "mailstore/outlook_folders.h"
+#include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/recent_folder_list.h"
 #include "members/address_check.h"
 #include "platform/program_state.h"

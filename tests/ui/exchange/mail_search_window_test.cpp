@@ -1,12 +1,13 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/smtp_address.h"
+#include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_items.h"
 #include "platform/desktop.h"
 #include "platform/program_state.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/exchange/mail_search_window.h"
+#include "ui/exchange/program_mail_host.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +34,7 @@ protected:
     MailSearchWindowTest()
     {
         Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
-        ProvideMailSearchWindows();
+        Provide<MailProgramHost, ProgramMailHost>();
         for (const char* folder : {"Mail/cur", "Mail/new", "Mail/tmp", "Mail/.Lists.Club/cur", "Mail/.Lists.Club/new",
                                    "Mail/.Lists.Club/tmp"})
             QDir().mkpath(Path(folder));

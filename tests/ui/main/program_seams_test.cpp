@@ -9,6 +9,7 @@
 #include "app/main_window_services.h"
 #include "app/outlook_toolbar.h"
 #include "app/parameter_services.h"
+#include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
@@ -41,8 +42,7 @@
 #include "incoming/outlook_connection_error.h"
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_items.h"
+#include "mailstore/mail_program/mail_program_host.h"
 #include "members/blocked_list.h"
 #include "members/history_services.h"
 #include "members/member_host.h"
@@ -249,6 +249,22 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_TRUE(foundation.IsValidEmailAddress("ann@example.com"));
     // The list's pick lists come from the members layer.
     EXPECT_TRUE(ListLayerHost().CountryNames().contains("France"));
+}
+
+// The store's stand-in for the mail program reaches the program through its host once the windows are connected;
+// before then, or where a connection leaves it out, the stand-in's own answers come and the check fails.
+TEST_F(ProgramSeams, TheMailProgramHostIsTheProgramsOwn)
+{
+    const auto provided = [] { return dynamic_cast<MailProgramHost::Standby*>(&MailHost()) == nullptr; };
+    ConnectLayers();
+    EXPECT_FALSE(provided()) << "the windows are not connected yet";
+    ConnectWindows();
+    EXPECT_TRUE(provided());
+
+    // The program's profile is the one that the store logs on with.
+    Instance<TProgramSettings>().ProfileName = "Work";
+    EXPECT_EQ(MailHost().ProfileName(), "Work");
+    EXPECT_TRUE(MailHost().Explorers().isEmpty()) << "no search window is open";
 }
 
 // Every program-wide struct of std::function slots, except MemberListExportRunner: empty, the export dialogs run
@@ -497,16 +513,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
     }
     {
-        using Seam = MapiProfileLinks;
-        Check<Seam>("MapiProfileLinks", std::array{SEAM_SLOT(ProfileName), SEAM_SLOT(ProfilePassword)});
-    }
-    {
-        using Seam = OutlookExplorerWindows;
-        Check<Seam>("OutlookExplorerWindows", std::array{SEAM_SLOT(Active), SEAM_SLOT(All), SEAM_SLOT(Add)});
-    }
-    {
-        using Seam = OutlookItemLinks;
-        Check<Seam>("OutlookItemLinks", std::array{SEAM_SLOT(AskRetrieveExchangeAddresses)});
     }
     {
         using Seam = OutlookSyncLinks;
@@ -586,6 +592,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     CheckProvided<ListHost>("ListHost");
     CheckProvided<MainWindowDialogs>("MainWindowDialogs");
     CheckProvided<MainWindowView>("MainWindowView");
+    CheckProvided<MailProgramHost>("MailProgramHost");
     CheckProvided<MemberHost>("MemberHost");
     CheckProvided<MemberPostReviewer>("MemberPostReviewer");
     CheckProvided<MemberPropertiesFrame>("MemberPropertiesFrame");

@@ -1,4 +1,4 @@
-#include "mailstore/outlook_explorers.h"
+#include "mailstore/mail_program/outlook_explorers.h"
 
 #include "foundation/debug_log.h"
 #include "foundation/settings/mail_program_settings.h"

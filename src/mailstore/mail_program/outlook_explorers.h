@@ -11,10 +11,10 @@ class OutlookFolderObject;
 // The windows of the mail program and the commands of their bars, as the program drives them: a search is shown in
 // one of the windows, and the older versions send and receive through a command of a window's bar.
 //
-// On the desktop store the windows are the program's own search windows, which the window layer provides through
-// OutlookExplorerWindows; they show no navigation pane. Their bars hold the store's commands (OutlookCommandBars),
-// by the ids that the mail program's bars have always given them, so that a caller that finds a command by its id
-// runs the store's own work. The toolbar add-in adds bars of its own through the same interface.
+// On the desktop store the windows are the program's own search windows, which the window layer gives through
+// MailProgramHost (mail_program_host.h); they show no navigation pane. Their bars hold the store's commands
+// (OutlookCommandBars), by the ids that the mail program's bars have always given them, so that a caller that finds a
+// command by its id runs the store's own work. The toolbar add-in adds bars of its own through the same interface.
 
 /// The pane numbers of IsPaneVisible.
 enum class OutlookPane { OutlookBar = 1, FolderList = 2, Preview = 3, Navigation = 4 };
@@ -66,15 +66,4 @@ public:
     /// Brings the window to the front.
     virtual void Activate() = 0;
     virtual const OutlookCommandBars& CommandBars() const = 0;
-};
-
-/// The windows, as the window layer provides them: Instance<OutlookExplorerWindows>(). Without them there are no
-/// windows, and a search cannot be shown.
-struct OutlookExplorerWindows {
-    /// The window in front; null when none is.
-    std::function<OutlookExplorer*()> Active;
-    /// Every window, in the order in which they were opened.
-    std::function<QList<OutlookExplorer*>()> All;
-    /// A new window on the folder, in that display mode.
-    std::function<OutlookExplorer*(const OutlookFolderObject& folder, int displayMode)> Add;
 };

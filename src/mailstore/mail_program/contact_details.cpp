@@ -1,4 +1,4 @@
-#include "mailstore/contact_details.h"
+#include "mailstore/mail_program/contact_details.h"
 
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
@@ -7,8 +7,9 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_files.h"
 #include "mailstore/contact_folder.h"
-#include "mailstore/outlook_items.h"
-#include "mailstore/outlook_wrappers.h"
+#include "mailstore/mail_program/mail_program_host.h"
+#include "mailstore/mail_program/outlook_items.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 #include "platform/program_state.h"
 
 #include <QDate>
@@ -86,10 +87,8 @@ void GetDetailsFromOutlookContact(const ContactItem& contact, ContactDetails& ou
     }
 
     if (IsExchangeAddress(email) && !email.contains(u'@')) {
-        if (Instance<TOutlookSettings>().RetrieveExchangeAddresses == -1) {
-            if (const auto& ask = Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses)
-                ask();
-        }
+        if (Instance<TOutlookSettings>().RetrieveExchangeAddresses == -1)
+            MailHost().AskRetrieveExchangeAddresses();
     }
     if (Instance<TOutlookSettings>().RetrieveExchangeAddresses == 1 && IsExchangeAddress(email))
         email = ConvertExchangeAddress(email);

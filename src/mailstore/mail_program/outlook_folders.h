@@ -2,9 +2,9 @@
 
 #include "foundation/outlook_folder.h"
 #include "mailstore/contact_folder.h"
+#include "mailstore/mail_program/outlook_explorers.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/outlook_explorers.h"
-#include "mailstore/outlook_wrappers.h"
 #include "mailstore/store_contacts_folder.h"
 
 #include <QSet>
@@ -17,11 +17,15 @@
 #include <optional>
 #include <vector>
 
+// This folder is the half of the desktop store that the program's settings build: the mail program's objects, made
+// over the store (the folder above, which holds no program-wide object) from the mail program's settings record, and
+// reaching the program through MailProgramHost (mail_program_host.h).
+//
 // The mail program's application, its messaging namespace and its folders, as every part of the program that works
 // with the desktop mail program reaches them: retrieval from folders, folder tasks, address collection, sending and
 // the main window's commands.
 //
-// The desktop mail store stands in for the mail program (mail_store.h): the "application" is always there, and its
+// The desktop mail store stands in for the mail program (mailstore/mail_store.h): the "application" is always there, and its
 // namespace is the store whose root the settings name. It reports the version class of the newest mail program and a
 // 32-bit build, so that the extended paths of the callers run, on the store's own safe wrappers (outlook_wrappers.h).
 //
@@ -35,19 +39,11 @@
 // version text "6.0" gives version class 6, and the build's bitness is read where the mail program keeps it, which
 // on this system names none, so the store counts as a 32-bit build.
 //
-// The contacts folder is the vCard folder of the settings (contact_folder.h), reached through ContactsFolder, so that
+// The contacts folder is the vCard folder of the settings (mailstore/contact_folder.h), reached through ContactsFolder, so that
 // a test can stand in for it.
 //
 // Every routine that connects by itself catches what goes wrong, logs it and returns its failure value; a message is
 // shown only where the caller asks for one.
-
-/// The profile to log on with, from the program's settings: Instance<MapiProfileLinks>(). The program fills it at
-/// start; without a profile name the namespace logs on with the profile in use.
-struct MapiProfileLinks {
-    std::function<QString()> ProfileName;
-    /// Unscrambled. It goes to the log-on and nowhere else.
-    std::function<QString()> ProfilePassword;
-};
 
 /// The definitions of the mail program's automation classes, which the class checks read and repair:
 /// Instance<OutlookClassRegistry>(). The store defines the plain class name while its root folder is there; a class
@@ -188,7 +184,7 @@ private:
     bool m_loggedOn = false;
 };
 
-/// The windows of the application, as OutlookExplorerWindows gives them.
+/// The windows of the application, as the program gives them (MailProgramHost).
 class OutlookExplorers {
 public:
     int Count() const;
@@ -239,7 +235,8 @@ struct OutlookAccess {
 OutlookApplication& GetOutlookApp();
 /// The application and its "MAPI" namespace, logged on. Raises when the store cannot be reached.
 MailNamespace& GetOutlookAppAndNameSpace();
-/// Raises "An error was encountered logging into your profile: " and the reason.
+/// Logs on with the profile of the program's settings (MailProgramHost); without a profile name, with the profile in
+/// use. Raises "An error was encountered logging into your profile: " and the reason.
 void MAPIProfileLogin(MailNamespace& nameSpace);
 /// "Outlook.Application", or the newest numbered class when only such a one is defined.
 QString FindOutlookApplicationClass();

@@ -1,9 +1,10 @@
 #include "foundation/settings/mail_program_settings.h"
-#include "mailstore/outlook_folders.h"
+#include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/recent_folder_list.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
+#include "tests/support/scripted_mail_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -397,8 +398,9 @@ TEST_F(OutlookClassesTest, AMissingPlainClassIsCopiedFromTheNewestNumberedOneWhe
 TEST_F(OutlookClassesTest, ANamedProfileLogsOnToTheSameStoreAndAMissingStoreIsTheProfilesError)
 {
     Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
-    Instance<MapiProfileLinks>() = {.ProfileName = [] { return QString("Work"); },
-                                    .ProfilePassword = [] { return QString("secret"); }};
+    ScriptedMailHost& host = Provide<MailProgramHost, ScriptedMailHost>();
+    host.Profile = "Work";
+    host.Password = "secret";
     try {
         GetOutlookAppAndNameSpace();
         ADD_FAILURE() << "a missing store logs nobody on";

@@ -30,12 +30,6 @@ class MailStore;
 /// What an EntryID names, as the callers number it.
 enum class OutlookItemKind { None = -1, Mail = 0, Contact = 2, DistributionList = 7 };
 
-/// The call that reaches the main window. The program fills it at start.
-struct OutlookItemLinks {
-    /// Asks once whether Exchange addresses are to be turned into SMTP addresses (RetrieveExchangeAddresses).
-    std::function<void()> AskRetrieveExchangeAddresses;
-};
-
 /// The account name last turned into its send stamp, and that stamp: Instance<TCachedAccountSendStamp>(). Cleared
 /// before each delivery run.
 struct TCachedAccountSendStamp {
@@ -58,7 +52,7 @@ struct OutlookItem {
     std::optional<MailItem> Mail;
 };
 
-/// The item of that EntryID; with showError a missing one is reported. Contacts come through OutlookItemLinks.
+/// The item of that EntryID; with showError a missing one is reported.
 OutlookItem GetItemFromEntryID(const MailStore& store, const QString& entryID, bool showError);
 /// The sending date; defaultValue when there is none that can be read, now when that is zero too.
 DateTime GetOutlookItemSentOn(const MailItem& item, DateTime defaultValue);

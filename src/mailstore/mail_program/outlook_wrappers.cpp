@@ -1,8 +1,8 @@
-#include "mailstore/outlook_wrappers.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 
 #include "foundation/email_address.h"
+#include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/msmtp_configuration.h"
-#include "mailstore/outlook_folders.h"
 #include "platform/program_state.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "mailstore/outlook_items.h"
+#include "mailstore/mail_program/outlook_items.h"
 
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
@@ -12,10 +12,11 @@
 #include "mailstore/attachment_temp_files.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/default_folders.h"
+#include "mailstore/mail_program/mail_program_host.h"
+#include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/msmtp_configuration.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_wrappers.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -54,8 +55,7 @@ SenderMethod Method()
 
 void AskRetrieveExchangeAddresses()
 {
-    if (const auto& ask = Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses)
-        ask();
+    MailHost().AskRetrieveExchangeAddresses();
 }
 
 bool ConvertExchangeAddresses()

@@ -1,7 +1,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/mail_item.h"
+#include "mailstore/mail_program/simple_mapi_retrieval.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/simple_mapi_retrieval.h"
 #include "platform/clock.h"
 #include "tests/support/program_test.h"
 #include "tests/support/scripted_prompts.h"

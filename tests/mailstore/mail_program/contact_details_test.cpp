@@ -1,12 +1,13 @@
 #include "foundation/errors.h"
 #include "foundation/settings/mail_program_settings.h"
-#include "mailstore/contact_details.h"
 #include "mailstore/contact_files.h"
 #include "mailstore/contact_folder.h"
-#include "mailstore/outlook_items.h"
+#include "mailstore/mail_program/contact_details.h"
+#include "mailstore/mail_program/outlook_items.h"
 #include "platform/program_state.h"
 #include "tests/support/address_book_files.h"
 #include "tests/support/program_test.h"
+#include "tests/support/scripted_mail_host.h"
 
 #include <QDate>
 
@@ -168,11 +169,9 @@ TEST_F(ContactDetailsTest, ADirectoryAddressIsConvertedOnlyWhenTheUserChoseSo)
     for (const auto& c : cases) {
         auto& settings = Instance<TOutlookSettings>();
         settings.RetrieveExchangeAddresses = -1;
-        int asked = 0;
-        Instance<OutlookItemLinks>().AskRetrieveExchangeAddresses = [&] {
-            ++asked;
-            settings.RetrieveExchangeAddresses = c.answer;
-        };
+        ScriptedMailHost& host = Provide<MailProgramHost, ScriptedMailHost>();
+        host.OnAsk = [&] { settings.RetrieveExchangeAddresses = c.answer; };
+        const int& asked = host.Asked;
         ContactDetails out;
         GetDetailsFromOutlookContact(Contact(card), out, false);
         EXPECT_EQ(asked, 1);

@@ -1,4 +1,4 @@
-#include "mailstore/simple_mapi_retrieval.h"
+#include "mailstore/mail_program/simple_mapi_retrieval.h"
 
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
@@ -9,9 +9,9 @@
 #include "foundation/text.h"
 #include "mailstore/mail_folder.h"
 #include "mailstore/mail_item.h"
+#include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_items.h"
 #include "net/mime_message.h"
 #include "platform/clock.h"
 

@@ -1,4 +1,4 @@
-#include "mailstore/outlook_folders.h"
+#include "mailstore/mail_program/outlook_folders.h"
 
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
@@ -7,6 +7,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/default_folders.h"
+#include "mailstore/mail_program/mail_program_host.h"
 #include "mailstore/maildir_names.h"
 #include "platform/events.h"
 #include "platform/program_state.h"
@@ -294,14 +295,12 @@ QList<NamespaceAccount> MailNamespace::Accounts() const
 
 int OutlookExplorers::Count() const
 {
-    const auto& all = Instance<OutlookExplorerWindows>().All;
-    return all ? int(all().size()) : 0;
+    return int(MailHost().Explorers().size());
 }
 
 OutlookExplorer* OutlookExplorers::Item(int index) const
 {
-    const auto& all = Instance<OutlookExplorerWindows>().All;
-    const QList<OutlookExplorer*> windows = all ? all() : QList<OutlookExplorer*>();
+    const QList<OutlookExplorer*> windows = MailHost().Explorers();
     if (index < 1 || index > windows.size())
         throw EError(QStringLiteral("There is no window %1 (index out of range).").arg(index));
     return windows[index - 1];
@@ -309,8 +308,7 @@ OutlookExplorer* OutlookExplorers::Item(int index) const
 
 OutlookExplorer* OutlookExplorers::Add(const OutlookFolderObject& folder, int displayMode) const
 {
-    const auto& add = Instance<OutlookExplorerWindows>().Add;
-    OutlookExplorer* window = add ? add(folder, displayMode) : nullptr;
+    OutlookExplorer* window = MailHost().AddExplorer(folder, displayMode);
     if (!window)
         throw EError(QStringLiteral("The program has no window to show the folder in."));
     return window;
@@ -325,8 +323,7 @@ MailItem OutlookApplication::CreateItem(int kind) const
 
 OutlookExplorer* OutlookApplication::ActiveExplorer() const
 {
-    const auto& active = Instance<OutlookExplorerWindows>().Active;
-    return active ? active() : nullptr;
+    return MailHost().ActiveExplorer();
 }
 
 MailNamespace& OutlookApplication::GetNameSpace(const QString& type)
@@ -374,8 +371,8 @@ MailNamespace& GetOutlookAppAndNameSpace()
 
 void MAPIProfileLogin(MailNamespace& nameSpace)
 {
-    const MapiProfileLinks& profile = Instance<MapiProfileLinks>();
-    const QString profileName = profile.ProfileName ? profile.ProfileName() : QString();
+    MailProgramHost& host = MailHost();
+    const QString profileName = host.ProfileName();
     try {
         if (profileName.isEmpty()) {
             AddToDebugLog("MAPIProfileLogin", "NameSpace.Logon");
@@ -383,7 +380,7 @@ void MAPIProfileLogin(MailNamespace& nameSpace)
         } else {
             AddToDebugLog("MAPIProfileLogin", "Logging on to %s", profileName);
             nameSpace.Logoff();
-            nameSpace.Logon(profileName, profile.ProfilePassword ? profile.ProfilePassword() : QString(), true, true);
+            nameSpace.Logon(profileName, host.ProfilePassword(), true, true);
         }
     } catch (const EError& error) {
         AddToDebugLog("MAPIProfileLogin", "Error: %s", error.Message());

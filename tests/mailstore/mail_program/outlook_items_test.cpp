@@ -2,12 +2,13 @@
 #include "foundation/inline_picture_marker.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_store.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_items.h"
 #include "platform/program_state.h"
 #include "tests/support/program_test.h"
 #include "tests/support/saved_message_writer.h"
+#include "tests/support/scripted_mail_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -435,8 +436,8 @@ public:
 TEST_F(OutlookItemsTest, TheOlderVersionsSendAndReceiveThroughTheCommandOfTheFrontWindow)
 {
     CountingExplorer explorer;
-    OutlookExplorer* front = nullptr;
-    Instance<OutlookExplorerWindows>().Active = [&] { return front; };
+    ScriptedMailHost& host = Provide<MailProgramHost, ScriptedMailHost>();
+    OutlookExplorer*& front = host.Front;
     for (const auto& [version, id] : {std::pair{"9.0", kSendReceiveControlId},
                                       {"10.0", kSendReceiveControlId},
                                       {"11.0", kSendReceiveAllControlId},

@@ -1,6 +1,6 @@
 #include "foundation/settings/mail_program_settings.h"
-#include "mailstore/outlook_folders.h"
-#include "mailstore/outlook_wrappers.h"
+#include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/mail_program/outlook_wrappers.h"
 #include "tests/support/program_test.h"
 
 #include <QDir>
