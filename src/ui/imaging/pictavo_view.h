@@ -531,8 +531,8 @@ public:
     /// OnMediaFoundationNotify with the object and the low byte of type, when the object is not null.
     void PostMediaNotify(void* mediaObject, int type);
 
-    // The transition engine's events, kept in the engine (Transitions): a setter makes the engine when the program
-    // gives the view a maker, and does nothing without one; a getter answers none while there is no engine.
+    // The transition engine's events, kept in the engine (Transitions): a setter makes the engine on first need; a
+    // getter answers none while there is no engine.
     using TransitionStepEvent = std::function<void(TPictavoView& sender, int step)>;
     using TransitionPaintEvent = std::function<void(TPictavoView& sender, TPVBitmap& bitmap, int transition, int step)>;
     void SetOnTransitionStop(ViewNotifyEvent handler);
