@@ -6,13 +6,18 @@
 #include "ui/controls/common_dialogs.h"
 #include "ui/imaging/open_picture_dialog.h"
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QImage>
+#include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QTest>
+#include <QTreeView>
 
 namespace {
 
@@ -147,8 +152,8 @@ TEST_F(EditorBackgroundTest, SeveralChosenPicturesGoInOneAfterTheOther)
     EXPECT_EQ(prompts.OpenedIn, QString()) << "a folder that is gone is not where the dialog starts";
     ASSERT_TRUE(
         Show().WaitFor([&] { return Html().WaitForMirror() && Html().Pictures().size() == 2; }, "both pictures"));
-    const QString source = frame->GetHTMLSource();
-    EXPECT_LT(source.indexOf("red.png"), source.indexOf("blue.png")) << "in the order chosen";
+    EXPECT_EQ(QFileInfo(Html().Pictures().value(0).Source).fileName(), "red.png") << "in the order chosen";
+    EXPECT_EQ(QFileInfo(Html().Pictures().value(1).Source).fileName(), "blue.png");
     EXPECT_EQ(Instance<TProgramSettings>().DefaultImageFolder, Path("pics/"));
 }
 
@@ -173,8 +178,17 @@ TEST_F(EditorPictureDialogTest, InsertImageIsTheOpenPictureDialogForPicturesOnly
         EXPECT_NE(dialog.findChild<QWidget*>("PicturePanel"), nullptr) << "the preview pane";
         for (const QString& filter : dialog.nameFilters())
             EXPECT_FALSE(filter.contains("*.mp4", Qt::CaseInsensitive)) << "images only: " << filter.toStdString();
-        dialog.selectFile(red);
-        box.WaitFor([&] { return dialog.selectedFiles().value(0) == red; }, "the selected picture");
+        // A click on the picture, as the user does, fills the preview pane.
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        auto* view = dialog.viewMode() == QFileDialog::Detail
+                         ? static_cast<QAbstractItemView*>(dialog.findChild<QTreeView*>("treeView"))
+                         : static_cast<QAbstractItemView*>(dialog.findChild<QListView*>("listView"));
+        ASSERT_TRUE(model && view);
+        ASSERT_TRUE(box.WaitFor([&] { return model->index(red).isValid(); }, "the picture listed"));
+        view->scrollTo(model->index(red));
+        const QRect cell = view->visualRect(model->index(red));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center() - QPoint(cell.width() / 4, 0));
+        box.WaitFor([&] { return !box.Find<QLabel>("InfoLine1").text().isEmpty(); }, "the picture's lines");
         SaveScreenshot(dialog, Screenshot(QString("insert-image@%1x.png").arg(dialog.devicePixelRatio())));
         box.Type("fileNameEdit", "\"red.png\" \"blue.png\"");
         box.Accept();
