@@ -134,11 +134,13 @@ TEST_F(SendMessageWindowTest, WritesPreviewsAndSendsToAGroupThroughARealServer)
     // The background button opens the dialog, and its menu offers a colour, a picture and the dialog again.
     const QToolButton& background = driver.Find<QToolButton>("btnBackgroundHeader");
     EXPECT_TRUE(background.isVisible());
-    ASSERT_NE(background.menu(), nullptr);
-    EXPECT_EQ(background.menu()->objectName(), "popBackground");
-    EXPECT_EQ(background.menu()->actions().value(0)->objectName(), "actBackgroundColor");
-    EXPECT_EQ(background.menu()->actions().value(1)->objectName(), "actBackgroundPicture");
-    EXPECT_EQ(background.menu()->actions().value(3)->objectName(), "actSetBackground");
+    EXPECT_EQ(background.popupMode(), QToolButton::MenuButtonPopup);
+    const QMenu* backgrounds = background.defaultAction()->menu();
+    ASSERT_NE(backgrounds, nullptr);
+    EXPECT_EQ(backgrounds->objectName(), "popBackground");
+    EXPECT_EQ(backgrounds->actions().value(0)->objectName(), "actBackgroundColor");
+    EXPECT_EQ(backgrounds->actions().value(1)->objectName(), "actBackgroundPicture");
+    EXPECT_EQ(backgrounds->actions().value(3)->objectName(), "actSetBackground");
     SaveScreenshot(window, ScreenshotPath(Path(), "new-message-format.png"));
 
     // Two recipients in the preview, the second one left out for his vacation.
