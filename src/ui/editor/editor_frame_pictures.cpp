@@ -344,10 +344,12 @@ void TfraEditor::Private::AddPictureActions()
         for (const char* name :
              {"actBackgroundHeader", "actBackgroundColor", "actBackgroundPicture", "actSetBackground"})
             Actions->operator[](QString::fromLatin1(name)).setEnabled(background);
-        const bool picture = background && !Frame.GetBackgroundPicture().isEmpty();
+        // The marks are read from the shown document only: asking for the source while it loads would disturb that.
+        const bool shown = background && Frame.IsDocumentReady();
+        const bool picture = shown && !Frame.GetBackgroundPicture().isEmpty();
         Actions->operator[](QStringLiteral("actBackgroundPicture")).setChecked(picture);
         Actions->operator[](QStringLiteral("actBackgroundColor"))
-            .setChecked(background && !picture && BackgroundColour().isValid());
+            .setChecked(shown && !picture && BackgroundColour().isValid());
 
         Actions->operator[](QStringLiteral("actPictureProperties"))
             .setEnabled(html && Html->SelectedPicture().Selected);
