@@ -186,6 +186,16 @@ bool TfraEditor::Private::CanChangeBackground() const
     return Frame.HTMLActive() && Frame.IsDocumentCreated() && !ReadOnly;
 }
 
+void TfraEditor::Private::MarkBackgroundCommands()
+{
+    // Read from the shown document only: asking for the source while it loads would disturb that.
+    const bool shown = CanChangeBackground() && Frame.IsDocumentReady();
+    const bool picture = shown && !Frame.GetBackgroundPicture().isEmpty();
+    Actions->operator[](QStringLiteral("actBackgroundPicture")).setChecked(picture);
+    Actions->operator[](QStringLiteral("actBackgroundColor"))
+        .setChecked(shown && !picture && BackgroundColour().isValid());
+}
+
 void TfraEditor::Private::ChooseBackground()
 {
     if (!CanChangeBackground())
@@ -309,7 +319,8 @@ void TfraEditor::Private::AddPictureActions()
                   .Hint = TfraEditor::tr("Give the message a background colour, texture or picture"),
                   .Execute = [this](QAction&) { ChooseBackground(); }});
     backgroundHeader.setMenu(&backgroundMenu);
-    // Triggering a checkable command flips its check mark; the rule puts it back as the document says.
+    // The check marks ask the document, which takes a round trip to the page: only when the menu opens.
+    QObject::connect(&backgroundMenu, &QMenu::aboutToShow, &backgroundMenu, [this] { MarkBackgroundCommands(); });
     backgroundMenu.addAction(&list.Add({.Name = "actBackgroundColor",
                                         .Caption = TfraEditor::tr("Color..."),
                                         .Icon = "color-fill",
@@ -344,12 +355,6 @@ void TfraEditor::Private::AddPictureActions()
         for (const char* name :
              {"actBackgroundHeader", "actBackgroundColor", "actBackgroundPicture", "actSetBackground"})
             Actions->operator[](QString::fromLatin1(name)).setEnabled(background);
-        // The marks are read from the shown document only: asking for the source while it loads would disturb that.
-        const bool shown = background && Frame.IsDocumentReady();
-        const bool picture = shown && !Frame.GetBackgroundPicture().isEmpty();
-        Actions->operator[](QStringLiteral("actBackgroundPicture")).setChecked(picture);
-        Actions->operator[](QStringLiteral("actBackgroundColor"))
-            .setChecked(shown && !picture && BackgroundColour().isValid());
 
         Actions->operator[](QStringLiteral("actPictureProperties"))
             .setEnabled(html && Html->SelectedPicture().Selected);

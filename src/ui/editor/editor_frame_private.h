@@ -138,6 +138,9 @@ struct TfraEditor::Private {
     /// The background dialog on the body's background; its choice becomes the body's.
     /// The background commands act: HTML mode, the document made, not read-only.
     bool CanChangeBackground() const;
+    /// Checks the picture command when the body has a background picture, else the colour command when it has a
+    /// colour: what the background menu shows.
+    void MarkBackgroundCommands();
     void ChooseBackground();
     void ChooseBackgroundPicture();
     void ChooseBackgroundColour();

@@ -43,9 +43,11 @@ protected:
         return Path("pics/" + name);
     }
 
+    /// The command's check mark as the background menu shows it.
     bool Checked(const char* name)
     {
         frame->Actions().Update();
+        Q_EMIT frame->Actions().FindMenu("popBackground")->aboutToShow();
         return Action(name).isChecked();
     }
 };
