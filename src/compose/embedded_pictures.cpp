@@ -37,11 +37,6 @@ void Collect(const QString& html, const QString& pattern, QStringList& list)
 const QString kQuoted = R"x("([^"]*)")x";
 const QString kUnquoted = R"(([^"'\s>][^\s>]*))";
 
-QString PictureFilter()
-{
-    return "All pictures|" + ReadablePictureMasks();
-}
-
 QString WithExtension(const QString& fileName, const QString& extension)
 {
     const QFileInfo info(fileName);
@@ -72,7 +67,7 @@ Missing AskForPicture(const QString& source, QString& path, QString& basePath)
     if (answer != Answer::Yes)
         return Missing::Skip;
     const QString chosen =
-        PromptForOpenFile({.Title = "Insert Image", .Filter = PictureFilter(), .InitialPath = basePath + NameOf(path)});
+        PromptForOpenPictures({.Title = "Insert Image", .InitialFolder = basePath, .FileName = NameOf(path)}).value(0);
     if (chosen.isEmpty())
         return Missing::Skip;
     path = chosen;
@@ -284,9 +279,9 @@ std::optional<QString> PromptForWebPicture(QString& lastAddress)
 std::optional<QString> PickPictureForHTML(QString& defaultImageFolder, bool automated)
 {
     const QString chosen =
-        PromptForOpenFile({.Title = "Insert Image",
-                           .Filter = PictureFilter(),
-                           .InitialPath = FolderExists(defaultImageFolder) ? AddSlash(defaultImageFolder) : QString()});
+        PromptForOpenPictures({.Title = "Insert Image",
+                               .InitialFolder = FolderExists(defaultImageFolder) ? defaultImageFolder : QString()})
+            .value(0);
     if (chosen.isEmpty())
         return std::nullopt;
     defaultImageFolder = AddSlash(QFileInfo(chosen).absolutePath());

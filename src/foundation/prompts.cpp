@@ -90,6 +90,12 @@ QString Prompts::ChooseFileToSave(const FileChoice& choice)
     return {};
 }
 
+QStringList Prompts::ChoosePicturesToOpen(const PictureChoice& choice)
+{
+    LogUnseenPrompt(choice.Title, "Cancel");
+    return {};
+}
+
 QString Prompts::ChooseFolder(const FolderChoice& choice)
 {
     LogUnseenPrompt(choice.Heading.isEmpty() ? choice.Caption : choice.Caption + ": " + choice.Heading, "Cancel");
@@ -158,6 +164,11 @@ QStringList PromptForOpenFiles(const FileChoice& choice)
 QString PromptForSaveFile(const FileChoice& choice, const QString& fallback)
 {
     return ChosenOr(Instance<Prompts>().ChooseFileToSave(choice), fallback);
+}
+
+QStringList PromptForOpenPictures(const PictureChoice& choice)
+{
+    return Instance<Prompts>().ChoosePicturesToOpen(choice);
 }
 
 QString PromptForFolder(const FolderChoice& choice, const QString& fallback)

@@ -84,6 +84,14 @@ struct FileChoice {
     int* ChosenFilter = nullptr;
 };
 
+/// A choice of pictures, in the image library's open-picture dialog: picture types only, with a preview.
+struct PictureChoice {
+    QString Title;
+    QString InitialFolder;  ///< Where the dialog starts; empty leaves it to the dialog.
+    QString FileName;       ///< A name the dialog starts with; may be empty.
+    bool Multiple = false;  ///< Several files may be chosen at once.
+};
+
 struct FolderChoice {
     QString Caption;
     QString Heading;  ///< A line or two that the dialog shows above the folders; may be empty.
@@ -109,6 +117,8 @@ public:
     /// Several existing files at once; this default offers the choice of one.
     virtual QStringList ChooseFilesToOpen(const FileChoice& choice);
     virtual QString ChooseFileToSave(const FileChoice& choice);
+    /// Existing pictures, one unless the choice allows several; none when cancelled.
+    virtual QStringList ChoosePicturesToOpen(const PictureChoice& choice);
     virtual QString ChooseFolder(const FolderChoice& choice);
     virtual std::optional<QString> EnterText(const TextChoice& choice);
     virtual void Beep() {}
@@ -132,6 +142,8 @@ QString PromptForOpenFile(const FileChoice& choice, const QString& fallback = {}
 /// The chosen files; none when the choice is cancelled.
 QStringList PromptForOpenFiles(const FileChoice& choice);
 QString PromptForSaveFile(const FileChoice& choice, const QString& fallback = {});
+/// The chosen pictures; none when the choice is cancelled.
+QStringList PromptForOpenPictures(const PictureChoice& choice);
 QString PromptForFolder(const FolderChoice& choice, const QString& fallback = {});
 
 /// Asks for one line of text; nothing when that is cancelled.

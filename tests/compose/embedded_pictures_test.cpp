@@ -102,6 +102,7 @@ TEST_F(EmbeddedPicturesTest, MissingPictureIsAskedForOnlyWhenAllowed)
     prompts.Expect("lost.png, cannot be located", Answer::Cancel);
     ExtractImageSources(source, base, {.AskForMissing = true}, list);
     EXPECT_EQ(list, QStringList{found});
+    EXPECT_EQ(prompts.OpenedIn, Path("msg/gone.png")) << "the dialog starts in the base folder with the name";
     EXPECT_EQ(base, Path("elsewhere/"));
 }
 

@@ -52,6 +52,16 @@ QStringList ScriptedPrompts::ChooseFilesToOpen(const FileChoice& choice)
     return Take(choice.Title).Choice.value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
 }
 
+QStringList ScriptedPrompts::ChoosePicturesToOpen(const PictureChoice& choice)
+{
+    QString start = choice.InitialFolder;
+    if (!start.isEmpty() && !start.endsWith(u'/'))
+        start += u'/';
+    OpenedIn = start + choice.FileName;
+    const QStringList files = Take(choice.Title).Choice.value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
+    return choice.Multiple ? files : files.mid(0, 1);
+}
+
 QString ScriptedPrompts::ChooseFileToSave(const FileChoice& choice)
 {
     if (choice.ChosenFilter)

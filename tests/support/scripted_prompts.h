@@ -21,7 +21,7 @@ public:
     QStringList Shown;  ///< The full texts, in order.
     /// The filter that a choice of a file to save reports as chosen, from 1; 0 reports none.
     int ChosenFilter = 0;
-    /// The folder that the last choice of files to open started in.
+    /// The folder that the last choice of files or pictures to open started in.
     QString OpenedIn;
     int Beeps = 0;
 
@@ -30,6 +30,9 @@ public:
     /// The reply holds the files one a line.
     QStringList ChooseFilesToOpen(const FileChoice& choice) override;
     QString ChooseFileToSave(const FileChoice& choice) override;
+    /// Answered as a choice of files to open: the reply holds the pictures one a line, and OpenedIn takes the folder
+    /// it started in (with a trailing "/") and the preset name.
+    QStringList ChoosePicturesToOpen(const PictureChoice& choice) override;
     QString ChooseFolder(const FolderChoice& choice) override;
     std::optional<QString> EnterText(const TextChoice& choice) override;
     void Beep() override { ++Beeps; }

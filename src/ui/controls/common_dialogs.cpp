@@ -7,6 +7,7 @@
 #include "platform/folders.h"
 #include "ui/controls/file_chooser.h"
 #include "ui/controls/message_box.h"
+#include "ui/imaging/open_picture_dialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -107,6 +108,24 @@ QStringList DialogPrompts::ChooseFilesToOpen(const FileChoice& choice)
         dialog.selectNameFilter(filters.first());
     }
     return chooser.Run() ? ReadableFiles(dialog.selectedFiles(), UserTempFolder()) : QStringList();
+}
+
+QStringList DialogPrompts::ChoosePicturesToOpen(const PictureChoice& choice)
+{
+    if (RunIsUnattended())
+        return Prompts::ChoosePicturesToOpen(choice);
+    TOpenPictavoDialog dialog(Owner());
+    dialog.Title = choice.Title;
+    dialog.ShowFormats = pvsfImagesOnly;
+    dialog.Options |= ofFileMustExist | ofPathMustExist;
+    if (choice.Multiple)
+        dialog.Options |= ofAllowMultiSelect;
+    dialog.SetInitialDir(ExistingFolderOf(choice.InitialFolder));
+    dialog.SetFileName(choice.FileName);
+    if (!dialog.Execute())
+        return {};
+    const QStringList chosen = dialog.Files.isEmpty() ? QStringList{dialog.GetFileName()} : dialog.Files;
+    return ReadableFiles(chosen, UserTempFolder());
 }
 
 QString DialogPrompts::ChooseFileToSave(const FileChoice& choice)

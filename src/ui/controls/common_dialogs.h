@@ -22,6 +22,9 @@ public:
     /// Starts in the folder of the suggested name when that exists, else in that of the initial path. The chosen
     /// name takes the extension of the chosen filter.
     QString ChooseFileToSave(const FileChoice& choice) override;
+    /// The image library's open-picture dialog (ui/imaging/open_picture_dialog.h), starting in the initial folder
+    /// when that exists; only existing files can be chosen.
+    QStringList ChoosePicturesToOpen(const PictureChoice& choice) override;
     QString ChooseFolder(const FolderChoice& choice) override;
     std::optional<QString> EnterText(const TextChoice& choice) override;
     void Beep() override;

@@ -19,6 +19,7 @@
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/editor_frame_private.h"
 #include "ui/editor/html_control.h"
+#include "ui/imaging/colour_prompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QRandomGenerator>
 
@@ -167,13 +169,10 @@ QString TfraEditor::GetSelectedPicturePath() const
 void TfraEditor::InsertPictureFromFile()
 {
     QString& folder = Instance<TProgramSettings>().DefaultImageFolder;
-    const QString chosen = PromptForOpenFile(
-        {.Title = tr("Insert Image"),
-         .Filter = tr("Pictures") + u'|' + ReadablePictureMasks() + u'|' + tr("All files") + QStringLiteral("|*"),
-         .InitialPath = FolderExists(folder) ? AddSlash(folder) : QString()});
-    if (chosen.isEmpty())
+    const QStringList files = PromptForOpenPictures(
+        {.Title = tr("Insert Image"), .InitialFolder = FolderExists(folder) ? folder : QString(), .Multiple = true});
+    if (files.isEmpty())
         return;
-    const QStringList files = {chosen};
     folder = AddSlash(QFileInfo(files.first()).absolutePath());
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (i > 0 && IsDocumentReady())
@@ -182,26 +181,78 @@ void TfraEditor::InsertPictureFromFile()
     }
 }
 
+bool TfraEditor::Private::CanChangeBackground() const
+{
+    return Frame.HTMLActive() && Frame.IsDocumentCreated() && !ReadOnly;
+}
+
+void TfraEditor::Private::MarkBackgroundCommands()
+{
+    // Read from the shown document only: asking for the source while it loads would disturb that.
+    const bool shown = CanChangeBackground() && Frame.IsDocumentReady();
+    const bool picture = shown && !Frame.GetBackgroundPicture().isEmpty();
+    Actions->operator[](QStringLiteral("actBackgroundPicture")).setChecked(picture);
+    Actions->operator[](QStringLiteral("actBackgroundColor"))
+        .setChecked(shown && !picture && BackgroundColour().isValid());
+}
+
 void TfraEditor::Private::ChooseBackground()
 {
-    if (!Frame.HTMLMode || !Frame.IsDocumentCreated())
+    if (!CanChangeBackground())
         return;
     const bool automated = Host.Kind == EditorKind::Automated;
     const QString tempFile =
         MakeTempPicturePath(QStringLiteral("Texture%1.jpg").arg(QRandomGenerator::global()->bounded(10000)), automated);
-    const QString colourText = Html->BodyAttribute(QStringLiteral("bgcolor"));
-    QColor colour = colourText.isEmpty() ? QColor() : QColor(colourText);
+    QColor colour = BackgroundColour();
     QString picture = Frame.GetBackgroundPicture();
     if (!ShowBackgroundDialog(colour, picture, tempFile, &Frame))
         return;
-    if (!picture.isEmpty()) {
-        const QString prepared = PreparePictureForHTML(picture, automated);
-        Frame.SetBackgroundPicture(prepared);
-        if (!Pictures.EmbeddedImages.contains(prepared))
-            Pictures.EmbeddedImages.append(prepared);
-        PictureListChanged(prepared);
+    if (picture.isEmpty())
+        SetBackgroundColour(colour);
+    else
+        SetBackgroundFile(PreparePictureForHTML(picture, automated));
+}
+
+void TfraEditor::Private::ChooseBackgroundPicture()
+{
+    if (!CanChangeBackground())
         return;
-    }
+    const std::optional<QString> chosen =
+        PickPictureForHTML(Instance<TProgramSettings>().DefaultImageFolder, Host.Kind == EditorKind::Automated);
+    if (chosen && !chosen->isEmpty())
+        SetBackgroundFile(*chosen);
+}
+
+void TfraEditor::Private::ChooseBackgroundColour()
+{
+    if (!CanChangeBackground())
+        return;
+    const QColor current = BackgroundColour();
+    // A body without a colour of its own shows white.
+    const QColor start = current.isValid() ? current.toRgb() : QColor(Qt::white);
+    TColor colour = static_cast<TColor>(start.red() | start.green() << 8 | start.blue() << 16);
+    if (!PromptForColor(colour))
+        return;
+    const TRGB chosen = TColorToRGB(colour);
+    SetBackgroundColour(QColor(chosen.r, chosen.g, chosen.b));
+}
+
+QColor TfraEditor::Private::BackgroundColour() const
+{
+    const QString text = Html->BodyAttribute(QStringLiteral("bgcolor"));
+    return text.isEmpty() ? QColor() : QColor(text);
+}
+
+void TfraEditor::Private::SetBackgroundFile(const QString& path)
+{
+    Frame.SetBackgroundPicture(path);
+    if (!Pictures.EmbeddedImages.contains(path))
+        Pictures.EmbeddedImages.append(path);
+    PictureListChanged(path);
+}
+
+void TfraEditor::Private::SetBackgroundColour(const QColor& colour)
+{
     Frame.SetBackgroundPicture(QString());
     Html->SetBodyAttribute(QStringLiteral("bgcolor"), colour.isValid() ? ColorToHtml(colour) : QString());
     KeepLoadedHTML = false;
@@ -259,18 +310,51 @@ void TfraEditor::Private::AddPictureActions()
                   if (!chosen.isEmpty())
                       Frame.InsertPicture(chosen, true);
               }});
-    list.Add({.Name = "actSetBackground",
-              .Caption = TfraEditor::tr("Other Backgrounds..."),
-              .Icon = "fill-color",
-              .Hint = TfraEditor::tr("Give the message a background colour, texture or picture"),
-              .Execute = [this](QAction&) { ChooseBackground(); }});
+    // The background: a plain colour, a picture, or the background dialog, with the menu on the header.
+    QMenu& backgroundMenu = list.Menu(QStringLiteral("popBackground"));
+    QAction& backgroundHeader =
+        list.Add({.Name = "actBackgroundHeader",
+                  .Caption = TfraEditor::tr("Background"),
+                  .Icon = "fill-color",
+                  .Hint = TfraEditor::tr("Give the message a background colour, texture or picture"),
+                  .Execute = [this](QAction&) { ChooseBackground(); }});
+    backgroundHeader.setMenu(&backgroundMenu);
+    // The check marks ask the document, which takes a round trip to the page: only when the menu opens.
+    QObject::connect(&backgroundMenu, &QMenu::aboutToShow, &backgroundMenu, [this] { MarkBackgroundCommands(); });
+    backgroundMenu.addAction(&list.Add({.Name = "actBackgroundColor",
+                                        .Caption = TfraEditor::tr("Color..."),
+                                        .Icon = "color-fill",
+                                        .Hint = TfraEditor::tr("Give the message a plain background colour"),
+                                        .Checkable = true,
+                                        .Execute = [this](QAction&) {
+                                            ChooseBackgroundColour();
+                                            Actions->ScheduleUpdate();
+                                        }}));
+    backgroundMenu.addAction(&list.Add({.Name = "actBackgroundPicture",
+                                        .Caption = TfraEditor::tr("Picture..."),
+                                        .Icon = "insert-image",
+                                        .Hint = TfraEditor::tr("Tile a picture behind the message's text"),
+                                        .Checkable = true,
+                                        .Execute = [this](QAction&) {
+                                            ChooseBackgroundPicture();
+                                            Actions->ScheduleUpdate();
+                                        }}));
+    backgroundMenu.addSeparator();
+    backgroundMenu.addAction(
+        &list.Add({.Name = "actSetBackground",
+                   .Caption = TfraEditor::tr("Other Backgrounds..."),
+                   .Icon = "fill-color",
+                   .Hint = TfraEditor::tr("Give the message a background colour, texture or picture"),
+                   .Execute = [this](QAction&) { ChooseBackground(); }}));
     Actions->AddRule([this] {
         const bool html = Frame.HTMLActive() && Frame.IsDocumentReady() && !ReadOnly;
         Actions->operator[](QStringLiteral("actPictureFromFile")).setEnabled(html);
         Actions->operator[](QStringLiteral("actPictureFromWeb")).setEnabled(html);
         Actions->operator[](QStringLiteral("actInsertClipArt")).setEnabled(html);
-        Actions->operator[](QStringLiteral("actSetBackground"))
-            .setEnabled(Frame.HTMLActive() && Frame.IsDocumentCreated() && !ReadOnly);
+        const bool background = CanChangeBackground();
+        for (const char* name :
+             {"actBackgroundHeader", "actBackgroundColor", "actBackgroundPicture", "actSetBackground"})
+            Actions->operator[](QString::fromLatin1(name)).setEnabled(background);
 
         Actions->operator[](QStringLiteral("actPictureProperties"))
             .setEnabled(html && Html->SelectedPicture().Selected);

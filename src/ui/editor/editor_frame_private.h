@@ -136,7 +136,20 @@ struct TfraEditor::Private {
     void AddEditingActions();
     void AddPictureActions();
     /// The background dialog on the body's background; its choice becomes the body's.
+    /// The background commands act: HTML mode, the document made, not read-only.
+    bool CanChangeBackground() const;
+    /// Checks the picture command when the body has a background picture, else the colour command when it has a
+    /// colour: what the background menu shows.
+    void MarkBackgroundCommands();
     void ChooseBackground();
+    void ChooseBackgroundPicture();
+    void ChooseBackgroundColour();
+    /// The body's background colour; invalid when it has none.
+    QColor BackgroundColour() const;
+    /// The picture becomes the body's background and one of the message's pictures.
+    void SetBackgroundFile(const QString& path);
+    /// The body's background picture goes and the colour takes its place; an invalid colour removes that too.
+    void SetBackgroundColour(const QColor& colour);
     void AddPictureCommandActions();
     void AddStateRules();
     void ApplyEditorFeatures();

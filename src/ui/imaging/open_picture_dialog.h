@@ -3,6 +3,7 @@
 #include "imaging/open_picture_filter.h"
 #include "imaging/resample_filter.h"
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class FileChooser;
-class QFileDialog;
 class TPVOpenFileWindow;
 class QWidget;
 class TPVOpenPicturePreview;

@@ -126,7 +126,7 @@ const PageSpec kPages[] = {
        {},
        {"actAlignLeft", "actAlignCenter", "actAlignRight", "actAlignJustify", "actBullets", "actNumbering", "actIndent",
         "actUnindent"}},
-      {"grpStyles", "Styles", {"actStationery", "actSetBackground"}, {}},
+      {"grpStyles", "Styles", {"actStationery", "actBackgroundHeader"}, {}},
       {"grpSource", "Source", {"actEditHTMLSource", "actEditPlainText"}, {}}}},
     {"tabPicture",
      "&Picture",

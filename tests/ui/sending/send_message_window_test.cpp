@@ -133,7 +133,16 @@ TEST_F(SendMessageWindowTest, WritesPreviewsAndSendsToAGroupThroughARealServer)
     window.findChild<Ribbon*>("ribbon")->SetCurrentPage(window.findChild<RibbonPage*>("tabFormat"));
     const QWidget& fontRow = driver.Find<QWidget>("pnlFontRow");
     EXPECT_TRUE(driver.WaitFor([&] { return fontRow.width() >= fontRow.sizeHint().width(); }, "the font's row"));
-    EXPECT_TRUE(driver.Find<QToolButton>("btnSetBackground").isVisible());
+    // The background button opens the dialog, and its menu offers a colour, a picture and the dialog again.
+    const QToolButton& background = driver.Find<QToolButton>("btnBackgroundHeader");
+    EXPECT_TRUE(background.isVisible());
+    EXPECT_EQ(background.popupMode(), QToolButton::MenuButtonPopup);
+    const QMenu* backgrounds = background.defaultAction()->menu();
+    ASSERT_NE(backgrounds, nullptr);
+    EXPECT_EQ(backgrounds->objectName(), "popBackground");
+    EXPECT_EQ(backgrounds->actions().value(0)->objectName(), "actBackgroundColor");
+    EXPECT_EQ(backgrounds->actions().value(1)->objectName(), "actBackgroundPicture");
+    EXPECT_EQ(backgrounds->actions().value(3)->objectName(), "actSetBackground");
     SaveScreenshot(window, ScreenshotPath(Path(), "new-message-format.png"));
 
     // Two recipients in the preview, the second one left out for his vacation.
