@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/fast_resampling.h"
+#include "imaging/file_formats.h"
 #include "imaging/filtered_resampling.h"
 #include "imaging/library_definitions.h"
 #include "imaging/number_helpers.h"
@@ -564,10 +565,14 @@ void TPictavoMView::SetImageDelayTime(int index, double value)
         record->DisplayTime = value;
 }
 
-double TPictavoMView::GetImageCreateDate(int index) const
+double TPictavoMView::GetImageCreateDate(int index)
 {
     const TPVMImage* record = Record(index);
-    return record ? record->CreateDate : 0;
+    if (!record)
+        return 0;
+    if (record->CreateDate == 0)
+        ReadFileInfo(index);
+    return record->CreateDate;
 }
 
 void TPictavoMView::SetImageCreateDate(int index, double value)
@@ -576,10 +581,14 @@ void TPictavoMView::SetImageCreateDate(int index, double value)
         record->CreateDate = value;
 }
 
-double TPictavoMView::GetImageEditDate(int index) const
+double TPictavoMView::GetImageEditDate(int index)
 {
     const TPVMImage* record = Record(index);
-    return record ? record->EditDate : 0;
+    if (!record)
+        return 0;
+    if (record->EditDate == 0)
+        ReadFileInfo(index);
+    return record->EditDate;
 }
 
 void TPictavoMView::SetImageEditDate(int index, double value)
@@ -602,8 +611,13 @@ void TPictavoMView::SetImageFileSize(int index, std::int64_t value)
 
 int TPictavoMView::GetImageKind(int index) const
 {
+    // The kind of the entry, not of its last load: a damaged picture file is still a picture.
     const TPVMImage* record = Record(index);
-    return record ? record->Kind : 0;
+    if (!record)
+        return 0;
+    if (record->Kind == kMImageFolder)
+        return kMImageFolder;
+    return IsKnownFileFormat(record->Source, false) ? 0 : 1;
 }
 
 QRect TPictavoMView::GetImageRect(int index) const

@@ -173,12 +173,14 @@ public:
     void SetImageBackground(int index, TColor value);
     double GetImageDelayTime(int index) const;
     void SetImageDelayTime(int index, double value) override;
-    double GetImageCreateDate(int index) const;
+    /// The dates, read from the disk first while the stored one is 0; 0 out of range.
+    double GetImageCreateDate(int index);
     void SetImageCreateDate(int index, double value);
-    double GetImageEditDate(int index) const;
+    double GetImageEditDate(int index);
     void SetImageEditDate(int index, double value);
     std::int64_t GetImageFileSize(int index) const;
     void SetImageFileSize(int index, std::int64_t value);
+    /// 2 for a folder, 0 when the source's extension is that of a readable picture format (not a video), 1 otherwise.
     int GetImageKind(int index) const;
     QRect GetImageRect(int index) const;
     bool HasStoredImage(int index) const;
@@ -766,9 +768,6 @@ public:
     int AppendFile(const QString& fileName, const TPVMFileTexts& texts);
     /// Reads the image's size and dates from the disk, unless a read failed before.
     void ReadFileInfo(int index);
-    /// The dates, read from the disk first when they are not known yet; 0 out of range.
-    double ReadImageCreateDate(int index);
-    double ReadImageEditDate(int index);
     /// The desktop's name of the type of the image's file; empty without one.
     QString GetImageFileType(int index) const;
     /// The thumbnail's hint: file, folder, dimensions, type, size and dates.

@@ -222,24 +222,6 @@ void TPictavoMView::ReadFileInfoOnce(int index)
         ReadFileInfo(index);
 }
 
-double TPictavoMView::ReadImageCreateDate(int index)
-{
-    if (!Record(index))
-        return 0;
-    if (GetImageCreateDate(index) == 0)
-        ReadFileInfo(index);
-    return GetImageCreateDate(index);
-}
-
-double TPictavoMView::ReadImageEditDate(int index)
-{
-    if (!Record(index))
-        return 0;
-    if (GetImageEditDate(index) == 0)
-        ReadFileInfo(index);
-    return GetImageEditDate(index);
-}
-
 QString TPictavoMView::GetImageFileType(int index) const
 {
     return FileTypeName(GetImageFileName(index));
