@@ -269,6 +269,7 @@ void TPictavoMView::FreeStoredImage(TPVMImage& record)
         return;
     imageStore_->DeleteImage(record.StoredImage);
     record.StoredImage = nullptr;
+    storedRecords_.erase(record.RecordId);
 }
 
 void TPictavoMView::SetPVBitmap(int index, TPVBitmap* bitmap)
@@ -321,6 +322,7 @@ void TPictavoMView::SetPVBitmap(int index, TPVBitmap* bitmap)
             record->StoredImage = imageStore_->AddBitmap(*bitmap);
         }
         if (record->StoredImage) {
+            NoteStoredImage(*record);
             imageStore_->SetOriginalWidth(record->StoredImage, width);
             imageStore_->SetOriginalHeight(record->StoredImage, height);
         }

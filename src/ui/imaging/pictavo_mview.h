@@ -543,6 +543,8 @@ private:
     void StoreLoaded(int index, TPVMImage& record, const TPVIOParams& params, int background, TPVBitmap& bitmap,
                      int kind);
     void StoreLoadResult(TPVMLoadResult& result);
+    /// Notes that the record now holds a stored image, so that releasing far images visits only such records.
+    void NoteStoredImage(const TPVMImage& record);
 
     std::unique_ptr<TPictavoIO> io_;
     /// The selected image's picture as GetPVBitmap lent it, and its record.
@@ -556,6 +558,8 @@ private:
     std::vector<TPVMRecordId> lookAhead_;
     int lookAheadCount_ = 0;
     int releaseDistance_ = 15;
+    /// The records that hold a stored image (ids of records that went are dropped when next met).
+    std::unordered_set<TPVMRecordId> storedRecords_;
 
 public:
     // ==== Selection, mouse and keyboard (pictavo_mview_input.cpp) ====
