@@ -15,6 +15,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -987,7 +988,23 @@ void TPictavoMView::PaintBackground(QPainter& painter, const QRect& client)
 void TPictavoMView::PaintThumbnails(QPainter& painter)
 {
     const QRect client(0, 0, ClientWidth(), ClientHeight());
-    PaintBackground(painter, client);
+    // A plain background under cells that fill themselves is painted only between them: the cells cover the rest.
+    const bool cellsFillThemselves = displayMode_ == mdGrid && background_.Style == pvbsSolid &&
+                                     background_.WallPaper.isNull() && fillThumbnail_ && !OnBeforeImageDraw &&
+                                     !OnBeforeImageDrawEx && GetImageCount() > 0;
+    if (cellsFillThemselves) {
+        const TPVMIndexRange range = MViewVisibleRange(Grid(), viewX_, viewY_);
+        QRegion gaps(client);
+        for (int index = range.First; index <= range.Last; ++index) {
+            const TPVMCellPlace cell = MViewCellPlace(Grid(), index);
+            gaps -= QRect(cell.X - viewX_, cell.Y - viewY_, ThumbWidth(), ThumbHeight());
+        }
+        const QColor colour = MViewColour(Background());
+        for (const QRect& gap : gaps)
+            painter.fillRect(gap, colour);
+    } else {
+        PaintBackground(painter, client);
+    }
     const bool wasAllDisplayed = allDisplayed_;
     bool lackedContent = false;
     bool restart = true;
@@ -1012,8 +1029,14 @@ void TPictavoMView::PaintThumbnails(QPainter& painter)
         for (int index = range.First; index <= range.Last; ++index) {
             if (OnDrawProgress && count > 1)
                 OnDrawProgress(*this, RoundToInt(static_cast<double>(index) / count * 100), index);
-            if (!IsImageVisible(index))
+            if (!IsImageVisible(index)) {
+                if (cellsFillThemselves) {
+                    const TPVMCellPlace cell = MViewCellPlace(Grid(), index);
+                    painter.fillRect(cell.X - viewX_, cell.Y - viewY_, ThumbWidth(), ThumbHeight(),
+                                     MViewColour(Background()));
+                }
                 continue;
+            }
             if (firstVisible < 0)
                 firstVisible = index;
             lastVisible = index;
@@ -1029,6 +1052,8 @@ void TPictavoMView::PaintThumbnails(QPainter& painter)
                 if (!queued && !LoadImageNow(index) && RemoveCorrupted) {
                     DeleteImageEx(index, false);
                     restart = true;
+                    // The cells move up: the pass starts again on the whole background.
+                    PaintBackground(painter, client);
                     break;
                 }
                 std::lock_guard guard(lock_);
