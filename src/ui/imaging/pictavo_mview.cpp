@@ -39,7 +39,6 @@ TPictavoMView::TPictavoMView(QWidget* parent) : TPVView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    backBuffer_ = std::make_unique<QImage>();
     RecreateStores();
     iconCache_ = std::make_unique<TPVCachedIconList>(SoftShadow, 50);
     transitions_ = std::make_unique<TPVTransitionEffects>(static_cast<TPVTransitionHost*>(this));
@@ -931,30 +930,21 @@ void TPictavoMView::CallBitmapChangeEvents()
 
 // ---- Painting ----
 
-const QImage& TPictavoMView::BackBuffer() const
-{
-    return *backBuffer_;
-}
-
 void TPictavoMView::PaintTo(QPainter& painter)
 {
     const QSize client = viewport()->size();
     if (paintLock_ > 0 || client.isEmpty())
         return;
-    const double ratio = devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(client.width() * ratio)),
-                       static_cast<int>(std::ceil(client.height() * ratio)));
-    if (backBuffer_->size() != pixels || backBuffer_->devicePixelRatio() != ratio) {
-        *backBuffer_ = QImage(pixels, QImage::Format_RGB32);
-        backBuffer_->setDevicePixelRatio(ratio);
-        backBuffer_->fill(MViewColour(Background()));
-    }
+    // The cells are painted straight into the window, whose own buffer keeps the last frame while an update lock is
+    // held; a window resized under the lock starts on the background.
     if (updateLock_ == 0) {
-        QPainter buffer(backBuffer_.get());
-        PaintThumbnails(buffer);
+        PaintThumbnails(painter);
         ++renderCount_;
+        shownFrameSize_ = client;
+    } else if (shownFrameSize_ != client) {
+        painter.fillRect(QRect(QPoint(0, 0), client), MViewColour(Background()));
+        shownFrameSize_ = client;
     }
-    painter.drawImage(0, 0, *backBuffer_);
 }
 
 void TPictavoMView::PaintBackground(QPainter& painter, const QRect& client)

@@ -224,13 +224,11 @@ public:
     virtual int UnlockUpdate();
     int UnlockUpdateEx();
     int UpdateLockCount() const { return updateLock_; }
-    /// Renders the cells into the back buffer (unless an update lock is held) and draws it; nothing under a paint
+    /// Paints the cells (unless an update lock is held, when the window keeps its last frame); nothing under a paint
     /// lock.
     void PaintTo(QPainter& painter);
-    /// How many times the cells were rendered into the back buffer.
+    /// How many times the cells were painted.
     int RenderCount() const { return renderCount_; }
-    /// The back buffer, at the device pixel ratio.
-    const QImage& BackBuffer() const;
     void CallBitmapChangeEvents() override;
     TPVMListOperation GetLastOperation() const override { return lastOperation_; }
     int GetLastOperationIndex() const override { return lastOperationIndex_; }
@@ -324,7 +322,8 @@ private:
     TPVMListOperation lastOperation_ = pvloNone;
     int lastOperationIndex_ = 0;
     int lastOperationIndex2_ = 0;
-    std::unique_ptr<QImage> backBuffer_;
+    /// The size of the last frame painted, in logical pixels.
+    QSize shownFrameSize_;
     int renderCount_ = 0;
     bool allDisplayed_ = false;
     /// The part of a cell that the wheel turned without moving the view yet.
