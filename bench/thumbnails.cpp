@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
 #include <QThread>
 #include <QTimer>
 
@@ -267,7 +268,7 @@ int main(int argc, char* argv[])
         view->SetViewY(y);
         const double ours = BestSeconds(3, [&] { view->viewport()->repaint(); });
         // The reference: the same thumbnails, cut from what the view drew, drawn into the same cells.
-        const QImage& drawn = view->BackBuffer();
+        const QImage drawn = view->viewport()->grab().toImage();
         const double ratio = drawn.devicePixelRatio();
         std::vector<std::pair<QRect, QImage>> cells;
         for (int i : Visible(*view)) {

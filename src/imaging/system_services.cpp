@@ -3,6 +3,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/raster_canvas.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -33,12 +34,17 @@ int WideTextHeight(const RasterCanvas& canvas, const QString& text)
 
 QString FitTextWithEllipsis(const QString& text, std::uint8_t mode, const RasterCanvas& canvas, int maxWidth)
 {
+    return FitTextWithEllipsis(text, mode, QFontMetrics(canvas.Font), maxWidth);
+}
+
+QString FitTextWithEllipsis(const QString& text, std::uint8_t mode, const QFontMetrics& metrics, int maxWidth)
+{
     if (mode != kEllipsisAtEnd && mode != kEllipsisAtStart)
         return text;
     const QString dots = QStringLiteral("...");
     const qsizetype length = text.size();
     QString result = text;
-    for (qsizetype k = 2; WideTextWidth(canvas, result) > maxWidth && result.size() >= 2; ++k) {
+    for (qsizetype k = 2; metrics.horizontalAdvance(result) > maxWidth && result.size() >= 2; ++k) {
         const QString kept = mode == kEllipsisAtEnd ? text.left(std::max<qsizetype>(0, length - k)) : text.mid(k - 1);
         if (kept.isEmpty())
             break;

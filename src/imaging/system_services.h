@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFontMetrics;
+
 #include <cstdint>
 
 class RasterCanvas;
@@ -39,6 +41,8 @@ enum : std::uint8_t {
 /// and a text that fits come back whole, and a text that nothing fits keeps one unit beside the "...". Any other
 /// mode returns the text whole.
 QString FitTextWithEllipsis(const QString& text, std::uint8_t mode, const RasterCanvas& canvas, int maxWidth);
+/// The same in the font of the metrics, for callers that draw with a painter of their own.
+QString FitTextWithEllipsis(const QString& text, std::uint8_t mode, const QFontMetrics& metrics, int maxWidth);
 
 /// Fills the rectangle (right and bottom just outside) with a ramp from the first colour at the left (or top, when
 /// vertical) towards the second; system colours are resolved. True when it was drawn; false when the canvas's picture

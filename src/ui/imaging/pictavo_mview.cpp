@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/fast_resampling.h"
+#include "imaging/file_formats.h"
 #include "imaging/filtered_resampling.h"
 #include "imaging/library_definitions.h"
 #include "imaging/number_helpers.h"
@@ -14,6 +15,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -37,7 +39,6 @@ TPictavoMView::TPictavoMView(QWidget* parent) : TPVView(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    backBuffer_ = std::make_unique<QImage>();
     RecreateStores();
     iconCache_ = std::make_unique<TPVCachedIconList>(SoftShadow, 50);
     transitions_ = std::make_unique<TPVTransitionEffects>(static_cast<TPVTransitionHost*>(this));
@@ -268,6 +269,7 @@ void TPictavoMView::FreeStoredImage(TPVMImage& record)
         return;
     imageStore_->DeleteImage(record.StoredImage);
     record.StoredImage = nullptr;
+    storedRecords_.erase(record.RecordId);
 }
 
 void TPictavoMView::SetPVBitmap(int index, TPVBitmap* bitmap)
@@ -320,6 +322,7 @@ void TPictavoMView::SetPVBitmap(int index, TPVBitmap* bitmap)
             record->StoredImage = imageStore_->AddBitmap(*bitmap);
         }
         if (record->StoredImage) {
+            NoteStoredImage(*record);
             imageStore_->SetOriginalWidth(record->StoredImage, width);
             imageStore_->SetOriginalHeight(record->StoredImage, height);
         }
@@ -564,10 +567,14 @@ void TPictavoMView::SetImageDelayTime(int index, double value)
         record->DisplayTime = value;
 }
 
-double TPictavoMView::GetImageCreateDate(int index) const
+double TPictavoMView::GetImageCreateDate(int index)
 {
     const TPVMImage* record = Record(index);
-    return record ? record->CreateDate : 0;
+    if (!record)
+        return 0;
+    if (record->CreateDate == 0)
+        ReadFileInfo(index);
+    return record->CreateDate;
 }
 
 void TPictavoMView::SetImageCreateDate(int index, double value)
@@ -576,10 +583,14 @@ void TPictavoMView::SetImageCreateDate(int index, double value)
         record->CreateDate = value;
 }
 
-double TPictavoMView::GetImageEditDate(int index) const
+double TPictavoMView::GetImageEditDate(int index)
 {
     const TPVMImage* record = Record(index);
-    return record ? record->EditDate : 0;
+    if (!record)
+        return 0;
+    if (record->EditDate == 0)
+        ReadFileInfo(index);
+    return record->EditDate;
 }
 
 void TPictavoMView::SetImageEditDate(int index, double value)
@@ -602,8 +613,13 @@ void TPictavoMView::SetImageFileSize(int index, std::int64_t value)
 
 int TPictavoMView::GetImageKind(int index) const
 {
+    // The kind of the entry, not of its last load: a damaged picture file is still a picture.
     const TPVMImage* record = Record(index);
-    return record ? record->Kind : 0;
+    if (!record)
+        return 0;
+    if (record->Kind == kMImageFolder)
+        return kMImageFolder;
+    return IsKnownFileFormat(record->Source, false) ? 0 : 1;
 }
 
 QRect TPictavoMView::GetImageRect(int index) const
@@ -914,30 +930,21 @@ void TPictavoMView::CallBitmapChangeEvents()
 
 // ---- Painting ----
 
-const QImage& TPictavoMView::BackBuffer() const
-{
-    return *backBuffer_;
-}
-
 void TPictavoMView::PaintTo(QPainter& painter)
 {
     const QSize client = viewport()->size();
     if (paintLock_ > 0 || client.isEmpty())
         return;
-    const double ratio = devicePixelRatioF();
-    const QSize pixels(static_cast<int>(std::ceil(client.width() * ratio)),
-                       static_cast<int>(std::ceil(client.height() * ratio)));
-    if (backBuffer_->size() != pixels || backBuffer_->devicePixelRatio() != ratio) {
-        *backBuffer_ = QImage(pixels, QImage::Format_RGB32);
-        backBuffer_->setDevicePixelRatio(ratio);
-        backBuffer_->fill(MViewColour(Background()));
-    }
+    // The cells are painted straight into the window, whose own buffer keeps the last frame while an update lock is
+    // held; a window resized under the lock starts on the background.
     if (updateLock_ == 0) {
-        QPainter buffer(backBuffer_.get());
-        PaintThumbnails(buffer);
+        PaintThumbnails(painter);
         ++renderCount_;
+        shownFrameSize_ = client;
+    } else if (shownFrameSize_ != client) {
+        painter.fillRect(QRect(QPoint(0, 0), client), MViewColour(Background()));
+        shownFrameSize_ = client;
     }
-    painter.drawImage(0, 0, *backBuffer_);
 }
 
 void TPictavoMView::PaintBackground(QPainter& painter, const QRect& client)
@@ -971,7 +978,23 @@ void TPictavoMView::PaintBackground(QPainter& painter, const QRect& client)
 void TPictavoMView::PaintThumbnails(QPainter& painter)
 {
     const QRect client(0, 0, ClientWidth(), ClientHeight());
-    PaintBackground(painter, client);
+    // A plain background under cells that fill themselves is painted only between them: the cells cover the rest.
+    const bool cellsFillThemselves = displayMode_ == mdGrid && background_.Style == pvbsSolid &&
+                                     background_.WallPaper.isNull() && fillThumbnail_ && !OnBeforeImageDraw &&
+                                     !OnBeforeImageDrawEx && GetImageCount() > 0;
+    if (cellsFillThemselves) {
+        const TPVMIndexRange range = MViewVisibleRange(Grid(), viewX_, viewY_);
+        QRegion gaps(client);
+        for (int index = range.First; index <= range.Last; ++index) {
+            const TPVMCellPlace cell = MViewCellPlace(Grid(), index);
+            gaps -= QRect(cell.X - viewX_, cell.Y - viewY_, ThumbWidth(), ThumbHeight());
+        }
+        const QColor colour = MViewColour(Background());
+        for (const QRect& gap : gaps)
+            painter.fillRect(gap, colour);
+    } else {
+        PaintBackground(painter, client);
+    }
     const bool wasAllDisplayed = allDisplayed_;
     bool lackedContent = false;
     bool restart = true;
@@ -996,8 +1019,14 @@ void TPictavoMView::PaintThumbnails(QPainter& painter)
         for (int index = range.First; index <= range.Last; ++index) {
             if (OnDrawProgress && count > 1)
                 OnDrawProgress(*this, RoundToInt(static_cast<double>(index) / count * 100), index);
-            if (!IsImageVisible(index))
+            if (!IsImageVisible(index)) {
+                if (cellsFillThemselves) {
+                    const TPVMCellPlace cell = MViewCellPlace(Grid(), index);
+                    painter.fillRect(cell.X - viewX_, cell.Y - viewY_, ThumbWidth(), ThumbHeight(),
+                                     MViewColour(Background()));
+                }
                 continue;
+            }
             if (firstVisible < 0)
                 firstVisible = index;
             lastVisible = index;
@@ -1013,6 +1042,8 @@ void TPictavoMView::PaintThumbnails(QPainter& painter)
                 if (!queued && !LoadImageNow(index) && RemoveCorrupted) {
                     DeleteImageEx(index, false);
                     restart = true;
+                    // The cells move up: the pass starts again on the whole background.
+                    PaintBackground(painter, client);
                     break;
                 }
                 std::lock_guard guard(lock_);

@@ -173,12 +173,14 @@ public:
     void SetImageBackground(int index, TColor value);
     double GetImageDelayTime(int index) const;
     void SetImageDelayTime(int index, double value) override;
-    double GetImageCreateDate(int index) const;
+    /// The dates, read from the disk first while the stored one is 0; 0 out of range.
+    double GetImageCreateDate(int index);
     void SetImageCreateDate(int index, double value);
-    double GetImageEditDate(int index) const;
+    double GetImageEditDate(int index);
     void SetImageEditDate(int index, double value);
     std::int64_t GetImageFileSize(int index) const;
     void SetImageFileSize(int index, std::int64_t value);
+    /// 2 for a folder, 0 when the source's extension is that of a readable picture format (not a video), 1 otherwise.
     int GetImageKind(int index) const;
     QRect GetImageRect(int index) const;
     bool HasStoredImage(int index) const;
@@ -222,13 +224,11 @@ public:
     virtual int UnlockUpdate();
     int UnlockUpdateEx();
     int UpdateLockCount() const { return updateLock_; }
-    /// Renders the cells into the back buffer (unless an update lock is held) and draws it; nothing under a paint
+    /// Paints the cells (unless an update lock is held, when the window keeps its last frame); nothing under a paint
     /// lock.
     void PaintTo(QPainter& painter);
-    /// How many times the cells were rendered into the back buffer.
+    /// How many times the cells were painted.
     int RenderCount() const { return renderCount_; }
-    /// The back buffer, at the device pixel ratio.
-    const QImage& BackBuffer() const;
     void CallBitmapChangeEvents() override;
     TPVMListOperation GetLastOperation() const override { return lastOperation_; }
     int GetLastOperationIndex() const override { return lastOperationIndex_; }
@@ -322,7 +322,8 @@ private:
     TPVMListOperation lastOperation_ = pvloNone;
     int lastOperationIndex_ = 0;
     int lastOperationIndex2_ = 0;
-    std::unique_ptr<QImage> backBuffer_;
+    /// The size of the last frame painted, in logical pixels.
+    QSize shownFrameSize_;
     int renderCount_ = 0;
     bool allDisplayed_ = false;
     /// The part of a cell that the wheel turned without moving the view yet.
@@ -541,6 +542,8 @@ private:
     void StoreLoaded(int index, TPVMImage& record, const TPVIOParams& params, int background, TPVBitmap& bitmap,
                      int kind);
     void StoreLoadResult(TPVMLoadResult& result);
+    /// Notes that the record now holds a stored image, so that releasing far images visits only such records.
+    void NoteStoredImage(const TPVMImage& record);
 
     std::unique_ptr<TPictavoIO> io_;
     /// The selected image's picture as GetPVBitmap lent it, and its record.
@@ -554,6 +557,8 @@ private:
     std::vector<TPVMRecordId> lookAhead_;
     int lookAheadCount_ = 0;
     int releaseDistance_ = 15;
+    /// The records that hold a stored image (ids of records that went are dropped when next met).
+    std::unordered_set<TPVMRecordId> storedRecords_;
 
 public:
     // ==== Selection, mouse and keyboard (pictavo_mview_input.cpp) ====
@@ -766,9 +771,6 @@ public:
     int AppendFile(const QString& fileName, const TPVMFileTexts& texts);
     /// Reads the image's size and dates from the disk, unless a read failed before.
     void ReadFileInfo(int index);
-    /// The dates, read from the disk first when they are not known yet; 0 out of range.
-    double ReadImageCreateDate(int index);
-    double ReadImageEditDate(int index);
     /// The desktop's name of the type of the image's file; empty without one.
     QString GetImageFileType(int index) const;
     /// The thumbnail's hint: file, folder, dimensions, type, size and dates.

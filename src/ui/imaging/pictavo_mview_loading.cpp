@@ -436,15 +436,33 @@ void TPictavoMView::FinishPaintPass(int firstVisible, int lastVisible)
     }
     if (releaseDistance_ < 0 || firstVisible < 0)
         return;
+    // Only the records that hold a stored image are visited, each placed by its index: a paint costs the visible
+    // cells and the images kept, never the whole list.
     const int distance = std::max(lookAheadCount_, releaseDistance_);
     std::lock_guard guard(ViewLock());
-    for (int i = 0; i < count; ++i) {
-        if (i >= firstVisible - distance && i <= lastVisible + distance)
+    std::vector<TPVMRecordId> far;
+    for (auto it = storedRecords_.begin(); it != storedRecords_.end();) {
+        const int i = IndexOfRecord(*it);
+        if (i < 0) {
+            it = storedRecords_.erase(it);
             continue;
-        TPVMImage* record = Record(i);
-        if (record->StoredImage && IsReloadable(*record))
+        }
+        if (i < firstVisible - distance || i > lastVisible + distance)
+            far.push_back(*it);
+        ++it;
+    }
+    for (const TPVMRecordId id : far) {
+        TPVMImage* record = Record(IndexOfRecord(id));
+        if (!record->StoredImage)
+            storedRecords_.erase(id);
+        else if (IsReloadable(*record))
             FreeStoredImage(*record);
     }
+}
+
+void TPictavoMView::NoteStoredImage(const TPVMImage& record)
+{
+    storedRecords_.insert(record.RecordId);
 }
 
 void TPictavoMView::DoWrongImage(TPVBitmap& bitmap, int index, int& kind)

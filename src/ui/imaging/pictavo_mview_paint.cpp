@@ -512,7 +512,11 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     else if (selected)
         cellColour = thumbsBackgroundSelected_;
     const QColor cellQColour = MViewColour(cellColour);
-    if (fillThumbnail_) {
+    // A solid cell whose opaque thumbnail is made already is filled only around it, after it is drawn.
+    const QImage* knownThumb = record->CachedThumb ? drawnThumbs_.Find(record->RecordId) : nullptr;
+    const bool solidBands = fillThumbnail_ && thumbsBackgroundStyle_ == pvbsSolid && knownThumb &&
+                            !knownThumb->isNull() && !knownThumb->hasAlphaChannel();
+    if (fillThumbnail_ && !solidBands) {
         if (thumbsBackgroundStyle_ == pvbsSolid) {
             painter.fillRect(left, top, w, h, cellQColour);
         } else if (w > 0 && h > 0) {
@@ -558,8 +562,8 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
             Outline(painter, drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1,
                     MViewColour(internalBorderColor_));
         const QImage* thumb = drawnThumbs_.Find(record->RecordId);
-        if (fillThumbnail_ && thumbsBackgroundStyle_ != pvbsSolid && thumb && !drawn.isEmpty()) {
-            // The bands around the drawn thumbnail (shadow included); a solid cell is filled already.
+        if (fillThumbnail_ && (thumbsBackgroundStyle_ != pvbsSolid || solidBands) && thumb && !drawn.isEmpty()) {
+            // The bands around the drawn thumbnail (shadow included); other cells are filled already.
             const QSize size(RoundToInt(thumb->width() / thumb->devicePixelRatio()),
                              RoundToInt(thumb->height() / thumb->devicePixelRatio()));
             const QRect image =
@@ -571,6 +575,9 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
                              cellQColour);
         }
     }
+
+    if (solidBands && (drawn.isEmpty() || !drawnThumbs_.Find(record->RecordId)))
+        painter.fillRect(left, top, w, h, cellQColour);
 
     TPVMCellTexts texts;
     texts.Painter = &painter;

@@ -388,6 +388,8 @@ bool TPictavoMView::LoadSnapshotEx(TPVStream& stream, TPVMSnapshotExtension* ext
         std::lock_guard guard(ViewLock());
         TPVMImage& record = *Record(i);
         record.StoredImage = entry.StoredImage >= 0 ? imageStore_->GetEntry(entry.StoredImage) : nullptr;
+        if (record.StoredImage)
+            NoteStoredImage(record);
         record.CachedThumb = withCache && entry.CachedThumb >= 0 ? thumbCache_->GetEntry(entry.CachedThumb) : nullptr;
         record.Background = entry.Background;
         record.Source = entry.Source;

@@ -5,6 +5,7 @@
 // whatever holds a record (a load, an undo step) follows it to its new place.
 #include "imaging/folder_content.h"
 #include "imaging/number_helpers.h"
+#include "imaging/system_services.h"
 #include "imaging/thumbnail_caches.h"
 #include "ui/imaging/pictavo_mview.h"
 
@@ -18,23 +19,6 @@ namespace {
 // The system colours of a selected cell in the filled style.
 constexpr TColor kHighlightColour = 0xFF00000D;
 constexpr TColor kHighlightTextColour = 0xFF00000E;
-
-// The text shortened with "..." until it fits the width: at its end for side 0, at its start for side 1, never for
-// other sides; a text of one character stays whole.
-QString FitText(const QString& text, std::uint8_t side, const QFontMetrics& metrics, int maxWidth)
-{
-    if (side > 1)
-        return text;
-    const QString dots = QStringLiteral("...");
-    QString result = text;
-    for (qsizetype k = 2; metrics.horizontalAdvance(result) > maxWidth && result.size() >= 2; ++k) {
-        const QString kept = side == 0 ? text.left(std::max<qsizetype>(0, text.size() - k)) : text.mid(k - 1);
-        if (kept.isEmpty())
-            break;
-        result = side == 0 ? kept + dots : dots + kept;
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -149,7 +133,7 @@ void TPictavoMView::DrawThumbnailTexts(TPVMCellTexts& cell)
         if (shown.isEmpty())
             continue;
         const QFontMetrics metrics(text->Font);
-        const QString fitted = FitText(shown, text->TruncationSide, metrics, limit);
+        const QString fitted = FitTextWithEllipsis(shown, text->TruncationSide, metrics, limit);
         const int tw = metrics.horizontalAdvance(fitted);
         const int th = metrics.height();
         const QColor brush = MViewColour(cell.Highlighted ? kHighlightColour : text->Background);
@@ -236,24 +220,6 @@ void TPictavoMView::ReadFileInfoOnce(int index)
 {
     if (Record(index) && !StoredFileInfo(index).IsRead())
         ReadFileInfo(index);
-}
-
-double TPictavoMView::ReadImageCreateDate(int index)
-{
-    if (!Record(index))
-        return 0;
-    if (GetImageCreateDate(index) == 0)
-        ReadFileInfo(index);
-    return GetImageCreateDate(index);
-}
-
-double TPictavoMView::ReadImageEditDate(int index)
-{
-    if (!Record(index))
-        return 0;
-    if (GetImageEditDate(index) == 0)
-        ReadFileInfo(index);
-    return GetImageEditDate(index);
 }
 
 QString TPictavoMView::GetImageFileType(int index) const

@@ -861,7 +861,8 @@ TEST(FolderViewOnTheScreen, DISABLED_ReceivesADrop)
     DropReceiver window;
     window.setWindowTitle(kReceiverTitle);
     window.setAcceptDrops(true);
-    window.setGeometry(760, 120, 420, 320);
+    // Both windows fit side by side on the screen also at twice the scale (640 by 400 there).
+    window.setGeometry(340, 40, 260, 220);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QDeadlineTimer deadline(60'000 * kTimeOutScale);
@@ -887,7 +888,7 @@ TEST(FolderViewOnTheScreen, DISABLED_DragsAFileOut)
 {
     TPictavoFolderMView view;
     view.setWindowTitle("Folder view");
-    view.setGeometry(60, 120, 520, 360);
+    view.setGeometry(20, 40, 280, 220);
     view.SetFolder(qEnvironmentVariable(kDragFolder));
     view.AutoDragFiles = pvdaCopy | pvdaMove;
     view.show();
@@ -907,8 +908,10 @@ TEST(FolderViewOnTheScreen, DISABLED_DragsAFileOut)
     for (const QString& line : XDoTool({"getwindowgeometry", "--shell", receiver}).split('\n'))
         geometry[line.section('=', 0, 0)] = line.section('=', 1).toInt();
     const QPoint to(geometry["X"] + geometry["WIDTH"] / 2, geometry["Y"] + geometry["HEIGHT"] / 2);
-    const QPoint from = view.viewport()->mapToGlobal(
-        QPoint(view.GetImageX(0) - view.ViewX() + view.ThumbWidth() / 2, view.GetImageY(0) - view.ViewY() + 20));
+    // The view's positions are logical pixels, the screen's (and xdotool's) device pixels.
+    const QPointF logical = view.viewport()->mapToGlobal(
+        QPointF(view.GetImageX(0) - view.ViewX() + view.ThumbWidth() / 2, view.GetImageY(0) - view.ViewY() + 20));
+    const QPoint from = (logical * view.devicePixelRatioF()).toPoint();
 
     // Press on the cell, move past the threshold and across to the receiver; once it has taken the drag, move on
     // and let go. The drag runs its own loop, in which the timer goes on.

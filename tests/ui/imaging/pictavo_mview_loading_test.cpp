@@ -204,7 +204,8 @@ TEST_F(PictavoMViewLoading, UnreadableFilesShowTheQuestionMarkOrTheApplicationsP
     bad.close();
     auto view = View(1, 0);
     // Shown with the default options, the file type's icon stands in; without them, the question mark.
-    EXPECT_EQ(view->GetImageKind(0), 1);
+    EXPECT_EQ(view->Records().At(0)->Kind, kMImageFailed);
+    EXPECT_EQ(view->GetImageKind(0), 0) << "still a picture file by its extension";
     {
         TPVBitmap* icon = view->GetBitmap(0);
         ASSERT_NE(icon, nullptr);
@@ -213,7 +214,7 @@ TEST_F(PictavoMViewLoading, UnreadableFilesShowTheQuestionMarkOrTheApplicationsP
     }
     view->SetThumbnailOptionsEx(0);
     EXPECT_FALSE(view->LoadImageNow(0));
-    EXPECT_EQ(view->GetImageKind(0), 1);
+    EXPECT_EQ(view->Records().At(0)->Kind, kMImageFailed);
     {
         TPVBitmap* picture = view->GetBitmap(0);
         ASSERT_NE(picture, nullptr);
@@ -232,7 +233,7 @@ TEST_F(PictavoMViewLoading, UnreadableFilesShowTheQuestionMarkOrTheApplicationsP
     };
     EXPECT_FALSE(view->LoadImageNow(0));
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(view->GetImageKind(0), 3);
+    EXPECT_EQ(view->Records().At(0)->Kind, kMImageSubstituted);
 }
 
 TEST_F(PictavoMViewLoading, GetBitmapOfAnImageKeptOnlyAsItsThumbnailReadsItAgain)

@@ -100,7 +100,8 @@ TEST(PictavoMViewTexts, AFillAdmitsWhatItIsAskedForAndCountsOnlyWhatItAdds)
     EXPECT_EQ(view->SelectedImage(), view->GetImageCount() - 1) << "the last image is selected";
     for (int i = 0; i < view->GetImageCount(); ++i) {
         const QFileInfo file(view->GetImageFileName(i));
-        EXPECT_EQ(view->GetImageKind(i) == kMImageFolder, file.isDir()) << file.fileName().toStdString();
+        // The kind comes from the entry: a folder, or a file whose extension is a picture format's.
+        EXPECT_EQ(view->GetImageKind(i), file.isDir() ? kMImageFolder : 0) << file.fileName().toStdString();
         // What the listing gave is stored: the size of a file, and dates for both.
         EXPECT_EQ(view->GetImageFileSize(i), file.isDir() ? 0 : file.size()) << file.fileName().toStdString();
         EXPECT_NE(view->GetImageEditDate(i), 0);
@@ -207,10 +208,13 @@ TEST(PictavoMViewTexts, CaptionsWidenTheGapsAndShowTheirMacros)
 
     // A missing file is read once: its size stays -1 and its dates 0.
     const int missing = view->AppendFile(folder.Path("gone.png"), {});
-    EXPECT_EQ(view->ReadImageCreateDate(missing), 0);
+    EXPECT_EQ(view->GetImageCreateDate(missing), 0);
     EXPECT_EQ(view->GetImageFileSize(missing), -1);
     WritePicture(folder.Path("gone.png"), 4, 4, Qt::blue);
-    EXPECT_EQ(view->ReadImageEditDate(missing), 0);
+    EXPECT_EQ(view->GetImageEditDate(missing), 0);
+    EXPECT_EQ(view->GetImageKind(missing), 0) << "a picture's extension, whether or not the file is there";
+    EXPECT_EQ(view->GetImageKind(view->AppendFile(folder.Path("notes.txt"), {})), 1);
+    EXPECT_EQ(view->GetImageCreateDate(99), 0) << "out of range";
 }
 
 TEST(PictavoMViewTexts, TheHintFollowsTheMouse)
