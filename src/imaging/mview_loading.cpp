@@ -139,8 +139,8 @@ std::unique_ptr<TPVMLoadWork> TPVMFileContentSource::StartLoad(const TPVMLoadJob
 
 // ---- The loader ----
 
-struct TPVMLoader::Running final : TPVMLoadEnd {
-    Running(TPVMLoader& owner, TPVMLoadJob job) : Owner(owner), Job(std::move(job)) {}
+struct TPVStarter::Running final : TPVMLoadEnd {
+    Running(TPVStarter& owner, TPVMLoadJob job) : Owner(owner), Job(std::move(job)) {}
 
     void Ended(bool ok, std::unique_ptr<TPVBitmap> bitmap, const TPVIOParams& params, int background) override
     {
@@ -159,7 +159,7 @@ struct TPVMLoader::Running final : TPVMLoadEnd {
             }
         }
         result.Bitmap = std::move(bitmap);
-        Owner.Finished(*this, std::move(result));
+        Owner.LoadFinished(*this, std::move(result));
     }
 
     bool CancelSeen()
@@ -168,7 +168,7 @@ struct TPVMLoader::Running final : TPVMLoadEnd {
         return Cancelled;
     }
 
-    TPVMLoader& Owner;
+    TPVStarter& Owner;
     const TPVMLoadJob Job;
     // Under the loader's lock:
     bool Cancelled = false;
@@ -177,12 +177,12 @@ struct TPVMLoader::Running final : TPVMLoadEnd {
     std::unique_ptr<TPVMLoadWork> Work;
 };
 
-TPVMLoader::TPVMLoader(TPVMContentSource& source, TPVMLoadEvents& events)
+TPVStarter::TPVStarter(TPVMContentSource& source, TPVMLoadEvents& events)
     : source_(source), events_(events), starter_([this] { Run(); })
 {
 }
 
-TPVMLoader::~TPVMLoader()
+TPVStarter::~TPVStarter()
 {
     {
         const std::lock_guard<std::mutex> guard(lock_);
@@ -198,7 +198,7 @@ TPVMLoader::~TPVMLoader()
     AbortLoading();
 }
 
-void TPVMLoader::SetThreadPoolSize(int value)
+void TPVStarter::SetThreadPoolSize(int value)
 {
     {
         const std::lock_guard<std::mutex> guard(lock_);
@@ -208,19 +208,19 @@ void TPVMLoader::SetThreadPoolSize(int value)
     wake_.notify_one();
 }
 
-int TPVMLoader::ThreadPoolSize() const
+int TPVStarter::ThreadPoolSize() const
 {
     const std::lock_guard<std::mutex> guard(lock_);
     return poolSize_;
 }
 
-bool TPVMLoader::RequestLoad(const TPVMLoadJob& job, int position)
+bool TPVStarter::RequestLoad(const TPVMLoadJob& job, int position)
 {
     std::vector<std::unique_ptr<Running>> ended;
     {
         const std::lock_guard<std::mutex> guard(lock_);
         wanted_.insert(job.Record);
-        PrunePendingLocked();
+        PrunePending();
         woken_ = true;
         if (handedOver_.contains(job.Record))
             return true;
@@ -236,7 +236,7 @@ bool TPVMLoader::RequestLoad(const TPVMLoadJob& job, int position)
         } else if (std::none_of(running_.begin(), running_.end(), [&](const std::unique_ptr<Running>& load) {
                        return load->Job.Record == job.Record && !load->Cancelled;
                    })) {
-            ended = ReapLoadsLocked();
+            ended = ReapLoads();
             // Inserting at the count of cells drawn so far keeps the list in the order of the cells; a position past
             // the end appends.
             if (position < 0 || position >= int(pending_.size()))
@@ -249,7 +249,7 @@ bool TPVMLoader::RequestLoad(const TPVMLoadJob& job, int position)
     return true;
 }
 
-bool TPVMLoader::Requeue(TPVMRecordId record, int position)
+bool TPVStarter::Requeue(TPVMRecordId record, int position)
 {
     {
         const std::lock_guard<std::mutex> guard(lock_);
@@ -274,7 +274,7 @@ bool TPVMLoader::Requeue(TPVMRecordId record, int position)
     return true;
 }
 
-void TPVMLoader::SetWanted(const std::vector<TPVMRecordId>& records)
+void TPVStarter::SetWanted(const std::vector<TPVMRecordId>& records)
 {
     {
         const std::lock_guard<std::mutex> guard(lock_);
@@ -285,7 +285,7 @@ void TPVMLoader::SetWanted(const std::vector<TPVMRecordId>& records)
     wake_.notify_one();
 }
 
-void TPVMLoader::AbortLoading()
+void TPVStarter::AbortLoading()
 {
     std::vector<std::unique_ptr<Running>> ended;
     {
@@ -305,13 +305,13 @@ void TPVMLoader::AbortLoading()
     ended.clear();
 }
 
-void TPVMLoader::ResultTaken(TPVMRecordId record)
+void TPVStarter::ResultTaken(TPVMRecordId record)
 {
     const std::lock_guard<std::mutex> guard(lock_);
     handedOver_.erase(record);
 }
 
-void TPVMLoader::CancelLoading(TPVMRecordId record)
+void TPVStarter::CancelLoading(TPVMRecordId record)
 {
     const std::lock_guard<std::mutex> guard(lock_);
     std::erase_if(pending_, [&](const TPVMLoadJob& job) { return job.Record == record; });
@@ -323,13 +323,13 @@ void TPVMLoader::CancelLoading(TPVMRecordId record)
     }
 }
 
-bool TPVMLoader::IsPending(TPVMRecordId record) const
+bool TPVStarter::IsPending(TPVMRecordId record) const
 {
     const std::lock_guard<std::mutex> guard(lock_);
     return std::any_of(pending_.begin(), pending_.end(), [&](const TPVMLoadJob& job) { return job.Record == record; });
 }
 
-bool TPVMLoader::IsRunning(TPVMRecordId record) const
+bool TPVStarter::IsRunning(TPVMRecordId record) const
 {
     const std::lock_guard<std::mutex> guard(lock_);
     return std::any_of(running_.begin(), running_.end(), [&](const std::unique_ptr<Running>& load) {
@@ -337,7 +337,7 @@ bool TPVMLoader::IsRunning(TPVMRecordId record) const
     });
 }
 
-std::vector<TPVMRecordId> TPVMLoader::Pending() const
+std::vector<TPVMRecordId> TPVStarter::Pending() const
 {
     const std::lock_guard<std::mutex> guard(lock_);
     std::vector<TPVMRecordId> records;
@@ -346,23 +346,23 @@ std::vector<TPVMRecordId> TPVMLoader::Pending() const
     return records;
 }
 
-int TPVMLoader::RunningCount() const
+int TPVStarter::RunningCount() const
 {
     const std::lock_guard<std::mutex> guard(lock_);
     return int(running_.size());
 }
 
-pid_t TPVMLoader::StarterTaskId() const
+pid_t TPVStarter::StarterTaskId() const
 {
     return starterTask_.load();
 }
 
-void TPVMLoader::PrunePendingLocked()
+void TPVStarter::PrunePending()
 {
     std::erase_if(pending_, [this](const TPVMLoadJob& job) { return !wanted_.contains(job.Record); });
 }
 
-std::vector<std::unique_ptr<TPVMLoader::Running>> TPVMLoader::ReapLoadsLocked()
+std::vector<std::unique_ptr<TPVStarter::Running>> TPVStarter::ReapLoads()
 {
     std::vector<std::unique_ptr<Running>> ended;
     for (auto it = running_.begin(); it != running_.end();) {
@@ -379,14 +379,14 @@ std::vector<std::unique_ptr<TPVMLoader::Running>> TPVMLoader::ReapLoadsLocked()
     return ended;
 }
 
-void TPVMLoader::CancelLocked(Running& load)
+void TPVStarter::CancelLocked(Running& load)
 {
     load.Cancelled = true;
     if (load.Work)
         load.Work->Cancel();
 }
 
-void TPVMLoader::Finished(Running& load, TPVMLoadResult result)
+void TPVStarter::LoadFinished(Running& load, TPVMLoadResult result)
 {
     {
         const std::lock_guard<std::mutex> guard(lock_);
@@ -404,13 +404,13 @@ void TPVMLoader::Finished(Running& load, TPVMLoadResult result)
     ended_.notify_all();
 }
 
-void TPVMLoader::Run()
+void TPVStarter::Run()
 {
     starterTask_.store(pid_t(gettid()));
     std::unique_lock<std::mutex> guard(lock_);
     while (!terminated_) {
-        std::vector<std::unique_ptr<Running>> ended = ReapLoadsLocked();
-        PrunePendingLocked();
+        std::vector<std::unique_ptr<Running>> ended = ReapLoads();
+        PrunePending();
         std::vector<Running*> starting;
         while (!terminated_ && !pending_.empty() && int(running_.size()) < poolSize_) {
             running_.push_back(std::make_unique<Running>(*this, std::move(pending_.front())));

@@ -140,14 +140,14 @@ TPVMLoadWay MViewLoadWay(const QString& source);
 /// Answers the reduced picture, or null when the picture fits already.
 std::unique_ptr<TPVBitmap> ReduceToMViewThumb(TPVBitmap& bitmap, int thumbWidth, int thumbHeight);
 
-class TPVMLoader {
+class TPVStarter {
 public:
     /// Starts the starter thread, which waits until there is work.
-    TPVMLoader(TPVMContentSource& source, TPVMLoadEvents& events);
+    TPVStarter(TPVMContentSource& source, TPVMLoadEvents& events);
     /// Aborts all loading, joins every load's thread, ends the starter and joins it.
-    ~TPVMLoader();
-    TPVMLoader(const TPVMLoader&) = delete;
-    TPVMLoader& operator=(const TPVMLoader&) = delete;
+    ~TPVStarter();
+    TPVStarter(const TPVStarter&) = delete;
+    TPVStarter& operator=(const TPVStarter&) = delete;
 
     /// The most loads running at once; 0 or less starts none (the view then loads while it paints).
     void SetThreadPoolSize(int value);
@@ -185,11 +185,11 @@ private:
 
     void Run();
     /// Under the lock: drops the pending loads of records no longer wanted.
-    void PrunePendingLocked();
+    void PrunePending();
     /// Under the lock: moves out the loads that have ended, and cancels those whose records are no longer wanted.
-    std::vector<std::unique_ptr<Running>> ReapLoadsLocked();
+    std::vector<std::unique_ptr<Running>> ReapLoads();
     void CancelLocked(Running& load);
-    void Finished(Running& load, TPVMLoadResult result);
+    void LoadFinished(Running& load, TPVMLoadResult result);
 
     TPVMContentSource& source_;
     TPVMLoadEvents& events_;

@@ -171,7 +171,7 @@ TEST_F(MViewLoaderTest, StartsPendingLoadsInTheirOrderAndNeverMoreThanThePoolAtO
 {
     GatedSource source;
     Results results(&source);
-    TPVMLoader loader(source, results);
+    TPVStarter loader(source, results);
     loader.SetThreadPoolSize(2);
     for (TPVMRecordId record : {11, 12, 13, 14, 15})
         EXPECT_TRUE(loader.RequestLoad(Job(record), -1));
@@ -195,7 +195,7 @@ TEST_F(MViewLoaderTest, AResultOnItsWayToTheViewIsNotReadASecondTime)
 {
     GatedSource source;
     Results results(&source);
-    TPVMLoader loader(source, results);
+    TPVStarter loader(source, results);
     loader.RequestLoad(Job(1), -1);
     source.Open(1);
     results.WaitFor(1);
@@ -213,7 +213,7 @@ TEST_F(MViewLoaderTest, PositionsOrderThePendingListLikeTheCells)
 {
     GatedSource source;
     Results results(&source);
-    TPVMLoader loader(source, results);
+    TPVStarter loader(source, results);
     loader.SetThreadPoolSize(0);
     // The positions of one paint pass: the count of cells drawn so far, which grows past the list's length.
     loader.RequestLoad(Job(1), 0);
@@ -237,7 +237,7 @@ TEST_F(MViewLoaderTest, ARecordThatLeftTheViewIsCancelledAndQueuedAgainWhenItRet
 {
     GatedSource source;
     Results results(&source);
-    TPVMLoader loader(source, results);
+    TPVStarter loader(source, results);
     loader.SetThreadPoolSize(5);
     loader.RequestLoad(Job(1), -1);
     loader.RequestLoad(Job(2), -1);
@@ -261,7 +261,7 @@ TEST_F(MViewLoaderTest, CancelLoadingDropsThePendingAndCancelsTheRunningLoadOfOn
 {
     GatedSource source;
     Results results(&source);
-    TPVMLoader loader(source, results);
+    TPVStarter loader(source, results);
     loader.SetThreadPoolSize(1);
     loader.RequestLoad(Job(1), -1);
     loader.RequestLoad(Job(2), -1);
@@ -282,7 +282,7 @@ TEST_F(MViewLoaderTest, AbortLoadingReturnsOnlyOnceEveryLoadHasEndedAndItsThread
 {
     GatedSource source;
     Results results(&source);
-    TPVMLoader loader(source, results);
+    TPVStarter loader(source, results);
     loader.SetThreadPoolSize(3);
     for (TPVMRecordId record = 1; record <= 6; ++record)
         loader.RequestLoad(Job(record), -1);
@@ -302,7 +302,7 @@ TEST_F(MViewLoaderTest, DestroyingWhileLoadsRunJoinsEveryThreadFirst)
     GatedSource source;
     Results results(&source);
     {
-        TPVMLoader loader(source, results);
+        TPVStarter loader(source, results);
         loader.SetThreadPoolSize(4);
         for (TPVMRecordId record = 1; record <= 40; ++record)
             loader.RequestLoad(Job(record), -1);
@@ -319,7 +319,7 @@ TEST_F(MViewLoaderTest, TheStarterSleepsOnceLoadingHasEnded)
 {
     GatedSource source;
     Results results(&source);
-    TPVMLoader loader(source, results);
+    TPVStarter loader(source, results);
     loader.SetThreadPoolSize(2);
     for (TPVMRecordId record = 1; record <= 8; ++record) {
         loader.RequestLoad(Job(record), -1);
@@ -385,7 +385,7 @@ protected:
     {
         TPVMFileContentSource source;
         Keep keep;
-        TPVMLoader loader(source, keep);
+        TPVStarter loader(source, keep);
         for (const TPVMLoadJob& job : jobs)
             loader.RequestLoad(job, -1);
         std::unique_lock<std::mutex> guard(keep.lock);

@@ -2,12 +2,12 @@
 
 #include "imaging/multi_picture_io.h"
 #include "imaging/mview_loading.h"
-#include "imaging/mview_snapshot.h"
-#include "imaging/processing_component.h"
-#include "imaging/progress_record.h"
 #include "imaging/mview_records.h"
+#include "imaging/mview_snapshot.h"
 #include "imaging/mview_texts.h"
 #include "imaging/picture_view_link.h"
+#include "imaging/processing_component.h"
+#include "imaging/progress_record.h"
 #include "imaging/resample_filter.h"
 #include "imaging/thumbnail_caches.h"
 #include "imaging/transition_engine.h"
@@ -334,12 +334,11 @@ public:
 
     enum TPVMStyle { pvmsFramed, pvmsFlat };
     enum TPVSStyle { pvssAround, pvssFilled };
-    using BeforeImageDrawEvent = std::function<void(TPictavoMView& sender, int index, int left, int top,
-                                                    QPainter& painter)>;
-    using BeforeImageDrawExEvent = std::function<void(TPictavoMView& sender, int index, int left, int top,
-                                                      QPainter& painter, QRect& thumbRect)>;
-    using ImageDrawEvent = std::function<void(TPictavoMView& sender, int index, int left, int top,
-                                              QPainter& painter)>;
+    using BeforeImageDrawEvent =
+        std::function<void(TPictavoMView& sender, int index, int left, int top, QPainter& painter)>;
+    using BeforeImageDrawExEvent =
+        std::function<void(TPictavoMView& sender, int index, int left, int top, QPainter& painter, QRect& thumbRect)>;
+    using ImageDrawEvent = std::function<void(TPictavoMView& sender, int index, int left, int top, QPainter& painter)>;
     using ImageDraw2Event = std::function<void(TPictavoMView& sender, int index, int left, int top,
                                                const QRect& imageRect, QPainter& painter)>;
 
@@ -415,8 +414,7 @@ public:
     TPVCachedIconList& IconCache() { return *iconCache_; }
 
 private:
-    void DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha,
-                       QRect& drawn);
+    void DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha, QRect& drawn);
     void DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, int left, int top, int w, int ha, int wa,
                               QRect& drawn);
     void DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s, QRect& drawn);
@@ -533,7 +531,7 @@ public:
 
 private:
     class LoadResults;
-    TPVMLoader& Loader();
+    TPVStarter& Loader();
     TPictavoIO& OwnIO();
     TPictavoIO& GetFrameSource(const QString& source, int& frame);
     bool IsFrameSource(const QString& source) const;
@@ -553,7 +551,7 @@ private:
     std::vector<std::pair<QString, std::unique_ptr<TPictavoIO>>> frameSources_;
     std::unique_ptr<TPVMFileContentSource> contentSource_;
     std::shared_ptr<LoadResults> loadResults_;
-    std::unique_ptr<TPVMLoader> loader_;
+    std::unique_ptr<TPVStarter> loader_;
     std::vector<TPVMRecordId> lookAhead_;
     int lookAheadCount_ = 0;
     int releaseDistance_ = 15;
@@ -745,9 +743,9 @@ public:
         TPVMFolderFilter Filter;
     };
     using GetTextEvent = std::function<void(TPictavoMView& sender, int index, TPVMTextPos position, QString& text)>;
-    using ImageAddEvent = std::function<void(TPictavoMView& sender, int index, const QString& fileName, bool folder,
-                                             bool hidden, std::int64_t size, double createDate, double editDate,
-                                             bool& allow)>;
+    using ImageAddEvent =
+        std::function<void(TPictavoMView& sender, int index, const QString& fileName, bool folder, bool hidden,
+                           std::int64_t size, double createDate, double editDate, bool& allow)>;
     /// Negative when the image at i sorts before the one at j.
     using SortCompareEvent = std::function<int(int i, int j)>;
     /// May replace the text that a cell shows (after its macro was expanded).

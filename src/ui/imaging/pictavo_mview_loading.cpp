@@ -66,12 +66,12 @@ QString SplitFrameSource(const QString& source, int& frame)
 
 }  // namespace
 
-TPVMLoader& TPictavoMView::Loader()
+TPVStarter& TPictavoMView::Loader()
 {
     if (!loader_) {
         contentSource_ = std::make_unique<TPVMFileContentSource>();
         loadResults_ = std::make_shared<LoadResults>(*this);
-        loader_ = std::make_unique<TPVMLoader>(*contentSource_, *loadResults_);
+        loader_ = std::make_unique<TPVStarter>(*contentSource_, *loadResults_);
     }
     return *loader_;
 }
@@ -332,7 +332,7 @@ bool TPictavoMView::RequestLoad(int index, int position)
         job.ThumbHeight = ThumbHeight();
         job.ReduceToThumb = StoreType() == pvtThumb;
     }
-    TPVMLoader& loader = Loader();
+    TPVStarter& loader = Loader();
     if (loader.ThreadPoolSize() != ThreadPoolSize)
         loader.SetThreadPoolSize(ThreadPoolSize);
     return loader.RequestLoad(job, position);
