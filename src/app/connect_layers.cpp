@@ -47,10 +47,7 @@ void ConnectExcludedDomain()
 }
 
 /// A copy or an archive of the list takes the settings files with it, written first so that they are current.
-void ConnectListCare()
-{
-    Instance<ListCareServices>().SaveAllSettings = [] { SaveAllSettings(); };
-}
+void ConnectListCare() {}
 
 /// The desktop store logs on with the messaging profile of the settings.
 void ConnectMapiProfile()

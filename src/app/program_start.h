@@ -52,6 +52,8 @@ public:
     virtual void ShowCurrentModePage() {}
 
     virtual void RefreshCaption() {}
+    /// Shows a passing text, such as a run's progress, as the window's caption until the next refresh.
+    virtual void ShowCaption(const QString& /*caption*/) {}
     /// The information page, with its database name and counts.
     virtual void RefreshInformation() {}
     virtual void RefreshFeatureGuide() {}

@@ -4,7 +4,6 @@
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
-#include "database/care_services.h"
 #include "database/data_module.h"
 #include "database/list_open_services.h"
 #include "database/module_table_events.h"
@@ -70,6 +69,11 @@ public:
     {
         if (MainWindow* window = Window())
             window->CollectWindowState();
+    }
+    void ShowCaption(const QString& caption) override
+    {
+        if (MainWindow* window = Window())
+            window->setWindowTitle(caption);
     }
     void ShowOptionsDialog(int pageIndex, bool onlyThatPage) override
     {
@@ -354,15 +358,11 @@ DataGrid* GridShowing(const QPointer<MainWindow>& window, const Table& table)
 
 void ConnectListOpening(MainWindow& window);
 
-/// The window's side of the slots of the data module and the keys: its caption, the member grid's place around a
+/// The window's side of the slots of the data module and the keys: the member grid's place around a
 /// delete, and the home page's chart for the copy key.
 void ConnectWindowSlots(MainWindow& window)
 {
     const QPointer<MainWindow> link(&window);
-    Instance<ListCareServices>().SetMainWindowCaption = [link](const QString& caption) {
-        if (link)
-            link->setWindowTitle(caption);
-    };
     // One place, as the data module keeps one: a bulk delete saves it at each row and restores it once at its end.
     auto position = std::make_shared<GridPosition>();
     ModuleTableHooks& hooks = Instance<ModuleTableHooks>();
@@ -435,7 +435,6 @@ void ConnectListOpening(MainWindow& window)
 
 void WithdrawWindowSlots()
 {
-    Instance<ListCareServices>().SetMainWindowCaption = nullptr;
     Instance<ModuleTableHooks>().SaveMemberGridPosition = nullptr;
     Instance<ModuleTableHooks>().RestoreMemberGridPosition = nullptr;
     Instance<ShortcutServices>().CopyInformationChart = nullptr;

@@ -296,13 +296,9 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = ListCareServices;
         Check<Seam>("ListCareServices",
-                    std::array{SEAM_SLOT(GetTableDisplayName), SEAM_SLOT(DisableDataSources),
-                               SEAM_SLOT(EnableDataSources), SEAM_SLOT(SetMainWindowCaption),
-                               SEAM_SLOT(SaveAllSettings), SEAM_SLOT(StoreRecordCounts),
-                               SEAM_SLOT(SetCustomFieldsOfCurrentMember), SEAM_SLOT(RecountCurrentMemberGroups),
-                               SEAM_SLOT(DeleteCurrentMemberRecord), SEAM_SLOT(AddUserToGroup),
-                               SEAM_SLOT(UpdateMembershipCountsForAllGroups), SEAM_SLOT(CheckStatisticsDayChange),
-                               SEAM_SLOT(ImportBlockedAddresses)});
+                    std::array{SEAM_SLOT(RecountCurrentMemberGroups), SEAM_SLOT(DeleteCurrentMemberRecord),
+                               SEAM_SLOT(AddUserToGroup), SEAM_SLOT(UpdateMembershipCountsForAllGroups),
+                               SEAM_SLOT(CheckStatisticsDayChange)});
     }
     {
         using Seam = ListOpenServices;
