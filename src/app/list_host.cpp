@@ -86,3 +86,13 @@ void ProgramListHost::ShowMainWindowCaption(const QString& caption)
 {
     Instance<MainWindowView>().ShowCaption(caption);
 }
+
+void ProgramListHost::SaveMemberGridPosition()
+{
+    Instance<MainWindowView>().SaveMemberGridPosition();
+}
+
+void ProgramListHost::RestoreMemberGridPosition()
+{
+    Instance<MainWindowView>().RestoreMemberGridPosition();
+}

@@ -5,7 +5,7 @@
 // The program's answers to what the open list asks of the layers above it.
 
 /// The members layer's pending counts, caches, address check, names and upgrade steps, the program's settings and
-/// the main window's caption. ConnectLayers provides it.
+/// the main window's caption and member grid. ConnectLayers provides it.
 class ProgramListHost : public ListHost {
 public:
     void SavePendingStatistics() override;
@@ -22,4 +22,6 @@ public:
     void ImportBlockedAddresses(const QStringList& lines) override;
     void SaveAllSettings() override;
     void ShowMainWindowCaption(const QString& caption) override;
+    void SaveMemberGridPosition() override;
+    void RestoreMemberGridPosition() override;
 };

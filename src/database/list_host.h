@@ -47,10 +47,14 @@ public:
     virtual void SaveAllSettings() = 0;
     /// Shows the progress of a table's change of layout in the main window's caption.
     virtual void ShowMainWindowCaption(const QString& caption) = 0;
+    /// Around a member's delete: keeps the member grid's place, and goes back to it once the delete is over.
+    virtual void SaveMemberGridPosition() = 0;
+    virtual void RestoreMemberGridPosition() = 0;
 };
 
 /// The answers of this layer on its own: nothing is held for a commit and no cache is kept above it, every refused
-/// address reads as "Unknown", the pick lists are empty, no settings are written and no caption shown. The upgrade's
+/// address reads as "Unknown", the pick lists are empty, no settings are written and no caption or grid
+/// place shown. The upgrade's
 /// member and blocked-list steps raise instead, so that a program without the members layer stops before it changes
 /// anything.
 class ListAlone : public ListHost {
@@ -69,6 +73,8 @@ public:
     void ImportBlockedAddresses(const QStringList&) override { Unavailable("ImportBlockedAddresses"); }
     void SaveAllSettings() override {}
     void ShowMainWindowCaption(const QString&) override {}
+    void SaveMemberGridPosition() override {}
+    void RestoreMemberGridPosition() override {}
 
 private:
     [[noreturn]] static void Unavailable(const char* name)

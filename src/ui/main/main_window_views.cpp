@@ -6,7 +6,6 @@
 #include "app/sending_timer.h"
 #include "database/data_module.h"
 #include "database/list_open_services.h"
-#include "database/module_table_events.h"
 #include "members/group_tree_view.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
@@ -74,6 +73,16 @@ public:
     {
         if (MainWindow* window = Window())
             window->setWindowTitle(caption);
+    }
+    void SaveMemberGridPosition() override
+    {
+        if (MainWindow* window = Window(); window && window->Members().Grid())
+            m_gridPosition = SaveGridPosition(*window->Members().Grid());
+    }
+    void RestoreMemberGridPosition() override
+    {
+        if (MainWindow* window = Window(); window && window->Members().Grid())
+            RestoreGridPosition(*window->Members().Grid(), m_gridPosition);
     }
     void ShowOptionsDialog(int pageIndex, bool onlyThatPage) override
     {
@@ -260,6 +269,9 @@ public:
         if (MainWindow* window = Window())
             window->Tree().SaveExpandedState();
     }
+
+private:
+    GridPosition m_gridPosition;
 };
 
 class WorkWindow : public AutomaticWorkWindow, WindowLink {
@@ -358,22 +370,10 @@ DataGrid* GridShowing(const QPointer<MainWindow>& window, const Table& table)
 
 void ConnectListOpening(MainWindow& window);
 
-/// The window's side of the slots of the data module and the keys: the member grid's place around a
-/// delete, and the home page's chart for the copy key.
+/// The window's side of the slots of the data module and the keys: the home page's chart for the copy key.
 void ConnectWindowSlots(MainWindow& window)
 {
     const QPointer<MainWindow> link(&window);
-    // One place, as the data module keeps one: a bulk delete saves it at each row and restores it once at its end.
-    auto position = std::make_shared<GridPosition>();
-    ModuleTableHooks& hooks = Instance<ModuleTableHooks>();
-    hooks.SaveMemberGridPosition = [link, position] {
-        if (link && link->Members().Grid())
-            *position = SaveGridPosition(*link->Members().Grid());
-    };
-    hooks.RestoreMemberGridPosition = [link, position] {
-        if (link && link->Members().Grid())
-            RestoreGridPosition(*link->Members().Grid(), *position);
-    };
     Instance<ShortcutServices>().CopyInformationChart = [link] {
         if (link && link->Home().Chart())
             link->Home().Chart()->CopyToClipboard();
@@ -435,8 +435,6 @@ void ConnectListOpening(MainWindow& window)
 
 void WithdrawWindowSlots()
 {
-    Instance<ModuleTableHooks>().SaveMemberGridPosition = nullptr;
-    Instance<ModuleTableHooks>().RestoreMemberGridPosition = nullptr;
     Instance<ShortcutServices>().CopyInformationChart = nullptr;
     Instance<MembershipServices>().AdjustGroupHit = nullptr;
     Instance<MemberCommandWindows>().RunAddressValidation = nullptr;

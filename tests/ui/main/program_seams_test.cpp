@@ -11,7 +11,6 @@
 #include "database/care_services.h"
 #include "database/list_host.h"
 #include "database/list_open_services.h"
-#include "database/module_table_events.h"
 #include "database/search_state.h"
 #include "exchange/contact_sync.h"
 #include "exchange/import_session.h"
@@ -415,11 +414,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = MessageWindowLinks;
         Check<Seam>("MessageWindowLinks", std::array{SEAM_SLOT(ConnectChooser), SEAM_SLOT(SelectGroups)});
-    }
-    {
-        using Seam = ModuleTableHooks;
-        Check<Seam>("ModuleTableHooks",
-                    std::array{SEAM_SLOT(SaveMemberGridPosition), SEAM_SLOT(RestoreMemberGridPosition)});
     }
     {
         using Seam = OptionsDialogLinks;
