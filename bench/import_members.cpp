@@ -8,7 +8,6 @@
 
 #include "bench/support/bench.h"
 #include "database/data_module.h"
-#include "database/data_module_connections.h"
 #include "database/schema_update.h"
 #include "database/tables.h"
 #include "exchange/import_file.h"
@@ -89,7 +88,6 @@ int OpenNewList(const QString& folder)
 {
     ConnectMemberServices();
     UseListHosts();
-    ConnectDataModuleServices();
     ConnectOpenListServices();
     ConnectSendingServices();
     Instance<TDebugSettings>().CheckForInternetConnection = false;

@@ -21,7 +21,6 @@
 #include "compose/message_files.h"
 #include "compose/personalization_defaults.h"
 #include "database/data_module.h"
-#include "database/data_module_connections.h"
 #include "database/database_info.h"
 #include "database/schema_update.h"
 #include "database/tables.h"
@@ -147,7 +146,6 @@ MailingResult RunMailing(int members, int connections, quint16 port)
     BenchHome home;
     ConnectMemberServices();
     UseListHosts();
-    ConnectDataModuleServices();
     ConnectOpenListServices();
     ConnectComposeServices();
     ConnectSendingServices();

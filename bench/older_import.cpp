@@ -7,7 +7,6 @@
 
 #include "bench/support/bench.h"
 #include "database/data_module.h"
-#include "database/data_module_connections.h"
 #include "database/older_database.h"
 #include "database/schema_update.h"
 #include "database/tables.h"
@@ -106,7 +105,6 @@ void OpenNewList(const QString& folder)
 {
     ConnectMemberServices();
     UseListHosts();
-    ConnectDataModuleServices();
     ConnectOpenListServices();
     ConnectSendingServices();
     Instance<TDebugSettings>().CheckForInternetConnection = false;

@@ -46,10 +46,7 @@ void ConnectExcludedDomain()
 }
 
 /// A copy or an archive of the list takes the settings files with it, written first so that they are current.
-void ConnectListCare()
-{
-    Instance<ListCareServices>().SaveAllSettings = [] { SaveAllSettings(); };
-}
+void ConnectListCare() {}
 
 /// The contact synchronisation shows its failures as the program's other runs do.
 void ConnectContactSync()

@@ -1,12 +1,16 @@
 #include "app/list_host.h"
 
+#include "app/program_start.h"
+#include "app/settings_load.h"
 #include "foundation/country_list.h"
 #include "members/address_check.h"
+#include "members/blocked_list.h"
 #include "members/custom_fields.h"
 #include "members/group_counts.h"
 #include "members/group_names.h"
 #include "members/lookup_table.h"
 #include "members/statistics.h"
+#include "platform/program_state.h"
 
 void ProgramListHost::SavePendingStatistics()
 {
@@ -61,4 +65,34 @@ QStringList ProgramListHost::TopLevelDomains()
 QStringList ProgramListHost::GroupNames()
 {
     return GetGroupNames(false);
+}
+
+void ProgramListHost::SetCustomFieldsOfCurrentMember(const QStringList& lines)
+{
+    ::SetCustomFieldsOfCurrentMember(lines, nullptr, false);
+}
+
+void ProgramListHost::ImportBlockedAddresses(const QStringList& lines)
+{
+    AddListToBlockedAddressesList(lines, true);
+}
+
+void ProgramListHost::SaveAllSettings()
+{
+    ::SaveAllSettings();
+}
+
+void ProgramListHost::ShowMainWindowCaption(const QString& caption)
+{
+    Instance<MainWindowView>().ShowCaption(caption);
+}
+
+void ProgramListHost::SaveMemberGridPosition()
+{
+    Instance<MainWindowView>().SaveMemberGridPosition();
+}
+
+void ProgramListHost::RestoreMemberGridPosition()
+{
+    Instance<MainWindowView>().RestoreMemberGridPosition();
 }

@@ -4,7 +4,8 @@
 
 // The program's answers to what the open list asks of the layers above it.
 
-/// The members layer's pending counts, caches, address check and names. ConnectLayers provides it.
+/// The members layer's pending counts, caches, address check, names and upgrade steps, the program's settings and
+/// the main window's caption and member grid. ConnectLayers provides it.
 class ProgramListHost : public ListHost {
 public:
     void SavePendingStatistics() override;
@@ -17,4 +18,10 @@ public:
     QStringList CountryNames() override;
     QStringList TopLevelDomains() override;
     QStringList GroupNames() override;
+    void SetCustomFieldsOfCurrentMember(const QStringList& lines) override;
+    void ImportBlockedAddresses(const QStringList& lines) override;
+    void SaveAllSettings() override;
+    void ShowMainWindowCaption(const QString& caption) override;
+    void SaveMemberGridPosition() override;
+    void RestoreMemberGridPosition() override;
 };

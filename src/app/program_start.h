@@ -27,6 +27,10 @@ public:
     /// The member grid's column layout, kept in the settings.
     virtual void SaveGridPositions() {}
     virtual void RestoreGridPositions() {}
+    /// The member grid's current row and scroll, kept around a delete: one place, as the data module keeps one (a
+    /// bulk delete saves it at each row and restores it once at its end).
+    virtual void SaveMemberGridPosition() {}
+    virtual void RestoreMemberGridPosition() {}
     /// The member-properties panel holds edits that are not saved yet, and saves them.
     virtual bool MemberEditsPending() { return false; }
     virtual void SaveMemberEdits() {}
@@ -52,6 +56,8 @@ public:
     virtual void ShowCurrentModePage() {}
 
     virtual void RefreshCaption() {}
+    /// Shows a passing text, such as a run's progress, as the window's caption until the next refresh.
+    virtual void ShowCaption(const QString& /*caption*/) {}
     /// The information page, with its database name and counts.
     virtual void RefreshInformation() {}
     virtual void RefreshFeatureGuide() {}

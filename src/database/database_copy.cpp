@@ -1,7 +1,7 @@
 #include "database/database_copy.h"
 
-#include "database/care_services.h"
 #include "database/data_module.h"
+#include "database/list_host.h"
 #include "foundation/debug_log.h"
 #include "foundation/files.h"
 #include "foundation/format.h"
@@ -303,8 +303,7 @@ bool CopySettingsToFolder(const SettingsCopy& copy)
             if (!ForceFolder(folder))
                 throw EError("Unable to create folder: " + folder);
         if (copy.SaveSettingsFirst)
-            if (const auto& save = Instance<ListCareServices>().SaveAllSettings)
-                save();
+            ListLayerHost().SaveAllSettings();
     } catch (const std::exception& error) {
         AddToDebugLog("CopySettingsToFolder", "Error: %s", ErrorText(error));
         if (copy.ShowErrors)

@@ -1,9 +1,9 @@
 #include "database/database_upgrade.h"
 
-#include "database/care_services.h"
 #include "database/current_member.h"
 #include "database/data_module.h"
 #include "database/database_copy.h"
+#include "database/list_host.h"
 #include "database/row_blocks.h"
 #include "database/schema_update.h"
 #include "database/table_actions.h"
@@ -315,8 +315,7 @@ void UpgradeToX1100(const QString& folder)
             QStringList lines = TextToLines(dm.tblMain.Get(Member::CustomFields));
             lines.removeAll(QString());
             if (!lines.isEmpty())
-                CallCareService(Instance<ListCareServices>().SetCustomFieldsOfCurrentMember,
-                                "SetCustomFieldsOfCurrentMember", lines);
+                ListLayerHost().SetCustomFieldsOfCurrentMember(lines);
         });
         const QString old = WithSlash(folder) + "qvn_cust.ddt";
         if (QFileInfo::exists(old)) {
@@ -369,7 +368,7 @@ void ImportBlockedListFile(const QString& fileName)
         for (QString& line : lines)
             line = line.trimmed();
         lines.removeAll(QString());
-        CallCareService(Instance<ListCareServices>().ImportBlockedAddresses, "ImportBlockedAddresses", lines);
+        ListLayerHost().ImportBlockedAddresses(lines);
         const QString old = fileName.left(fileName.size() - FileExtension(fileName).size()) + ".old";
         QFile::remove(old);
         if (!QFile::rename(fileName, old))

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "foundation/errors.h"
 #include "foundation/smtp_address.h"
 
 #include <QString>
 #include <QStringList>
 
 // What the open list asks of the layers above it: the statistics and group counts that the members layer holds
-// until a commit, its caches of groups, its reason for refusing an address, and the names that fill pick lists.
+// until a commit, its caches of groups, its reason for refusing an address, the names that fill pick lists, and the
+// members' and the program's parts of keeping a list (an older list's upgrade, a copy's settings, the caption).
 
 class ListAlone;
 
@@ -36,10 +38,25 @@ public:
     virtual QStringList CountryNames() = 0;
     virtual QStringList TopLevelDomains() = 0;
     virtual QStringList GroupNames() = 0;
+
+    /// The upgrade of an older list: writes "Name=Value" lines as the current member's custom-field values,
+    /// leaving its other values alone, and adds the lines of an older blocked-address file to the blocked list.
+    virtual void SetCustomFieldsOfCurrentMember(const QStringList& lines) = 0;
+    virtual void ImportBlockedAddresses(const QStringList& lines) = 0;
+    /// Writes every setting and list to the settings folder, so that the files there are current.
+    virtual void SaveAllSettings() = 0;
+    /// Shows the progress of a table's change of layout in the main window's caption.
+    virtual void ShowMainWindowCaption(const QString& caption) = 0;
+    /// Around a member's delete: keeps the member grid's place, and goes back to it once the delete is over.
+    virtual void SaveMemberGridPosition() = 0;
+    virtual void RestoreMemberGridPosition() = 0;
 };
 
 /// The answers of this layer on its own: nothing is held for a commit and no cache is kept above it, every refused
-/// address reads as "Unknown", and the pick lists are empty.
+/// address reads as "Unknown", the pick lists are empty, no settings are written and no caption or grid
+/// place shown. The upgrade's
+/// member and blocked-list steps raise instead, so that a program without the members layer stops before it changes
+/// anything.
 class ListAlone : public ListHost {
 public:
     void SavePendingStatistics() override {}
@@ -52,6 +69,18 @@ public:
     QStringList CountryNames() override { return {}; }
     QStringList TopLevelDomains() override { return {}; }
     QStringList GroupNames() override { return {}; }
+    void SetCustomFieldsOfCurrentMember(const QStringList&) override { Unavailable("SetCustomFieldsOfCurrentMember"); }
+    void ImportBlockedAddresses(const QStringList&) override { Unavailable("ImportBlockedAddresses"); }
+    void SaveAllSettings() override {}
+    void ShowMainWindowCaption(const QString&) override {}
+    void SaveMemberGridPosition() override {}
+    void RestoreMemberGridPosition() override {}
+
+private:
+    [[noreturn]] static void Unavailable(const char* name)
+    {
+        throw EError(QString("The routine %1 is not available").arg(QString::fromLatin1(name)));
+    }
 };
 
 /// The program's ListHost.

@@ -4,32 +4,17 @@
 #include "database/list_host.h"
 #include "platform/program_state.h"
 
-namespace {
-
-void Call(const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
-
-ModuleTableHooks& Hooks()
-{
-    return Instance<ModuleTableHooks>();
-}
-
-}  // namespace
-
 void tblMainBeforeDelete()
 {
     if (!dmQV().DBQV.InTransaction())
-        Call(Hooks().SaveMemberGridPosition);
+        ListLayerHost().SaveMemberGridPosition();
 }
 
 void tblMainAfterDelete()
 {
     const TdmQV& dm = dmQV();
     if (!dm.BulkOperation && !dm.DBQV.InTransaction())
-        Call(Hooks().RestoreMemberGridPosition);
+        ListLayerHost().RestoreMemberGridPosition();
 }
 
 void tblGroupsAfterOpen()

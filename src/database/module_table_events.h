@@ -1,15 +1,8 @@
 #pragma once
 
-#include <functional>
-
 class TdmQV;
 
-/// What the data module's small table events need of the main window, which fills them while it lives; an
-/// unconnected one does nothing. The group caches are the ListHost's.
-struct ModuleTableHooks {
-    std::function<void()> SaveMemberGridPosition;
-    std::function<void()> RestoreMemberGridPosition;
-};
+// The data module's small table events; the member grid's place and the group caches are the ListHost's.
 
 /// Before a member is deleted: keeps the member grid's place, unless a transaction is open.
 void tblMainBeforeDelete();

@@ -1,7 +1,9 @@
 #include "database/table_actions.h"
 
-#include "database/care_services.h"
 #include "database/data_module.h"
+#include "database/list_host.h"
+#include "database/open_database.h"
+#include "database/table_events.h"
 #include "foundation/debug_log.h"
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
@@ -153,25 +155,7 @@ void ShowTableProgress(const QString& caption, const QString& message, const QSt
                     .AnimationID = 1001});
 }
 
-void EnableDataSources()
-{
-    if (const auto& enable = Instance<ListCareServices>().EnableDataSources)
-        enable();
-}
-
-void DisableDataSources()
-{
-    if (const auto& disable = Instance<ListCareServices>().DisableDataSources)
-        disable();
-}
-
 }  // namespace
-
-QString TableDisplayName(const QString& tableFileName)
-{
-    const auto& name = Instance<ListCareServices>().GetTableDisplayName;
-    return name ? name(tableFileName) : tableFileName;
-}
 
 void OpenTableWithRepair(Table& table)
 {
@@ -279,20 +263,19 @@ int GetOverallTableProgress(const QString& tableFileName, int percent)
 
 void QVTableRepairProgress(const QString& tableFileName, const QString& step, int percent)
 {
-    ShowTableProgress("Repairing Database", Format("Repairing %s: %s", TableDisplayName(tableFileName), step),
+    ShowTableProgress("Repairing Database", Format("Repairing %s: %s", GetTableDisplayName(tableFileName), step),
                       tableFileName, percent);
 }
 
 void QVTableOptimizeProgress(const QString& tableFileName, int percent)
 {
-    ShowTableProgress("Optimizing Database", Format("Optimizing %s", TableDisplayName(tableFileName)), tableFileName,
+    ShowTableProgress("Optimizing Database", Format("Optimizing %s", GetTableDisplayName(tableFileName)), tableFileName,
                       percent);
 }
 
 void QVTableRestructureProgress(const QString& tableFileName, int percent)
 {
-    if (const auto& caption = Instance<ListCareServices>().SetMainWindowCaption)
-        caption(Format("%d%% of %s Restructured ", percent, tableFileName));
+    ListLayerHost().ShowMainWindowCaption(Format("%d%% of %s Restructured ", percent, tableFileName));
 }
 
 bool RepairDatabase(bool ask)

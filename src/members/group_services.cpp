@@ -86,9 +86,6 @@ void ConnectCareServices()
     };
     care.UpdateMembershipCountsForAllGroups = [] { return UpdateMembershipCountsForAllGroups(); };
     care.CheckStatisticsDayChange = [] { CheckStatisticsDayChange(); };
-    care.SetCustomFieldsOfCurrentMember = [](const QStringList& lines) {
-        SetCustomFieldsOfCurrentMember(lines, nullptr, false);
-    };
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "members/list_sql_services.h"
 
-#include "database/care_services.h"
 #include "database/member_sql_updates.h"
 #include "database/module_table_events.h"
 #include "members/blocked_list.h"
@@ -27,10 +26,5 @@ void ConnectListSqlServices()
     };
     links.IsBlockedAddress = [](const QString& address, bool byAddress, bool byDomain) {
         return IsInBlockedList(address, byAddress, byDomain);
-    };
-
-    // The entries of an older list's file of blocked addresses.
-    Instance<ListCareServices>().ImportBlockedAddresses = [](const QStringList& lines) {
-        AddListToBlockedAddressesList(lines, true);
     };
 }

@@ -2,6 +2,7 @@
 
 #include "database/care_services.h"
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/row_blocks.h"
 #include "database/tables.h"
 #include "foundation/debug_log.h"
@@ -396,8 +397,11 @@ void UpdateRecordCounts(bool recordToday)
         newDatabase = true;
     else if (members > 10)
         newDatabase = false;
-    ListCareServices& services = Instance<ListCareServices>();
-    CallCareService(services.StoreRecordCounts, "StoreRecordCounts", members, memberships, newDatabase);
+    TDatabaseProperties& properties = gDatabaseProperties();
+    properties.UniqueRecords = members;
+    properties.DBRecords = memberships;
+    if (newDatabase)
+        properties.NewDatabase = *newDatabase;
     if (recordToday)
-        CallCareService(services.CheckStatisticsDayChange, "CheckStatisticsDayChange");
+        CallCareService(Instance<ListCareServices>().CheckStatisticsDayChange, "CheckStatisticsDayChange");
 }

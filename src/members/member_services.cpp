@@ -1,7 +1,6 @@
 #include "members/member_services.h"
 
 #include "database/data_module.h"
-#include "database/data_module_connections.h"
 #include "database/database_info.h"
 #include "database/failure_codes.h"
 #include "database/member_field_catalogue.h"
@@ -69,5 +68,4 @@ void ConnectMemberServices()
 
     ConnectListSqlServices();
     ConnectOpenListServices();
-    ConnectDataModuleServices();
 }

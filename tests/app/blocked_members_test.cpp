@@ -1,6 +1,5 @@
 #include "app/import_connections.h"
 #include "app/member_host.h"
-#include "database/data_module_connections.h"
 #include "foundation/settings/database_settings.h"
 #include "members/blocked_list.h"
 #include "members/group_editing.h"
@@ -19,7 +18,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();
         ConnectImportServices();

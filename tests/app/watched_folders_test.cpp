@@ -1,7 +1,6 @@
 #include "app/import_session_links.h"
 #include "app/watched_folders.h"
 #include "compose/message_files.h"
-#include "database/data_module_connections.h"
 #include "database/tables/send_task_table.h"
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
@@ -23,7 +22,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();
         ConnectImportSessionServices();

@@ -1,4 +1,3 @@
-#include "database/care_services.h"
 #include "database/data_module.h"
 #include "database/database_upgrade.h"
 #include "database/schema_update.h"
@@ -7,6 +6,7 @@
 #include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_list_host.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,8 +47,7 @@ protected:
 
     DatabaseUpgrade()
     {
-        ListCareServices& services = Instance<ListCareServices>();
-        services.SetCustomFieldsOfCurrentMember = [this](const QStringList& lines) { customFieldLines << lines; };
+        TestListHost::Use().CustomFieldLines = [this](const QStringList& lines) { customFieldLines << lines; };
     }
     ~DatabaseUpgrade() override
     {

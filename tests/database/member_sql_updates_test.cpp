@@ -145,16 +145,19 @@ TEST_F(MemberSqlUpdatesTest, SendLogRowsKeepTheMessageAndTheTask)
 TEST_F(MemberSqlUpdatesTest, TheGridKeepsItsPlaceAcrossDeletesOutsideTransactionsAndBulkRuns)
 {
     int saved = 0, restored = 0, cleared = 0;
-    ModuleTableHooks& hooks = Instance<ModuleTableHooks>();
-    hooks.SaveMemberGridPosition = [&] { ++saved; };
-    hooks.RestoreMemberGridPosition = [&] { ++restored; };
-    class CountedClears : public TestListHost {
+    class CountedCalls : public TestListHost {
     public:
-        explicit CountedClears(int& cleared) : m_cleared(cleared) {}
+        CountedCalls(int& saved, int& restored, int& cleared) : m_saved(saved), m_restored(restored), m_cleared(cleared)
+        {
+        }
+        void SaveMemberGridPosition() override { ++m_saved; }
+        void RestoreMemberGridPosition() override { ++m_restored; }
         void ClearGroupLookupCache() override { ++m_cleared; }
+        int& m_saved;
+        int& m_restored;
         int& m_cleared;
     };
-    Provide<ListHost, CountedClears>(cleared);
+    Provide<ListHost, CountedCalls>(saved, restored, cleared);
     ConnectModuleTableEvents(dm);
     AddMember("a@example.org");
     AddMember("b@example.org");

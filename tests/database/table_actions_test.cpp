@@ -64,9 +64,9 @@ TEST_F(TableActionsTest, ARepairMendsTheFileAndReportsEachTable)
     EXPECT_TRUE(dm.DBQV.CheckIntegrity().Ok);
     EXPECT_GT(dm.DBQV.QueryValue(R"(SELECT count(*) FROM "qvn_main")").AsInt(), 2800);
     ASSERT_FALSE(progress.Messages.isEmpty());
-    EXPECT_EQ(progress.Messages.first(), "Repairing qvn_main.dat: Checking and mending the database file");
-    EXPECT_TRUE(progress.Messages.contains("Repairing qvn_grps.dat: No damage found") ||
-                progress.Messages.contains("Repairing qvn_grps.dat: Every row salvaged"))
+    EXPECT_EQ(progress.Messages.first(), "Repairing Members Table: Checking and mending the database file");
+    EXPECT_TRUE(progress.Messages.contains("Repairing Groups Table: No damage found") ||
+                progress.Messages.contains("Repairing Groups Table: Every row salvaged"))
         << progress.Messages.join('\n').toStdString();
     EXPECT_EQ(progress.Percentages.last(), 100);
 
@@ -86,7 +86,7 @@ TEST_F(TableActionsTest, ACancelStopsBeforeTheNextTableAndClaimsNoCompletion)
     EXPECT_FALSE(RepairDatabase(false));
 
     for (const QString& message : std::as_const(progress.Messages))
-        EXPECT_TRUE(message.startsWith("Repairing qvn_main.dat")) << message.toStdString();
+        EXPECT_TRUE(message.startsWith("Repairing Members Table")) << message.toStdString();
 
     // A close goes through every table whatever the cancel says.
     OpenAllTables();

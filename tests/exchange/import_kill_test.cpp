@@ -2,7 +2,6 @@
 // second block of entries and is killed there.
 
 #include "database/data_module.h"
-#include "database/data_module_connections.h"
 #include "foundation/errors.h"
 #include "members/member_links.h"
 #include "members/member_services.h"
@@ -46,7 +45,6 @@ TEST(ImportChild, Run)
     ProgramState program;
     ConnectMemberServices();
     UseListHosts();
-    ConnectDataModuleServices();
     ConnectOpenListServices();
     ConnectSendingServices();
     TdmQV& dm = dmQV();

@@ -1,5 +1,6 @@
 #include "database/care_services.h"
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/tables.h"
 #include "foundation/format.h"
 #include "foundation/settings/database_settings.h"
@@ -180,16 +181,11 @@ TEST_F(LogArchive, OldErrorRecordsGoOldestFirstAndZeroMonthsTakesThemAll)
 
 TEST_F(LogArchive, RecordCountsAndTheNewListRule)
 {
-    struct Stored {
-        int Members = -1;
-        int Memberships = -1;
-        std::optional<bool> New;
-    } stored;
+    TDatabaseProperties& stored = gDatabaseProperties();
+    stored.UniqueRecords = stored.DBRecords = -1;
+    stored.NewDatabase = false;
     bool dayChecked = false;
     ListCareServices& services = Instance<ListCareServices>();
-    services.StoreRecordCounts = [&](int members, int memberships, std::optional<bool> newDatabase) {
-        stored = {members, memberships, newDatabase};
-    };
     services.CheckStatisticsDayChange = [&] { dayChecked = true; };
     const auto addMembers = [&](int count) {
         for (int i = 0; i < count; ++i) {
@@ -200,21 +196,24 @@ TEST_F(LogArchive, RecordCountsAndTheNewListRule)
     };
 
     UpdateRecordCounts(false);
-    EXPECT_EQ(stored.Members, 0);
-    EXPECT_EQ(stored.New, true);
+    EXPECT_EQ(stored.UniqueRecords, 0);
+    EXPECT_TRUE(stored.NewDatabase);
     EXPECT_FALSE(dayChecked);
 
+    // Between one and ten members the list keeps what it was.
     addMembers(5);
+    stored.NewDatabase = false;
     UpdateRecordCounts(true);
-    EXPECT_EQ(stored.Members, 5);
-    EXPECT_EQ(stored.Memberships, 5);
-    EXPECT_EQ(stored.New, std::nullopt);
+    EXPECT_EQ(stored.UniqueRecords, 5);
+    EXPECT_EQ(stored.DBRecords, 5);
+    EXPECT_FALSE(stored.NewDatabase);
     EXPECT_TRUE(dayChecked);
 
     addMembers(6);
+    stored.NewDatabase = true;
     UpdateRecordCounts(false);
-    EXPECT_EQ(stored.Members, 11);
-    EXPECT_EQ(stored.New, false);
+    EXPECT_EQ(stored.UniqueRecords, 11);
+    EXPECT_FALSE(stored.NewDatabase);
 }
 
 TEST_F(LogArchive, MemberRecountVisitsEveryMemberUntilACancel)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "compose/message_files.h"
-#include "database/data_module_connections.h"
 #include "database/tables.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
@@ -43,7 +42,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();
         ConnectAutomatedMessages();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "database/data_module_connections.h"
 #include "database/tables/member_table.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
@@ -25,7 +24,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();
         RequestServices& links = RequestLinks();

@@ -37,7 +37,8 @@ public:
     }
 };
 
-/// The members layer's pending counts, caches, address check and names; the rest as TestListHost.
+/// The members layer's pending counts, caches, address check, names and the upgrade's custom fields; the rest as
+/// TestListHost.
 class MemberListHost : public TestListHost {
 public:
     void SavePendingStatistics() override
@@ -74,6 +75,12 @@ public:
     }
     QStringList TopLevelDomains() override { return GetTLDList(true); }
     QStringList GroupNames() override { return GetGroupNames(false); }
+    void SetCustomFieldsOfCurrentMember(const QStringList& lines) override
+    {
+        if (CustomFieldLines)
+            return CustomFieldLines(lines);
+        ::SetCustomFieldsOfCurrentMember(lines, nullptr, false);
+    }
 };
 
 /// Provides fresh ones of both as the program's hosts.

@@ -16,6 +16,11 @@ public:
     QStringList Groups;
     std::function<void()> Saved;      ///< Before a commit.
     std::function<void()> Discarded;  ///< After a rollback.
+    /// The upgrade's steps of an older list; unset, they raise as the layer's own answers do.
+    std::function<void(const QStringList& lines)> CustomFieldLines;
+    std::function<void(const QStringList& lines)> BlockedLines;
+    std::function<void()> SettingsSaved;
+    QStringList Captions;  ///< Every caption shown, in order.
 
     /// The program's ListHost when a test or its fixture provided one, else a fresh one provided now.
     static TestListHost& Use()
@@ -44,4 +49,22 @@ public:
     QStringList CountryNames() override { return Countries; }
     QStringList TopLevelDomains() override { return Domains; }
     QStringList GroupNames() override { return Groups; }
+    void SetCustomFieldsOfCurrentMember(const QStringList& lines) override
+    {
+        if (!CustomFieldLines)
+            return ListAlone::SetCustomFieldsOfCurrentMember(lines);
+        CustomFieldLines(lines);
+    }
+    void ImportBlockedAddresses(const QStringList& lines) override
+    {
+        if (!BlockedLines)
+            return ListAlone::ImportBlockedAddresses(lines);
+        BlockedLines(lines);
+    }
+    void SaveAllSettings() override
+    {
+        if (SettingsSaved)
+            SettingsSaved();
+    }
+    void ShowMainWindowCaption(const QString& caption) override { Captions << caption; }
 };

@@ -4,10 +4,8 @@
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
-#include "database/care_services.h"
 #include "database/data_module.h"
 #include "database/list_open_services.h"
-#include "database/module_table_events.h"
 #include "members/group_tree_view.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
@@ -69,6 +67,21 @@ public:
     {
         if (MainWindow* window = Window())
             window->CollectWindowState();
+    }
+    void ShowCaption(const QString& caption) override
+    {
+        if (MainWindow* window = Window())
+            window->setWindowTitle(caption);
+    }
+    void SaveMemberGridPosition() override
+    {
+        if (MainWindow* window = Window(); window && window->Members().Grid())
+            m_gridPosition = SaveGridPosition(*window->Members().Grid());
+    }
+    void RestoreMemberGridPosition() override
+    {
+        if (MainWindow* window = Window(); window && window->Members().Grid())
+            RestoreGridPosition(*window->Members().Grid(), m_gridPosition);
     }
     void ShowOptionsDialog(int pageIndex, bool onlyThatPage) override
     {
@@ -255,6 +268,9 @@ public:
         if (MainWindow* window = Window())
             window->Tree().SaveExpandedState();
     }
+
+private:
+    GridPosition m_gridPosition;
 };
 
 class WorkWindow : public AutomaticWorkWindow, WindowLink {
@@ -353,26 +369,10 @@ DataGrid* GridShowing(const QPointer<MainWindow>& window, const Table& table)
 
 void ConnectListOpening(MainWindow& window);
 
-/// The window's side of the slots of the data module and the keys: its caption, the member grid's place around a
-/// delete, and the home page's chart for the copy key.
+/// The window's side of the slots that the layers below still reach it through.
 void ConnectWindowSlots(MainWindow& window)
 {
     const QPointer<MainWindow> link(&window);
-    Instance<ListCareServices>().SetMainWindowCaption = [link](const QString& caption) {
-        if (link)
-            link->setWindowTitle(caption);
-    };
-    // One place, as the data module keeps one: a bulk delete saves it at each row and restores it once at its end.
-    auto position = std::make_shared<GridPosition>();
-    ModuleTableHooks& hooks = Instance<ModuleTableHooks>();
-    hooks.SaveMemberGridPosition = [link, position] {
-        if (link && link->Members().Grid())
-            *position = SaveGridPosition(*link->Members().Grid());
-    };
-    hooks.RestoreMemberGridPosition = [link, position] {
-        if (link && link->Members().Grid())
-            RestoreGridPosition(*link->Members().Grid(), *position);
-    };
     Instance<MembershipServices>().AdjustGroupHit = [link](int, bool) {
         if (link && link->Display().GetDisplayMode() == dmGroups)
             link->Groups().MarkCurrentMember();
@@ -430,9 +430,6 @@ void ConnectListOpening(MainWindow& window)
 
 void WithdrawWindowSlots()
 {
-    Instance<ListCareServices>().SetMainWindowCaption = nullptr;
-    Instance<ModuleTableHooks>().SaveMemberGridPosition = nullptr;
-    Instance<ModuleTableHooks>().RestoreMemberGridPosition = nullptr;
     Instance<MembershipServices>().AdjustGroupHit = nullptr;
     Instance<MemberCommandWindows>().RunAddressValidation = nullptr;
     ListOpenServices& open = OpenServices();

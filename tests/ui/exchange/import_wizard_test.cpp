@@ -1,4 +1,3 @@
-#include "database/data_module_connections.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
 #include "members/open_list_connections.h"
@@ -26,7 +25,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();
         CreateGroup({.Name = "News"});

@@ -1,5 +1,4 @@
 #include "app/settings_load.h"
-#include "database/data_module_connections.h"
 #include "database/engine_locks.h"
 #include "database/list_open_services.h"
 #include "database/open_database.h"
@@ -112,7 +111,6 @@ protected:
     FileChoosersKillTest()
     {
         Provide<Prompts, DialogPrompts>();
-        ConnectDataModuleServices();
         ConnectOpenListServices();
         ConnectSendingServices();
         SetSettingsDatabaseFolder(ListFolder());

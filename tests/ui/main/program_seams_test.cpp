@@ -18,7 +18,6 @@
 #include "database/care_services.h"
 #include "database/list_host.h"
 #include "database/list_open_services.h"
-#include "database/module_table_events.h"
 #include "database/search_state.h"
 #include "database/transactions.h"
 #include "exchange/address_files.h"
@@ -384,13 +383,9 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = ListCareServices;
         Check<Seam>("ListCareServices",
-                    std::array{SEAM_SLOT(GetTableDisplayName), SEAM_SLOT(DisableDataSources),
-                               SEAM_SLOT(EnableDataSources), SEAM_SLOT(SetMainWindowCaption),
-                               SEAM_SLOT(SaveAllSettings), SEAM_SLOT(StoreRecordCounts),
-                               SEAM_SLOT(SetCustomFieldsOfCurrentMember), SEAM_SLOT(RecountCurrentMemberGroups),
-                               SEAM_SLOT(DeleteCurrentMemberRecord), SEAM_SLOT(AddUserToGroup),
-                               SEAM_SLOT(UpdateMembershipCountsForAllGroups), SEAM_SLOT(CheckStatisticsDayChange),
-                               SEAM_SLOT(ImportBlockedAddresses)});
+                    std::array{SEAM_SLOT(RecountCurrentMemberGroups), SEAM_SLOT(DeleteCurrentMemberRecord),
+                               SEAM_SLOT(AddUserToGroup), SEAM_SLOT(UpdateMembershipCountsForAllGroups),
+                               SEAM_SLOT(CheckStatisticsDayChange)});
     }
     {
         using Seam = ListOpenServices;
@@ -502,11 +497,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = MessageWindowLinks;
         Check<Seam>("MessageWindowLinks", std::array{SEAM_SLOT(ConnectChooser), SEAM_SLOT(SelectGroups)});
-    }
-    {
-        using Seam = ModuleTableHooks;
-        Check<Seam>("ModuleTableHooks",
-                    std::array{SEAM_SLOT(SaveMemberGridPosition), SEAM_SLOT(RestoreMemberGridPosition)});
     }
     {
         using Seam = OutlookConnectionLinks;

@@ -1,5 +1,4 @@
 #include "app/main_window_services.h"
-#include "database/data_module_connections.h"
 #include "database/member_lookup.h"
 #include "database/tables.h"
 #include "foundation/settings/database_settings.h"
@@ -38,7 +37,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectDataModuleServices();
         ConnectOpenListServices();
         ProvideMemberWindows();
         MemberEditorServices().CheckEnteredAddress = [](TSmtpAddress& address) { return !address.Address.isEmpty(); };
