@@ -49,9 +49,10 @@ class TPVVirtualImageList;
 // image lists of the view). How much is kept follows StoreType: pvtNormal keeps what it is given, pvtThumb reduces
 // it to the cell, pvtFastThumb keeps only the drawn thumbnail.
 //
-// Geometry. Cell sizes, borders and positions are logical pixels; the cells are drawn into a back buffer at the
-// screen's device pixel ratio, and thumbnails are made at that ratio. Cell positions follow from the index and the
-// grid (MViewCellPlace), and a paint walks only the cells the grid says may be visible.
+// Geometry. Cell sizes, borders and positions are logical pixels; the cells are painted straight into the window at
+// the screen's device pixel ratio (no back buffer: while an update lock is held the window keeps its last frame), and
+// thumbnails are made at that ratio. Cell positions follow from the index and the grid (MViewCellPlace), and a paint
+// walks only the cells the grid says may be visible.
 //
 // The list's changes reach the listeners of the bitmap-change notice (the multi-image input/output component) with
 // the last operation (insert, delete, swap) readable during the call.
