@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString all = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     const QString mask = all.left(static_cast<qsizetype>(split));
     const QString name = all.mid(static_cast<qsizetype>(split));
-    MatchesFileMask(name, mask);
-    if (!MatchesFileMask(name, QStringLiteral("*")) || !MatchesFileMask(name, QStringLiteral("*.*")))
+    MatchesFolderMask(name, mask);
+    if (!MatchesFolderMask(name, QStringLiteral("*")) || !MatchesFolderMask(name, QStringLiteral("*.*")))
         std::abort();
     bool ascii = !name.isEmpty();
     for (const QChar c : name)
         ascii = ascii && c.unicode() < 0x80 && c != u'*' && c != u'?';
-    if (ascii && !MatchesFileMask(name.toUpper(), name))
+    if (ascii && !MatchesFolderMask(name.toUpper(), name))
         std::abort();
     return 0;
 }

@@ -417,7 +417,7 @@ TEST_F(MViewFileLoadTest, ReadsReducedOnTheLoadersThreadAndCountsUnreadableFiles
     const QString full = Write("full.png", 300, 200, "PNG");
     const QString small = Write("small.png", 40, 30, "PNG");
     const QString dot = Write("dot.png", 1, 1, "PNG");
-    const QString damaged = WriteBytes("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture", 20));
+    const QString damaged = WriteBytes("damaged.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a picture"));
     const auto outcomes =
         LoadAll({ThumbJob(1, large, kMViewStoreThumb), ThumbJob(2, full, kMViewStoreThumb),
                  ThumbJob(3, small, kMViewStoreThumb), ThumbJob(4, dot, kMViewStoreThumb),

@@ -207,12 +207,21 @@ TEST(PictavoMViewScroll, BarsComeWithTheContentAndGoWithIt)
 void DragThumb(TPictavoMView& view, int dy, const std::function<void()>& during)
 {
     QScrollBar* bar = view.verticalScrollBar();
-    // The bar's own description of itself, which its style places the thumb by.
-    struct Bar : QScrollBar {
-        using QScrollBar::initStyleOption;
-    };
+    // The bar's description of itself, as the bar gives it to its style, which places the thumb by it.
     QStyleOptionSlider option;
-    static_cast<Bar*>(bar)->initStyleOption(&option);
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_None;
+    option.activeSubControls = QStyle::SC_None;
+    option.orientation = bar->orientation();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
     const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
     const QPoint start = thumb.center();
     QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
