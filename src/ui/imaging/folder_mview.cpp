@@ -701,12 +701,7 @@ bool TPictavoFolderMView::MoveFilesHere(const QStringList& files)
     const bool done = ShellMoveFileList(
         files, FirstFolder(), FileOperationOptions & pvioRenameOnCollision, FileOperationOptions & pvioShowConfirmation,
         FileOperationOptions & pvioShowProgress, FileOperationOptions & pvioVerboseErrors);
-    if (!m_autoRefresh) {
-        if (FileOperationOptions & pvioRenameOnCollision)
-            Refresh();
-        else
-            AddNewEntries(files);
-    }
+    TakeArrivedFiles(files);
     return done;
 }
 
@@ -718,13 +713,18 @@ bool TPictavoFolderMView::CopyFilesHere(const QStringList& files)
     const bool done = ShellCopyFileList(
         files, FirstFolder(), FileOperationOptions & pvioRenameOnCollision, FileOperationOptions & pvioShowConfirmation,
         FileOperationOptions & pvioShowProgress, FileOperationOptions & pvioVerboseErrors);
-    if (!m_autoRefresh) {
-        if (FileOperationOptions & pvioRenameOnCollision)
-            Refresh();
-        else
-            AddNewEntries(files);
-    }
+    TakeArrivedFiles(files);
     return done;
+}
+
+void TPictavoFolderMView::TakeArrivedFiles(const QStringList& files)
+{
+    if (m_autoRefresh)
+        return;
+    if (FileOperationOptions & pvioRenameOnCollision)
+        Refresh();
+    else
+        AddNewEntries(files);
 }
 
 void TPictavoFolderMView::AddNewEntries(const QStringList& files)

@@ -213,6 +213,9 @@ private:
     void NoteName(int index) const;
     void RebuildNames() const;
     void ResolveIndex(int& index) const;
+    /// After files were moved or copied here: without the watch, a renaming operation reads the folder again, any
+    /// other adds the names that now exist.
+    void TakeArrivedFiles(const QStringList& files);
     void AddNewEntries(const QStringList& files);
     void RemoveVanishedEntries(const QStringList& files);
     bool FilesDropped(TPVFileDragDrop& sender, const QStringList& files, Qt::DropAction effect) override;
