@@ -60,8 +60,8 @@ constexpr TPVVRect kEmptyPainted{2000000000, 2000000000, -2000000000, -200000000
 // The host of a picture's own pixels: corners unchanged at zoom 1, the whole picture visible.
 class PictureHost final : public TPVVDrawHost {
 public:
-    PictureHost(TPVBitmap& bitmap, TPVVectorObjects& objects, int dpiX, int dpiY)
-        : bitmap_(bitmap), objects_(objects), dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96)
+    PictureHost(TPVBitmap& bitmap, TPVVectorObjects& objects, int dpiX, int dpiY, TPVVDrawEvents* events)
+        : bitmap_(bitmap), objects_(objects), dpiX_(dpiX > 0 ? dpiX : 96), dpiY_(dpiY > 0 ? dpiY : 96), events_(events)
     {
     }
     QPoint ToDrawing(int, QPoint bitmap) override { return bitmap; }
@@ -73,8 +73,18 @@ public:
     double UnitFactorY(int unit) override { return Factors(unit).Y; }
     QString RulerText(double value, int unit) override { return MeasureValueText(value, unit, false, 2, 15); }
     QString AngleText(double degrees) override { return MeasureNumberText(degrees, 2, 15) + QChar(0x00B0); }
-    void BeforeDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
-    void AfterDrawObject(int, TPVBitmap&, TPVCanvas&, const TPVVRect&, bool, bool&) override {}
+    void BeforeDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
+                          bool& handled) override
+    {
+        if (events_)
+            events_->BeforeDrawObject(hobj, target, canvas, rect, drawingAlpha, handled);
+    }
+    void AfterDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
+                         bool& handled) override
+    {
+        if (events_)
+            events_->AfterDrawObject(hobj, target, canvas, rect, drawingAlpha, handled);
+    }
 
 private:
     TPVUnitFactors Factors(int unit) { return GetUnitFactors(unit, dpiX_, dpiY_, objects_.ScaleFactor); }
@@ -82,6 +92,7 @@ private:
     TPVVectorObjects& objects_;
     int dpiX_;
     int dpiY_;
+    TPVVDrawEvents* events_;
 };
 
 }  // namespace
@@ -1200,7 +1211,7 @@ void TPVVectorDrawer::DrawPolylinePoints(TPVCanvas& canvas)
 // ---- Into a picture ----
 
 void DrawObjectsToBitmap(TPVVectorObjects& objects, TPVBitmap& bitmap, int layer, int hobj,
-                         const TPVVDrawOptions& options)
+                         const TPVVDrawOptions& options, TPVVDrawEvents* events)
 {
     if (bitmap.IsEmpty())
         return;
@@ -1213,7 +1224,7 @@ void DrawObjectsToBitmap(TPVVectorObjects& objects, TPVBitmap& bitmap, int layer
         drawer.ZoomObjectsWidth = options.ZoomObjectsWidth;
         drawer.BitmapResampleFilter = options.BitmapResampleFilter;
         drawer.Supersampled = options.Antialias;
-        PictureHost host(bitmap, objects, options.DPIX, options.DPIY);
+        PictureHost host(bitmap, objects, options.DPIX, options.DPIY, events);
         if (hobj == kSelectedObjects) {
             for (int h : std::vector<int>(objects.Selection()))
                 drawer.DrawObjects(bitmap, host, true, layer, h, options.Antialias);

@@ -43,13 +43,30 @@ struct TPVVDrawOptions {
     int DPIY = 96;
 };
 
-/// Merges objects into the bitmap in its own pixels (bitmap coordinates, scale 1): every object of the layer in
-/// painting order (hobj -3) or the one object; layer -1 takes each object whatever its layer. The objects stay.
-void DrawObjectsToBitmap(TPVVectorObjects& objects, TPVBitmap& bitmap, int layer, int hobj,
-                         const TPVVDrawOptions& options);
+/// What the holder of the objects hears around the drawing of each object that shows, on screen and when objects
+/// are merged into a picture.
+class TPVVDrawEvents {
+public:
+    /// The target (the picture, or the temporary one), the canvas on it, the object's corners in drawing pixels and
+    /// whether the alpha is being drawn. A handled object is not drawn; the second call gets what the first one left.
+    virtual void BeforeDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect,
+                                  bool drawingAlpha, bool& handled) = 0;
+    virtual void AfterDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect,
+                                 bool drawingAlpha, bool& handled) = 0;
 
-/// Where objects are drawn: the conversions of each layer, the zoom, and the measurements' number texts.
-class TPVVDrawHost {
+protected:
+    ~TPVVDrawEvents() = default;
+};
+
+/// Merges objects into the bitmap in its own pixels (bitmap coordinates, scale 1): every object of the layer in
+/// painting order (hobj -3) or the one object; layer -1 takes each object whatever its layer. The objects stay. With
+/// events, each object drawn is announced to them as on screen.
+void DrawObjectsToBitmap(TPVVectorObjects& objects, TPVBitmap& bitmap, int layer, int hobj,
+                         const TPVVDrawOptions& options, TPVVDrawEvents* events = nullptr);
+
+/// Where objects are drawn: the conversions of each layer, the zoom, the measurements' number texts, and the events
+/// around each object.
+class TPVVDrawHost : public TPVVDrawEvents {
 public:
     /// A layer's bitmap pixel to a drawing pixel, and back.
     virtual QPoint ToDrawing(int layer, QPoint bitmap) = 0;
@@ -67,13 +84,6 @@ public:
     virtual QString RulerText(double value, int unit) = 0;
     /// The text of an angle's value: the number text and "°".
     virtual QString AngleText(double degrees) = 0;
-    /// Around the drawing of each object that shows: the target (the picture, or the temporary one), the canvas on
-    /// it, the object's corners in drawing pixels and whether the alpha is being drawn. A handled object is not drawn;
-    /// the second call gets what the first one left.
-    virtual void BeforeDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect,
-                                  bool drawingAlpha, bool& handled) = 0;
-    virtual void AfterDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect,
-                                 bool drawingAlpha, bool& handled) = 0;
 
 protected:
     ~TPVVDrawHost() = default;

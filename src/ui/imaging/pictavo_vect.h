@@ -195,7 +195,8 @@ public:
     QString MeasureText(double value, int unit, bool area) const;
     using DrawObjectEvent = std::function<void(TPictavoVect& sender, int hobj, TPVBitmap& target, TPVCanvas& canvas,
                                                const TPVVRect& rect, bool drawingAlpha, bool& handled)>;
-    /// Around the drawing of each object on screen; a handled object is not drawn by the view.
+    /// Around the drawing of each object, on screen and when merged into the pictures of the layers; a handled object
+    /// is not drawn by the view.
     DrawObjectEvent OnBeforeDrawObject;
     DrawObjectEvent OnAfterDrawObject;
     MeasureHintEvent OnMeasureHint;

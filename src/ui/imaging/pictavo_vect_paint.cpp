@@ -17,12 +17,37 @@
 // The drawing of the objects with the layers, the grips over them, fast drawing while a button is held, and the
 // measurement hint.
 
+namespace {
+
+/// The view's events around the drawing of each object, on screen and into its pictures.
+class ViewDrawEvents final : public TPVVDrawEvents {
+public:
+    explicit ViewDrawEvents(TPictavoVect& view) : view_(view) {}
+    void BeforeDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
+                          bool& handled) override
+    {
+        if (view_.OnBeforeDrawObject)
+            view_.OnBeforeDrawObject(view_, hobj, target, canvas, rect, drawingAlpha, handled);
+    }
+    void AfterDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
+                         bool& handled) override
+    {
+        if (view_.OnAfterDrawObject)
+            view_.OnAfterDrawObject(view_, hobj, target, canvas, rect, drawingAlpha, handled);
+    }
+
+private:
+    TPictavoVect& view_;
+};
+
+}  // namespace
+
 /// The view's conversions for a render: client pixels times the render's pixel ratio, less the origin of the part
 /// being drawn.
 class TPictavoVect::DrawHost final : public TPVVDrawHost {
 public:
     DrawHost(TPictavoVect& view, double ratio, QPoint origin, QSize size)
-        : view_(view), ratio_(ratio), origin_(origin), size_(size)
+        : view_(view), ratio_(ratio), origin_(origin), size_(size), events_(view)
     {
     }
     QPoint ToDrawing(int layer, QPoint bitmap) override
@@ -71,14 +96,12 @@ public:
     void BeforeDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
                           bool& handled) override
     {
-        if (view_.OnBeforeDrawObject)
-            view_.OnBeforeDrawObject(view_, hobj, target, canvas, rect, drawingAlpha, handled);
+        events_.BeforeDrawObject(hobj, target, canvas, rect, drawingAlpha, handled);
     }
     void AfterDrawObject(int hobj, TPVBitmap& target, TPVCanvas& canvas, const TPVVRect& rect, bool drawingAlpha,
                          bool& handled) override
     {
-        if (view_.OnAfterDrawObject)
-            view_.OnAfterDrawObject(view_, hobj, target, canvas, rect, drawingAlpha, handled);
+        events_.AfterDrawObject(hobj, target, canvas, rect, drawingAlpha, handled);
     }
 
 private:
@@ -99,6 +122,7 @@ private:
     QSize size_;
     int visibleLayer_ = -2;
     QRect visible_;
+    ViewDrawEvents events_;
 };
 
 TPictavoVect::SmoothDrawingUser::SmoothDrawingUser()
@@ -153,10 +177,12 @@ void TPictavoVect::CopyObjToBack(int hobj, bool antialias, bool make24Bit)
     options.BitmapResampleFilter = bitmapResampleFilter_;
     options.DPIX = DPIX();
     options.DPIY = DPIY();
+    // The holder hears of each object merged, as of each one drawn on screen.
+    ViewDrawEvents events(*this);
     TPVLayerList& layers = Layers();
     for (int i = 0; i < layers.Count(); ++i)
         if (TPVBitmap* bitmap = layers.Layer(i).Bitmap)
-            DrawObjectsToBitmap(objects_, *bitmap, i, hobj, options);
+            DrawObjectsToBitmap(objects_, *bitmap, i, hobj, options, &events);
     InvalidateRectDirty(viewport()->rect());
     ImageChange();
 }

@@ -401,6 +401,64 @@ TEST(PictavoVectDrawing, TheDrawEventsMayDrawAnObjectThemselves)
     EXPECT_EQ(shown.pixelColor(130, 50), QColor(255, 0, 0));
 }
 
+TEST(PictavoVectDrawing, MergingRaisesTheDrawEventsForEveryObjectItDraws)
+{
+    auto view = ShownView(200, 150);
+    const int mine = AddBox(*view, 20, 20, 80, 80);
+    const int other = AddBox(*view, 100, 20, 160, 80);
+    view->GetObj(mine)->BrushColor = view->GetObj(other)->BrushColor = 0x0000FF;
+    TPVBitmap& picture = *view->GetLayer(0).Bitmap;
+    struct Heard {
+        int Handle;
+        bool After;
+        bool Alpha;
+        bool OnThePicture;
+    };
+    std::vector<Heard> heard;
+    view->OnBeforeDrawObject = [&](TPictavoVect&, int hobj, TPVBitmap& target, TPVCanvas&, const TPVVRect& rect,
+                                   bool alpha, bool& handled) {
+        heard.push_back({hobj, false, alpha, &target == &picture});
+        // Corners in the target's pixels: the picture's own, or the temporary picture's.
+        if (&target == &picture) {
+            EXPECT_EQ(rect.Left, hobj == mine ? 20 : 100);
+        }
+        handled = hobj == mine;
+    };
+    view->OnAfterDrawObject = [&](TPictavoVect&, int hobj, TPVBitmap& target, TPVCanvas&, const TPVVRect&, bool alpha,
+                                  bool& handled) {
+        heard.push_back({hobj, true, alpha, &target == &picture});
+        EXPECT_EQ(handled, hobj == mine);
+    };
+    // Straight onto the picture: one pair of events for each object, in painting order.
+    view->CopyObjectsToBack(false, true);
+    ASSERT_EQ(heard.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(heard[i].Handle, i < 2 ? mine : other) << i;
+        EXPECT_EQ(heard[i].After, i % 2 == 1) << i;
+        EXPECT_FALSE(heard[i].Alpha) << i;
+        EXPECT_TRUE(heard[i].OnThePicture) << i;
+    }
+    // The handled object was left to the handler, which drew nothing.
+    EXPECT_EQ(picture.GetPixel24(50, 50).g, 255);
+    EXPECT_EQ(picture.GetPixel24(130, 50).g, 0);
+
+    // An object with a soft shadow is drawn twice through a temporary picture, once for its colours and once for its
+    // alpha, and the events come with each drawing.
+    picture.Fill(static_cast<double>(0xFFFFFF));
+    view->GetObj(other)->SoftShadow.Enabled = true;
+    heard.clear();
+    view->CopyObjectsToBack(true, true);
+    ASSERT_EQ(heard.size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(heard[i].Handle, i < 2 ? mine : other) << i;
+        EXPECT_EQ(heard[i].Alpha, i >= 4) << i;
+        EXPECT_EQ(heard[i].OnThePicture, i < 2) << i;
+    }
+    EXPECT_EQ(picture.GetPixel24(50, 50).g, 255);
+    EXPECT_EQ(picture.GetPixel24(130, 50).g, 0);
+    EXPECT_EQ(view->ObjectCount(), 2);
+}
+
 TEST(PictavoVectDrawing, HiddenObjectsKeepTheirGrips)
 {
     auto view = ShownView(200, 150);
