@@ -299,6 +299,9 @@ protected:
     /// After a scroll under the mouse the press point, the rubber end and the last polyline point keep their places
     /// on the picture, as the view's own points do.
     void OffsetMouseHistory(int dx, int dy) override;
+    /// While the mouse rests outside the picture, each step of the automatic scroll carries the creation, the grip
+    /// or the polyline point being dragged on to the picture under the mouse.
+    void AutoScrollDragTo(QPoint p, Qt::KeyboardModifiers modifiers) override;
 
     // ==== In-place editing (pictavo_vect_edit.cpp) ====
     /// Places and sizes the editor over the object being edited (zoom and scroll followed).
@@ -365,6 +368,10 @@ private:
     QPoint ClientToLayerBitmap(int layer, QPoint client);
     QPoint LayerBitmapToClient(int layer, QPoint bitmap);
     QPoint ClampToLayer(QPoint client, int layer);
+    /// What a move with the left button held does at the client point; scroll lets it scroll towards the mouse (the
+    /// automatic-scroll timer has scrolled already).
+    void DragObjectsTo(QPoint raw, Qt::KeyboardModifiers mods, bool scroll);
+    void ScrollTowardsMouse(bool scroll);
     void FinishPolyline();
     void SetRubber(TRubber rubber);
     TPVMouseInteractVt mouseInteractVt_ = 0;

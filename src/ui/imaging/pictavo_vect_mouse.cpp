@@ -687,161 +687,8 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
     if (leftDown_ && raw == pressPos_)
         return;
     lastMouse_ = raw;
-    const QPoint pos = leftDown_ ? ClampToLayer(raw, pressLayer_) : raw;
-    TPVVObject& d = objects_.DefaultObject();
     if (leftDown_) {
-        if (creationKind_ != pvokNONE && creationKind_ != pvokANGLE && creationKind_ != pvokPOLYLINE &&
-            !(d.Style & pvosSizeable)) {
-            moved_ = true;
-            AutoScrollToMouse();
-            pressPos_ = pos;
-            rubberEnd_ = pos;
-        } else if (creationKind_ != pvokNONE) {
-            moved_ = true;
-            AutoScrollToMouse();
-            switch (creationKind_) {
-            case pvokLINE:
-            case pvokLINELABEL: {
-                int x = pos.x(), y = pos.y();
-                if (snap)
-                    SnapLineAngle(pressPos_.x(), pressPos_.y(), x, y);
-                rubberEnd_ = QPoint(x, y);
-                SetRubber(TRubber::Line);
-                if (dragLen)
-                    RedrawMeasureHint(raw.x(), raw.y());
-                break;
-            }
-            case pvokBOX:
-            case pvokELLIPSE:
-            case pvokEXTENDED: {
-                QPoint end = pos;
-                if (snap) {
-                    const int dx = end.x() - pressPos_.x(), dy = end.y() - pressPos_.y();
-                    const int v = std::abs(dx) > std::abs(dy) ? dx : dy;
-                    end = pressPos_ + QPoint(v, v);
-                }
-                rubberEnd_ = end;
-                SetRubber(creationKind_ == pvokELLIPSE ? TRubber::Ellipse : TRubber::Box);
-                break;
-            }
-            case pvokBITMAP: {
-                QPoint end = pos;
-                TPVBitmap* picture = objects_.GetBitmapByIndex(d.BitmapIndex);
-                if (((mods & Qt::AltModifier) || d.KeepAspect) && picture && picture->GetWidth() > 0)
-                    end.setY(pressPos_.y() + RoundInt(static_cast<double>(end.x() - pressPos_.x()) *
-                                                      picture->GetHeight() / picture->GetWidth()));
-                rubberEnd_ = end;
-                SetRubber(TRubber::Box);
-                break;
-            }
-            case pvokTEXT:
-            case pvokMEMO:
-                rubberEnd_ = pos;
-                SetRubber(TRubber::Box);
-                break;
-            case pvokRULER: {
-                int x = pos.x(), y = pos.y();
-                if (snap)
-                    SnapLineAngle(pressPos_.x(), pressPos_.y(), x, y);
-                rubberEnd_ = QPoint(x, y);
-                SetRubber(TRubber::Ruler);
-                break;
-            }
-            case pvokPOLYLINE: {
-                const QPoint b = ClientToLayerBitmap(static_cast<int>(d.Layer), pos);
-                AddPolylinePoint(polylineHandle_, b.x(), b.y());
-                lastPolylinePoint_ = pos;
-                RepaintObjects();
-                break;
-            }
-            case pvokANGLE:
-                rubberEnd_ = pos;
-                RepaintObjects();
-                break;
-            default: break;
-            }
-        } else if (grip_ != 0) {
-            DoBeforeVectorialChanged();
-            moved_ = true;
-            AutoScrollToMouse();
-            QPoint p = raw;
-            TPVVObject* first = FirstSelected(objects_);
-            if (first && IsLineKind(first->Kind) && snap && (grip_ == 1 || grip_ == 2)) {
-                const int layer = static_cast<int>(first->Layer);
-                const QPoint other = grip_ == 1 ? QPoint(first->X2, first->Y2) : QPoint(first->X1, first->Y1);
-                const QPoint start = grip_ == 1 ? QPoint(first->DragStartRect.Left, first->DragStartRect.Top)
-                                                : QPoint(first->DragStartRect.Right, first->DragStartRect.Bottom);
-                const QPoint pressBitmap = ClientToLayerBitmap(layer, pressPos_);
-                QPoint target = ClientToLayerBitmap(layer, raw) - pressBitmap + start;
-                int tx = target.x(), ty = target.y();
-                SnapLineAngle(other.x(), other.y(), tx, ty);
-                p = LayerBitmapToClient(layer, QPoint(tx, ty) - start + pressBitmap);
-            }
-            const int tx = RoundInt((p.x() - pressPos_.x()) * 100.0 / ZoomX());
-            const int ty = RoundInt((p.y() - pressPos_.y()) * 100.0 / ZoomY());
-            const int stepX0 = tx - dragTotalX_, stepY0 = ty - dragTotalY_;
-            dragTotalX_ = tx;
-            dragTotalY_ = ty;
-            // Only where the objects were and where they go is drawn again.
-            const QRect before = SelectedObjectsRect();
-            for (int h : std::vector<int>(objects_.Selection())) {
-                TPVVObject* o = objects_.GetObj(h);
-                if (!o)
-                    continue;
-                int sx = stepX0, sy = stepY0;
-                const bool keep = (mods & Qt::AltModifier) || o->KeepAspect;
-                if (OnObjectMoveResize)
-                    OnObjectMoveResize(*this, h, grip_, sx, sy);
-                if (o->Style & pvosSizeable) {
-                    switch (grip_) {
-                    case 1: ResizeObj(h, sx, sy, 0, 0, keep, 1); break;
-                    case 2: ResizeObj(h, 0, 0, sx, sy, keep, 2); break;
-                    case 4: ResizeObj(h, 0, sy, sx, 0, keep, 4); break;
-                    case 5: ResizeObj(h, sx, 0, 0, sy, keep, 5); break;
-                    case 6: ResizeObj(h, sx, 0, 0, 0, keep, 6); break;
-                    case 7: ResizeObj(h, 0, 0, sx, 0, keep, 7); break;
-                    case 8: ResizeObj(h, 0, sy, 0, 0, keep, 8); break;
-                    case 9: ResizeObj(h, 0, 0, 0, sy, keep, 9); break;
-                    case 10:
-                    case 11:
-                    case 12:
-                        if (o->AnglePoints[grip_ - 10].x() != kAnglePointUnset)
-                            o->AnglePoints[grip_ - 10] += QPoint(sx, sy);
-                        break;
-                    default: break;
-                    }
-                }
-                if ((o->Style & pvosMovable) && grip_ == 3)
-                    MoveObj(h, sx, sy);
-            }
-            InvalidateRectDirty(before | SelectedObjectsRect());
-        } else if (pickedPoint_ >= 0) {
-            AutoScrollToMouse();
-            TPVVObject* o = FirstSelected(objects_);
-            if (o && pickedPoint_ < o->PointCount()) {
-                const int tx = RoundInt((pos.x() - pressPos_.x()) * 100.0 / ZoomX());
-                const int ty = RoundInt((pos.y() - pressPos_.y()) * 100.0 / ZoomY());
-                const QPointF s = PolylineScale(*o);
-                o->Points[static_cast<std::size_t>(pickedPoint_)] +=
-                    QPoint(RoundInt((tx - dragTotalX_) / (s.x() != 0 ? s.x() : 1)),
-                           RoundInt((ty - dragTotalY_) / (s.y() != 0 ? s.y() : 1)));
-                dragTotalX_ = tx;
-                dragTotalY_ = ty;
-                UpdatePolylineBounds(*o);
-                moved_ = true;
-                RepaintObjects();
-            }
-        } else if (mouseInteractVt_ & miObjectSelect) {
-            rubberEnd_ = raw;
-            SetRubber(TRubber::Box);
-            if (!(mods & Qt::ShiftModifier))
-                objects_.UnSelAllObjects();
-            const QPoint a = ClientToLayerBitmap(pressLayer_, pressPos_), b = ClientToLayerBitmap(pressLayer_, raw);
-            objects_.SelectObjectsInRect(kAllObjects, std::min(a.x(), b.x()), std::min(a.y(), b.y()),
-                                         std::max(a.x(), b.x()), std::max(a.y(), b.y()));
-            SelectionChanged();
-            RepaintObjects();
-        }
+        DragObjectsTo(raw, mods, true);
     } else {
         if (polylineHandle_ >= 0) {
             int x = raw.x(), y = raw.y();
@@ -919,6 +766,187 @@ void TPictavoVect::mouseMoveEvent(QMouseEvent* event)
         if (TPVVObject* now = objects_.GetObj(hoveredExtended_ >= 0 ? hoveredExtended_ : kNoObject))
             if (now->ExtendedObject)
                 now->ExtendedObject->MouseMove(mods, raw);
+    }
+}
+
+// ---- Dragging ----
+
+void TPictavoVect::ScrollTowardsMouse(bool scroll)
+{
+    if (!scroll)
+        return;
+    AutoScrollToMouse();
+    // While the mouse rests outside the picture the timer goes on scrolling, and the drag with it.
+    FollowMouseForScroll();
+}
+
+void TPictavoVect::AutoScrollDragTo(QPoint p, Qt::KeyboardModifiers modifiers)
+{
+    if (!leftDown_) {
+        TPictavoView::AutoScrollDragTo(p, modifiers);
+        return;
+    }
+    // The mouse rests where it was, over the part of the picture that the scroll brought there.
+    DragObjectsTo(p, modifiers, false);
+}
+
+void TPictavoVect::DragObjectsTo(QPoint raw, Qt::KeyboardModifiers mods, bool scroll)
+{
+    const bool dragLen = (mouseInteractVt_ & miDragLen) && creationKind_ == pvokLINE;
+    const bool snap = mods & (Qt::ControlModifier | Qt::AltModifier);
+    const QPoint pos = ClampToLayer(raw, pressLayer_);
+    TPVVObject& d = objects_.DefaultObject();
+    if (creationKind_ != pvokNONE && creationKind_ != pvokANGLE && creationKind_ != pvokPOLYLINE &&
+        !(d.Style & pvosSizeable)) {
+        moved_ = true;
+        ScrollTowardsMouse(scroll);
+        pressPos_ = pos;
+        rubberEnd_ = pos;
+    } else if (creationKind_ != pvokNONE) {
+        moved_ = true;
+        ScrollTowardsMouse(scroll);
+        switch (creationKind_) {
+        case pvokLINE:
+        case pvokLINELABEL: {
+            int x = pos.x(), y = pos.y();
+            if (snap)
+                SnapLineAngle(pressPos_.x(), pressPos_.y(), x, y);
+            rubberEnd_ = QPoint(x, y);
+            SetRubber(TRubber::Line);
+            if (dragLen)
+                RedrawMeasureHint(raw.x(), raw.y());
+            break;
+        }
+        case pvokBOX:
+        case pvokELLIPSE:
+        case pvokEXTENDED: {
+            QPoint end = pos;
+            if (snap) {
+                const int dx = end.x() - pressPos_.x(), dy = end.y() - pressPos_.y();
+                const int v = std::abs(dx) > std::abs(dy) ? dx : dy;
+                end = pressPos_ + QPoint(v, v);
+            }
+            rubberEnd_ = end;
+            SetRubber(creationKind_ == pvokELLIPSE ? TRubber::Ellipse : TRubber::Box);
+            break;
+        }
+        case pvokBITMAP: {
+            QPoint end = pos;
+            TPVBitmap* picture = objects_.GetBitmapByIndex(d.BitmapIndex);
+            if (((mods & Qt::AltModifier) || d.KeepAspect) && picture && picture->GetWidth() > 0)
+                end.setY(pressPos_.y() + RoundInt(static_cast<double>(end.x() - pressPos_.x()) * picture->GetHeight() /
+                                                  picture->GetWidth()));
+            rubberEnd_ = end;
+            SetRubber(TRubber::Box);
+            break;
+        }
+        case pvokTEXT:
+        case pvokMEMO:
+            rubberEnd_ = pos;
+            SetRubber(TRubber::Box);
+            break;
+        case pvokRULER: {
+            int x = pos.x(), y = pos.y();
+            if (snap)
+                SnapLineAngle(pressPos_.x(), pressPos_.y(), x, y);
+            rubberEnd_ = QPoint(x, y);
+            SetRubber(TRubber::Ruler);
+            break;
+        }
+        case pvokPOLYLINE: {
+            const QPoint b = ClientToLayerBitmap(static_cast<int>(d.Layer), pos);
+            AddPolylinePoint(polylineHandle_, b.x(), b.y());
+            lastPolylinePoint_ = pos;
+            RepaintObjects();
+            break;
+        }
+        case pvokANGLE:
+            rubberEnd_ = pos;
+            RepaintObjects();
+            break;
+        default: break;
+        }
+    } else if (grip_ != 0) {
+        DoBeforeVectorialChanged();
+        moved_ = true;
+        ScrollTowardsMouse(scroll);
+        QPoint p = raw;
+        TPVVObject* first = FirstSelected(objects_);
+        if (first && IsLineKind(first->Kind) && snap && (grip_ == 1 || grip_ == 2)) {
+            const int layer = static_cast<int>(first->Layer);
+            const QPoint other = grip_ == 1 ? QPoint(first->X2, first->Y2) : QPoint(first->X1, first->Y1);
+            const QPoint start = grip_ == 1 ? QPoint(first->DragStartRect.Left, first->DragStartRect.Top)
+                                            : QPoint(first->DragStartRect.Right, first->DragStartRect.Bottom);
+            const QPoint pressBitmap = ClientToLayerBitmap(layer, pressPos_);
+            QPoint target = ClientToLayerBitmap(layer, raw) - pressBitmap + start;
+            int tx = target.x(), ty = target.y();
+            SnapLineAngle(other.x(), other.y(), tx, ty);
+            p = LayerBitmapToClient(layer, QPoint(tx, ty) - start + pressBitmap);
+        }
+        const int tx = RoundInt((p.x() - pressPos_.x()) * 100.0 / ZoomX());
+        const int ty = RoundInt((p.y() - pressPos_.y()) * 100.0 / ZoomY());
+        const int stepX0 = tx - dragTotalX_, stepY0 = ty - dragTotalY_;
+        dragTotalX_ = tx;
+        dragTotalY_ = ty;
+        // Only where the objects were and where they go is drawn again.
+        const QRect before = SelectedObjectsRect();
+        for (int h : std::vector<int>(objects_.Selection())) {
+            TPVVObject* o = objects_.GetObj(h);
+            if (!o)
+                continue;
+            int sx = stepX0, sy = stepY0;
+            const bool keep = (mods & Qt::AltModifier) || o->KeepAspect;
+            if (OnObjectMoveResize)
+                OnObjectMoveResize(*this, h, grip_, sx, sy);
+            if (o->Style & pvosSizeable) {
+                switch (grip_) {
+                case 1: ResizeObj(h, sx, sy, 0, 0, keep, 1); break;
+                case 2: ResizeObj(h, 0, 0, sx, sy, keep, 2); break;
+                case 4: ResizeObj(h, 0, sy, sx, 0, keep, 4); break;
+                case 5: ResizeObj(h, sx, 0, 0, sy, keep, 5); break;
+                case 6: ResizeObj(h, sx, 0, 0, 0, keep, 6); break;
+                case 7: ResizeObj(h, 0, 0, sx, 0, keep, 7); break;
+                case 8: ResizeObj(h, 0, sy, 0, 0, keep, 8); break;
+                case 9: ResizeObj(h, 0, 0, 0, sy, keep, 9); break;
+                case 10:
+                case 11:
+                case 12:
+                    if (o->AnglePoints[grip_ - 10].x() != kAnglePointUnset)
+                        o->AnglePoints[grip_ - 10] += QPoint(sx, sy);
+                    break;
+                default: break;
+                }
+            }
+            if ((o->Style & pvosMovable) && grip_ == 3)
+                MoveObj(h, sx, sy);
+        }
+        InvalidateRectDirty(before | SelectedObjectsRect());
+    } else if (pickedPoint_ >= 0) {
+        ScrollTowardsMouse(scroll);
+        TPVVObject* o = FirstSelected(objects_);
+        if (o && pickedPoint_ < o->PointCount()) {
+            const int tx = RoundInt((pos.x() - pressPos_.x()) * 100.0 / ZoomX());
+            const int ty = RoundInt((pos.y() - pressPos_.y()) * 100.0 / ZoomY());
+            const QPointF s = PolylineScale(*o);
+            o->Points[static_cast<std::size_t>(pickedPoint_)] +=
+                QPoint(RoundInt((tx - dragTotalX_) / (s.x() != 0 ? s.x() : 1)),
+                       RoundInt((ty - dragTotalY_) / (s.y() != 0 ? s.y() : 1)));
+            dragTotalX_ = tx;
+            dragTotalY_ = ty;
+            UpdatePolylineBounds(*o);
+            moved_ = true;
+            RepaintObjects();
+        }
+    } else if (mouseInteractVt_ & miObjectSelect) {
+        rubberEnd_ = raw;
+        SetRubber(TRubber::Box);
+        if (!(mods & Qt::ShiftModifier))
+            objects_.UnSelAllObjects();
+        const QPoint a = ClientToLayerBitmap(pressLayer_, pressPos_), b = ClientToLayerBitmap(pressLayer_, raw);
+        objects_.SelectObjectsInRect(kAllObjects, std::min(a.x(), b.x()), std::min(a.y(), b.y()),
+                                     std::max(a.x(), b.x()), std::max(a.y(), b.y()));
+        SelectionChanged();
+        RepaintObjects();
     }
 }
 

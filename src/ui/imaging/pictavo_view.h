@@ -600,6 +600,13 @@ protected:
     virtual int LayerCursorAt(QPoint raw, Qt::KeyboardModifiers modifiers);
     /// The modes changed: the layers apply their rotations, or crop for rotating, as the new set asks.
     virtual void LayerModesChanged(TPVMouseInteract value);
+    /// Starts or stops the automatic-scroll timer by where the mouse is: it runs while a button is held with the mouse
+    /// outside the visible image.
+    void FollowMouseForScroll();
+    /// After each step of the timer's scroll the drag goes on at the client point where the mouse rests, which now
+    /// shows another part of the picture: the view's own drags take the point again. A view with drags of its own
+    /// carries those on.
+    virtual void AutoScrollDragTo(QPoint p, Qt::KeyboardModifiers modifiers);
 
 private:
     // ==== Core and geometry (pictavo_view.cpp) ====
@@ -806,8 +813,6 @@ private:
     /// What a move with a button held does at the client point (also after each automatic-scroll step).
     void DragTo(QPoint p, Qt::KeyboardModifiers modifiers);
     void AutoScrollStep();
-    /// Starts or stops the automatic-scroll timer by where the mouse is.
-    void FollowMouseForScroll();
     bool IsSelectionMode() const;
     QPoint LimitToLayer(QPoint p);
     QPoint LimitToVisible(QPoint p);

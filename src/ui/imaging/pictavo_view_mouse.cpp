@@ -202,13 +202,18 @@ void TPictavoView::AutoScrollStep()
         autoScrollTimer_->stop();
         return;
     }
+    AutoScrollDragTo(p, QApplication::keyboardModifiers());
+}
+
+void TPictavoView::AutoScrollDragTo(QPoint p, Qt::KeyboardModifiers modifiers)
+{
     // The drag goes on at the same place of the screen, which now shows another part of the picture.
     const bool switched = mouseBaseSwitched_;
     if (!switched)
         savedSelectionBase_ = SelectionBase;
     mouseBaseSwitched_ = true;
     SelectionBase = pvsbClientArea;
-    DragTo(p, QApplication::keyboardModifiers());
+    DragTo(p, modifiers);
     SelectionBase = savedSelectionBase_;
     mouseBaseSwitched_ = switched;
 }

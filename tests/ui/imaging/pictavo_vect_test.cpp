@@ -2,6 +2,7 @@
 // selected, resized by their grips, polylines built and edited point by point, texts and memos edited in place, the
 // objects drawn with their layers, fast drawing while a button is held, and the measurement hint.
 #include "imaging/bitmap.h"
+#include "tests/ui/support/window_driver.h"
 #include "ui/imaging/pictavo_vect.h"
 #include "ui/imaging/text_control_widget.h"
 
@@ -154,6 +155,47 @@ TEST(PictavoVectMouse, ABoxDraggedPastTheEdgeScrollsAndKeepsItsStartOnThePicture
     ASSERT_EQ(view->ObjectCount(), 1);
     EXPECT_EQ(Corners(*view, 0),
               (TPVVRect{pressed.x(), pressed.y(), view->ClientToBitmapX(319), view->ClientToBitmapY(150)}));
+}
+
+TEST(PictavoVectMouse, WhileTheMouseRestsPastTheEdgeTheScrollCarriesTheDragOnToThePictureUnderIt)
+{
+    auto view = ShownView();
+    WindowDriver window(*view);
+    view->SetZoom(200);  // the picture is twice the view's size: 320 pixels to scroll each way
+    view->SetMouseInteractVt(miPutBox);
+    QWidget* target = view->viewport();
+    const QPoint pressed(view->ClientToBitmapX(100), view->ClientToBitmapY(100));
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, {100, 100});
+    // One move past the right edge, then the mouse rests there with the button held.
+    Move(target, {360, 150}, Qt::LeftButton);
+    ASSERT_TRUE(window.WaitFor([&] { return view->ViewX() == 320; }, "the view scrolled to the picture's right end"));
+    EXPECT_TRUE(window.WaitFor([&] { return !view->AutoScrollTimer()->isActive(); }, "the scroll stopped at the end"));
+    // The rubber box keeps its start on the pressed point and ends on the picture's last column, under the mouse.
+    EXPECT_EQ(view->ClientToBitmapX(view->RubberStart().x()), pressed.x());
+    EXPECT_EQ(view->RubberEnd(), QPoint(319, 150));
+    EXPECT_EQ(view->ClientToBitmapX(view->RubberEnd().x()), 319);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, {360, 150});
+    ASSERT_EQ(view->ObjectCount(), 1);
+    EXPECT_EQ(Corners(*view, 0), (TPVVRect{pressed.x(), pressed.y(), 319, view->ClientToBitmapY(150)}));
+
+    // A grip dragged past the left edge: the box's corner follows the picture under the resting mouse.
+    view->SetMouseInteractVt(miObjectSelect);
+    view->UnSelAllObjects();
+    view->AddSelObject(0);
+    view->Update();
+    const TPVVRect before = Corners(*view, 0);
+    const QPoint grip(view->BitmapToClientX(before.Left), view->BitmapToClientY(before.Top));
+    ASSERT_EQ(view->FindGripAt(grip.x(), grip.y()), 1);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, grip);
+    Move(target, {-30, grip.y()}, Qt::LeftButton);
+    ASSERT_TRUE(window.WaitFor([&] { return view->ViewX() == 0; }, "the view scrolled to the picture's left end"));
+    EXPECT_TRUE(window.WaitFor([&] { return !view->AutoScrollTimer()->isActive(); }, "the scroll stopped at the end"));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, {-30, grip.y()});
+    const TPVVRect after = Corners(*view, 0);
+    // The mouse lies 30 client pixels, 15 picture pixels, left of the picture's first column.
+    EXPECT_EQ(after.Left, -15);
+    EXPECT_EQ(after.Top, before.Top);
+    EXPECT_EQ(after.Right, before.Right);
 }
 
 TEST(PictavoVectMouse, APressSelectsTheNearestObjectHoweverFar)
