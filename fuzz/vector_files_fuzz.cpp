@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Never freed: the fonts' caches live as long as the application, and the run ends without taking it down.
     static const DrawingProgram* program = new DrawingProgram;
     (void)program;
-    GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 20;
+    // A few bytes of either type may ask for a picture of any size up to the limit (a drawing's extent, a layer's
+    // display size), and each of its pixels is drawn or resampled, which under the fuzzer's instrumentation costs up
+    // to 30 microseconds: a million of them took half a minute. Pictures of 128 x 128 pixels reach every path.
+    GetGlobalSettings().MaxFilePixels = std::int64_t{1} << 14;
     if (size < 1)
         return 0;
     const int type = (data[0] & 1) != 0 ? kFileTypeLayersAndObjects : kFileTypeVectorObjects;
