@@ -133,18 +133,37 @@ QFont TPVVectorDrawer::FontFor(const TPVVObject& object, double zoom, int boxHei
     key.BoxHeight = key.HasRecord && key.Record.Height == 0 ? boxHeight : 0;
     key.PixelSize = pixelSize;
     key.Quality = object.FontQuality;
-    for (const auto& [cached, font] : fonts_)
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+        const FontKey& cached = fonts_[i].Key;
         if (cached.HasRecord == key.HasRecord && std::memcmp(&cached.Record, &key.Record, sizeof(LogFontW)) == 0 &&
             cached.Zoom == key.Zoom && cached.BoxHeight == key.BoxHeight && cached.PixelSize == key.PixelSize &&
-            cached.Quality == key.Quality)
-            return font;
+            cached.Quality == key.Quality) {
+            lastFont_ = i;
+            return fonts_[i].Font;
+        }
+    }
     QFont font = ObjectFont(object, zoom, boxHeight);
     if (pixelSize > 0)
         font.setPixelSize(pixelSize);
     if (fonts_.size() >= 16)
         fonts_.erase(fonts_.begin());
-    fonts_.emplace_back(key, font);
+    fonts_.push_back({key, font, {}});
+    lastFont_ = fonts_.size() - 1;
     return font;
+}
+
+QSize TPVVectorDrawer::LastFontTextExtent(const QString& text)
+{
+    KeptFont& kept = fonts_.at(lastFont_);
+    if (const auto found = kept.Extents.constFind(text); found != kept.Extents.constEnd())
+        return *found;
+    // Texts change as they are typed: the sizes of a font are forgotten now and then.
+    if (kept.Extents.size() >= 4096)
+        kept.Extents.clear();
+    const QFontMetrics metrics(kept.Font);
+    const QSize extent(metrics.horizontalAdvance(text), metrics.height());
+    kept.Extents.insert(text, extent);
+    return extent;
 }
 
 // ---- One drawing of one object ----
@@ -847,7 +866,10 @@ namespace {
 
 // Writes the text with its top left at (x, y), turned counter-clockwise by escapement tenths of a degree, clipped to
 // the rectangle when one is given.
-void TurnedText(TPVCanvas& canvas, int x, int y, int escapement, const QString& text, const QRect* clip = nullptr)
+// A text drawn from (x, y) turned by escapement, clipped to clip when given; extent, when given, is its size as the
+// canvas measures it, which spares measuring it again.
+void TurnedText(TPVCanvas& canvas, int x, int y, int escapement, const QString& text, const QRect* clip = nullptr,
+                const QSize* extent = nullptr)
 {
     RasterCanvas& raster = canvas.GetHandle();
     const QTransform before = raster.WorldTransform();
@@ -861,7 +883,12 @@ void TurnedText(TPVCanvas& canvas, int x, int y, int escapement, const QString& 
     raster.SetWorldTransform(turn * before);
     const BrushStyle brush = raster.Brush.Style;
     raster.Brush.Style = bsClear;
-    raster.TextOut(0, 0, text);
+    if (extent) {
+        raster.TextRect(0, 0, extent->width(), extent->height(), 0, 0, text, false);
+        raster.MoveTo(extent->width(), 0);
+    } else {
+        raster.TextOut(0, 0, text);
+    }
     raster.Brush.Style = brush;
     raster.SetWorldTransform(before);
     raster.SetClipRect(clipBefore);
@@ -1045,7 +1072,7 @@ void TPVVectorDrawer::DrawTextObject(Pass& pass)
     }
     const int escapement = o.Font ? o.Font->Escapement : 0;
     const double angle = escapement / 10.0;
-    const QSize size = c.TextExtent(text);
+    const QSize size = LastFontTextExtent(text);
     QRect area = box;
     if (o.AutoSize) {
         const QPoint corner = AutoSizeTextCorner(box.topLeft(), angle, size.width(), size.height());
@@ -1058,7 +1085,7 @@ void TPVVectorDrawer::DrawTextObject(Pass& pass)
                                           area.height() - 1, margin, o.TextFlip180);
     if (o.BrushStyle != bsClear || penShown)
         c.Rectangle(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
-    TurnedText(c, area.left() + offset.x(), area.top() + offset.y(), escapement, text, &area);
+    TurnedText(c, area.left() + offset.x(), area.top() + offset.y(), escapement, text, &area, &size);
     pass.TakeBox(area.left(), area.top(), area.right(), area.bottom());
 }
 

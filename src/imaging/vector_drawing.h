@@ -4,6 +4,7 @@
 #include "imaging/vector_objects.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -164,6 +165,9 @@ private:
     std::unique_ptr<TPVBitmap> tempAlpha_;
     /// The object's font as ObjectFont makes it, with another pixel size when one is given; the last few are kept.
     QFont FontFor(const TPVVObject& object, double zoom, int boxHeight, int pixelSize);
+    /// The width and height of a text in the font that FontFor gave last, as the canvas measures it; each text is
+    /// measured once in each kept font, since measuring shapes the whole text.
+    QSize LastFontTextExtent(const QString& text);
     struct FontKey {
         LogFontW Record;
         bool HasRecord = false;
@@ -172,7 +176,13 @@ private:
         int PixelSize = 0;
         std::uint8_t Quality = 0;
     };
-    std::vector<std::pair<FontKey, QFont>> fonts_;
+    struct KeptFont {
+        FontKey Key;
+        QFont Font;
+        QHash<QString, QSize> Extents;
+    };
+    std::vector<KeptFont> fonts_;
+    std::size_t lastFont_ = 0;
     std::unique_ptr<TPVBitmap> work_;
     /// The visible part of each layer in its bitmap pixels, for one DrawObjects.
     std::vector<std::pair<int, QRect>> visibleInBitmap_;
