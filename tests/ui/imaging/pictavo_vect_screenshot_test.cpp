@@ -1,6 +1,7 @@
 // Pictures of the vector view to look at: objects of every kind over a photograph, some selected with their grips,
-// some with soft shadows and a highlighter; the measurement hint; a text and a memo being edited in place. Each is
-// saved as a PNG in QUORVANE_SCREENSHOTS (or a scratch folder); run with QT_SCALE_FACTOR=2 for the doubled screen.
+// some with soft shadows and a highlighter; the measurement hint; a text and a memo being edited in place; a ruler
+// dragged out, and a box dragged past the edge while the view scrolls. Each is saved as a PNG in
+// QUORVANE_SCREENSHOTS (or a scratch folder); run with QT_SCALE_FACTOR=2 for the doubled screen.
 #include "imaging/bitmap.h"
 #include "imaging/colour_helpers.h"
 #include "ui/imaging/pictavo_vect.h"
@@ -293,6 +294,26 @@ TEST_F(VectorScreens, ARulerBeingDraggedOut)
     const int h = view->GetObjFromIndex(view->ObjectCount() - 1);
     EXPECT_EQ(view->GetObj(h)->Kind, pvokRULER);
     EXPECT_EQ(view->GetObj(h)->X2, 700);
+}
+
+TEST_F(VectorScreens, ABoxDraggedPastTheEdgeWhileTheViewScrolls)
+{
+    view->UnSelAllObjects();
+    const int objects = view->ObjectCount();
+    view->SetZoom(200);
+    view->SetViewXY(0, 0);
+    view->SetMouseInteractVt(miPutBox);
+    QWidget* target = view->viewport();
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, {500, 200});
+    // The mouse rests past the right edge with the button held: the view scrolls and the box grows with it.
+    const QPointF outside(800, 300);
+    QMouseEvent move(QEvent::MouseMove, outside, target->mapToGlobal(outside), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->ViewX() >= 200; }));
+    ASSERT_TRUE(Grab().save(Shot("vector_view_box_drag_scrolling")));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, {800, 300});
+    EXPECT_EQ(view->ObjectCount(), objects + 1);
 }
 
 }  // namespace
