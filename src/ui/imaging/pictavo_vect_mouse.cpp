@@ -782,12 +782,11 @@ void TPictavoVect::ScrollTowardsMouse(bool scroll)
 
 void TPictavoVect::AutoScrollDragTo(QPoint p, Qt::KeyboardModifiers modifiers)
 {
-    if (!leftDown_) {
-        TPictavoView::AutoScrollDragTo(p, modifiers);
-        return;
-    }
+    // The view's own drags (the selections that the measuring items measure) go on as in any view.
+    TPictavoView::AutoScrollDragTo(p, modifiers);
     // The mouse rests where it was, over the part of the picture that the scroll brought there.
-    DragObjectsTo(p, modifiers, false);
+    if (leftDown_ && (creationKind_ != pvokNONE || grip_ != 0 || pickedPoint_ >= 0))
+        DragObjectsTo(p, modifiers, false);
 }
 
 void TPictavoVect::DragObjectsTo(QPoint raw, Qt::KeyboardModifiers mods, bool scroll)

@@ -196,6 +196,19 @@ TEST(PictavoVectMouse, WhileTheMouseRestsPastTheEdgeTheScrollCarriesTheDragOnToT
     EXPECT_EQ(after.Left, -15);
     EXPECT_EQ(after.Top, before.Top);
     EXPECT_EQ(after.Right, before.Right);
+
+    // The view's own selection, which the area item measures, goes on growing as in any view.
+    view->SetMouseInteractVt(miArea);
+    view->SetMouseInteract(miSelect);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, {100, 100});
+    Move(target, {200, 150}, Qt::LeftButton);
+    Move(target, {360, 150}, Qt::LeftButton);
+    ASSERT_TRUE(window.WaitFor([&] { return view->ViewX() == 320; }, "the view scrolled to the picture's right end"));
+    // Before the release, the rectangle reaches the picture's last column under the mouse.
+    EXPECT_EQ(view->GetSelectionLeft(), 50);
+    EXPECT_EQ(view->GetSelectionRight(), 319);
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, {360, 150});
+    EXPECT_EQ(view->ObjectCount(), 1);
 }
 
 TEST(PictavoVectMouse, APressSelectsTheNearestObjectHoweverFar)
