@@ -4,6 +4,7 @@
 #include "imaging/number_helpers.h"
 
 #include <QPolygonF>
+#include <QRect>
 #include <QTransform>
 
 #include <algorithm>
@@ -55,6 +56,8 @@ constexpr double kEdgeMargin = 1e-7;
 constexpr double kWidestMargin = 1.0 / 512;
 // Positions farther out than this are not stepped in fixed point.
 constexpr double kFarthest = 1 << 30;
+// The width of the strips of target columns that are drawn one after another.
+constexpr int kStripWidth = 64;
 
 // One target row of the mapping. Along a row the two numerators and the denominator are linear in x, so a source
 // coordinate is a smooth curve in x: over a run of up to 64 columns it is stepped as the quadratic through the
@@ -84,6 +87,12 @@ public:
         slackY_ = 1e-9 * (termsY + height * termsW);
         // Divided by w, that rounding stays far below the margin while w is above this; a pixel of a smaller w is
         // computed the defined way.
+        // A coordinate is the integral of k / w², k = a × bw − b × aw; its third derivative is 6 aw² k / w⁴, and a
+        // quadratic through three evenly spaced points strays from the curve by at most that times length³ / 124.7.
+        const double eps = std::numeric_limits<double>::epsilon();
+        const double kx = std::abs(ax_ * bw_ - bx_ * aw_) + 4 * eps * (std::abs(ax_ * bw_) + std::abs(bx_ * aw_));
+        const double ky = std::abs(ay_ * bw_ - by_ * aw_) + 4 * eps * (std::abs(ay_ * bw_) + std::abs(by_ * aw_));
+        curve_ = 6 * aw_ * aw_ * std::max(kx, ky);
         smallestW_ = 256 * std::numeric_limits<double>::epsilon() *
                      std::max(termsX + (width + 1) * termsW, termsY + (height + 1) * termsW) / kEdgeMargin;
     }
@@ -208,7 +217,9 @@ private:
         const double half = length / 2.0;
         const double c = (end - 2 * middle + start) / (2 * half * half);
         const double b = (middle - start) / half - c * half;
-        return {std::llround(start * kOne), std::llround((b + c) * kOne), std::llround(2 * c * kOne)};
+        // Truncated: each is within one unit of the fixed point.
+        return {static_cast<std::int64_t>(start * kOne), static_cast<std::int64_t>((b + c) * kOne),
+                static_cast<std::int64_t>(2 * c * kOne)};
     }
 
     // Fits the run of length columns from x: false when its denominator comes too near 0, its positions lie too far
@@ -232,16 +243,11 @@ private:
         if ((w[0] > 0) != (w[2] > 0))
             return false;
         const double smallest = std::min(std::abs(w[0]), std::abs(w[2]));
-        // A coordinate is k / w² integrated, k = a × bw − b × aw; its third derivative is 6 aw² k / w⁴, and a
-        // quadratic through three evenly spaced points strays from the curve by at most that times length³ / 124.7.
-        const double eps = std::numeric_limits<double>::epsilon();
-        const double kx = std::abs(ax_ * bw_ - bx_ * aw_) + 4 * eps * (std::abs(ax_ * bw_) + std::abs(bx_ * aw_));
-        const double ky = std::abs(ay_ * bw_ - by_ * aw_) + 4 * eps * (std::abs(ay_ * bw_) + std::abs(by_ * aw_));
-        const double third = 6 * aw_ * aw_ * std::max(kx, ky) / (smallest * smallest * smallest * smallest);
+        const double third = curve_ / (smallest * smallest * smallest * smallest);
         const double cube = static_cast<double>(length) * length * length;
-        // The curve's error, the rounding of the positions and of the differences, and the fixed point's rounding,
+        // The curve's error, the rounding of the positions and of the differences, and the fixed point's truncation,
         // which grows with the square of the steps.
-        const double error = third * cube / 120 + 2 * kEdgeMargin + (1.0 + length + 1.0 * length * length) / kOne;
+        const double error = third * cube / 120 + 2 * kEdgeMargin + 2 * (1.0 + length + 1.0 * length * length) / kOne;
         if (!(error < kWidestMargin))
             return false;
         r.x = Quadratic(fx[0], fx[1], fx[2], length);
@@ -294,27 +300,29 @@ private:
     double ax_, bx_, ay_, by_, aw_, bw_;
     double slackX_, slackY_;
     double smallestW_;
+    double curve_;  ///< 6 aw² k of the coordinate with the larger k
 };
 
-// The rows of a picture in a table made once. A file-stored or virtual picture's row pointer lasts only until the
-// next fetch, so its rows are read once into a copy of their own.
+// The rows of a rectangle of a picture in a table made once, each entry at the rectangle's left column. A file-stored
+// or virtual picture's row pointer lasts only until the next fetch, so its rows are read once into a copy of their
+// own.
 class RowTable {
 public:
-    RowTable(TPVBitmap& bitmap, int bytesPerRow)
+    RowTable(TPVBitmap& bitmap, const QRect& rect, int bytesPerPixel)
     {
-        const int height = bitmap.GetHeight();
-        table_.resize(static_cast<std::size_t>(height));
+        table_.resize(static_cast<std::size_t>(rect.height()));
+        const std::size_t offset = static_cast<std::size_t>(rect.x()) * bytesPerPixel;
         const bool fileRows = bitmap.Location() == pvFile && bitmap.FileBuffer().IsAllocated();
         if (!bitmap.IsVirtual() && !fileRows) {
-            for (int y = 0; y < height; ++y)
-                table_[static_cast<std::size_t>(y)] = bitmap.Scanline(y);
+            for (int y = 0; y < rect.height(); ++y)
+                table_[static_cast<std::size_t>(y)] = bitmap.Scanline(rect.y() + y) + offset;
             return;
         }
-        const std::size_t rowBytes = static_cast<std::size_t>(bytesPerRow);
-        copy_.resize(rowBytes * static_cast<std::size_t>(height));
-        for (int y = 0; y < height; ++y) {
+        const std::size_t rowBytes = static_cast<std::size_t>(rect.width()) * bytesPerPixel;
+        copy_.resize(rowBytes * static_cast<std::size_t>(rect.height()));
+        for (int y = 0; y < rect.height(); ++y) {
             std::uint8_t* row = copy_.data() + rowBytes * static_cast<std::size_t>(y);
-            std::memcpy(row, bitmap.Scanline(y), rowBytes);
+            std::memcpy(row, bitmap.Scanline(rect.y() + y) + offset, rowBytes);
             table_[static_cast<std::size_t>(y)] = row;
         }
     }
@@ -328,7 +336,9 @@ private:
 
 // Gathers the source pixels of a span, three bytes each, and their weights (0 to 255) three times each, for
 // BlendWeighted; the weights of the columns that show no source pixel must be 0 beforehand. Weight gives a pixel's
-// weight from its source row and alpha.
+// weight from its source row and alpha. The columns come in order, and each pixel is moved as four bytes, the fourth
+// overwritten by the next column: both buffers hold a byte beyond the span. The source's last column is read as three
+// bytes, since its fourth may lie past the picture's memory.
 template <class Weight>
 struct Gathering {
     const std::uint8_t* const* pixelRows;
@@ -336,6 +346,7 @@ struct Gathering {
     std::uint8_t* gathered;
     std::uint8_t* weights;
     int from;
+    int lastColumn;
     Weight weight;
 
     [[gnu::always_inline]] void operator()(int x, int px, int py) const
@@ -343,10 +354,21 @@ struct Gathering {
         const std::uint8_t* s = pixelRows[py] + 3 * static_cast<std::size_t>(px);
         const int sa = alphaRows[py][px];
         const std::size_t i = 3 * static_cast<std::size_t>(x - from);
-        gathered[i] = s[0];
-        gathered[i + 1] = s[1];
-        gathered[i + 2] = s[2];
-        weights[i] = weights[i + 1] = weights[i + 2] = static_cast<std::uint8_t>(weight(py, sa));
+        if (px < lastColumn) {
+            std::memcpy(gathered + i, s, 4);
+        } else {
+            gathered[i] = s[0];
+            gathered[i + 1] = s[1];
+            gathered[i + 2] = s[2];
+        }
+        // The fourth byte is 0, the weight of a next column that shows nothing.
+        const std::uint32_t a = static_cast<std::uint32_t>(weight(py, sa)) * 0x010101u;
+        std::uint8_t bytes[4];
+        bytes[0] = static_cast<std::uint8_t>(a);
+        bytes[1] = static_cast<std::uint8_t>(a >> 8);
+        bytes[2] = static_cast<std::uint8_t>(a >> 16);
+        bytes[3] = 0;
+        std::memcpy(weights + i, bytes, 4);
     }
 };
 
@@ -380,7 +402,15 @@ void BlendWeighted(std::uint8_t* t, const std::uint8_t* s, const std::uint8_t* w
 void DrawProjected(TPVBitmap& source, TPVBitmap& target, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3,
                    int low, int high, bool blend, int opacity)
 {
-    if (source.GetPixelFormat() != pv24RGB || target.GetPixelFormat() != pv24RGB || source.IsEmpty() ||
+    DrawProjected(source, QRect(0, 0, source.GetWidth(), source.GetHeight()), target, x0, y0, x1, y1, x2, y2, x3, y3,
+                  low, high, blend, opacity);
+}
+
+void DrawProjected(TPVBitmap& source, QRect sourceRect, TPVBitmap& target, int x0, int y0, int x1, int y1, int x2,
+                   int y2, int x3, int y3, int low, int high, bool blend, int opacity)
+{
+    sourceRect = sourceRect.intersected(QRect(0, 0, source.GetWidth(), source.GetHeight()));
+    if (source.GetPixelFormat() != pv24RGB || target.GetPixelFormat() != pv24RGB || sourceRect.isEmpty() ||
         target.IsEmpty())
         return;
     const int maxX = std::max({x0, x1, x2, x3});
@@ -396,8 +426,8 @@ void DrawProjected(TPVBitmap& source, TPVBitmap& target, int x0, int y0, int x1,
         return;
     // The adjoint maps the normalised quadrilateral back onto the unit square, up to the projective scale.
     const QTransform back = forward.adjoint();
-    const int sourceWidth = source.GetWidth();
-    const int sourceHeight = source.GetHeight();
+    const int sourceWidth = sourceRect.width();
+    const int sourceHeight = sourceRect.height();
     const BackMapping mapping{back.m11(), back.m21(), back.m31(), back.m12(), back.m22(),  back.m32(),  back.m13(),
                               back.m23(), back.m33(), mx,         my,         sourceWidth, sourceHeight};
 
@@ -407,8 +437,8 @@ void DrawProjected(TPVBitmap& source, TPVBitmap& target, int x0, int y0, int x1,
     TPVBitmap* targetAlpha = blend ? nullptr : target.GetAlphaChannel();
     if (!sourceAlpha || (!blend && !targetAlpha))
         return;
-    const RowTable pixels(source, 3 * sourceWidth);
-    const RowTable alphas(*sourceAlpha, sourceWidth);
+    const RowTable pixels(source, sourceRect, 3);
+    const RowTable alphas(*sourceAlpha, sourceRect, 1);
     const std::uint8_t* const* pixelRows = pixels.Rows();
     const std::uint8_t* const* alphaRows = alphas.Rows();
     // The fade of each source row: its ramp for blending, its share for copying.
@@ -432,55 +462,75 @@ void DrawProjected(TPVBitmap& source, TPVBitmap& target, int x0, int y0, int x1,
     std::array<std::array<int, 2>, 3> spans{};
     // For blending, a span's gathered source pixels and their weights.
     const std::size_t most = firstX <= lastX ? static_cast<std::size_t>(lastX - firstX + 1) : 0;
-    std::vector<std::uint8_t> gathered(blend ? 3 * most : 0), weights(gathered.size());
+    std::vector<std::uint8_t> gathered(blend ? 3 * most + 1 : 0), weights(gathered.size());
+    // Each row's mapping and spans, made once.
+    std::vector<SteppedRow> mappedRows;
+    std::vector<std::array<std::array<int, 2>, 3>> rowSpans;
+    std::vector<int> spanCounts;
     for (int y = firstY; y <= lastY && firstX <= lastX; ++y) {
-        const SteppedRow row(mapping, y, firstX, lastX);
-        const int spanCount = row.Spans(firstX, lastX, spans);
-        if (spanCount == 0)
-            continue;
-        std::uint8_t* out = target.Scanline(y);
-        std::uint8_t* outAlpha = targetAlpha ? targetAlpha->Scanline(y) : nullptr;
-        for (int k = 0; k < spanCount; ++k) {
-            const int from = spans[k][0], to = spans[k][1], n = to - from + 1;
-            if (blend) {
-                // The source pixels and their weights are gathered along the span, then blended onto it at once.
-                std::memset(weights.data(), 0, 3 * static_cast<std::size_t>(n));
-                if (fading) {
-                    const auto weight = [&](int py, int sa) {
-                        const int r = ramp[static_cast<std::size_t>(py)];
-                        return std::clamp(IntClamp(std::min({topDown ? 255 - r : r, sa, opacity}), low, high), 0, 255);
-                    };
-                    row.Walk(from, to,
-                             Gathering<decltype(weight)>{pixelRows, alphaRows, gathered.data(), weights.data(), from,
-                                                         weight});
-                } else {
-                    const auto weight = [opacity](int, int sa) { return std::clamp(std::min(opacity, sa), 0, 255); };
-                    row.Walk(from, to,
-                             Gathering<decltype(weight)>{pixelRows, alphaRows, gathered.data(), weights.data(), from,
-                                                         weight});
-                }
-                BlendWeighted(out + 3 * static_cast<std::size_t>(from), gathered.data(), weights.data(), 3 * n);
-                continue;
-            }
-            row.Walk(from, to, [&](int x, int px, int py) {
-                const std::uint8_t* s = pixelRows[py] + 3 * static_cast<std::size_t>(px);
-                const int sa = alphaRows[py][px];
-                std::uint8_t* t = out + 3 * static_cast<std::size_t>(x);
-                t[0] = s[0];
-                t[1] = s[1];
-                t[2] = s[2];
-                int a;
-                if (fading) {
-                    const double share = shares[static_cast<std::size_t>(py)];
-                    a = IntClamp(std::min({static_cast<int>(share * sa), sa, opacity}), low, high);
-                } else {
-                    a = std::min(sa, opacity);
-                }
-                outAlpha[x] = static_cast<std::uint8_t>(std::clamp(a, 0, 255));
-                wroteTranslucent = wroteTranslucent || outAlpha[x] != 255;
-            });
-        }
+        mappedRows.emplace_back(mapping, y, firstX, lastX);
+        spanCounts.push_back(mappedRows.back().Spans(firstX, lastX, spans));
+        rowSpans.push_back(spans);
     }
+    // The target is drawn in strips of columns, each from its top row down: along a row of a strong perspective the
+    // source rows change every few columns, and a strip keeps the source rows it reads near each other.
+    for (int strip = firstX; strip <= lastX; strip += kStripWidth)
+        for (int y = firstY; y <= lastY; ++y) {
+            const std::size_t index = static_cast<std::size_t>(y - firstY);
+            const SteppedRow& row = mappedRows[index];
+            const int spanCount = spanCounts[index];
+            if (spanCount == 0)
+                continue;
+            std::uint8_t* out = target.Scanline(y);
+            std::uint8_t* outAlpha = targetAlpha ? targetAlpha->Scanline(y) : nullptr;
+            for (int k = 0; k < spanCount; ++k) {
+                const int from = std::max(rowSpans[index][k][0], strip);
+                const int to = std::min(rowSpans[index][k][1], strip + kStripWidth - 1);
+                if (from > to)
+                    continue;
+                const int n = to - from + 1;
+                if (blend) {
+                    // The source pixels and their weights are gathered along the span, then blended onto it at once.
+                    std::memset(weights.data(), 0, 3 * static_cast<std::size_t>(n));
+                    if (fading) {
+                        const auto weight = [&](int py, int sa) {
+                            const int r = ramp[static_cast<std::size_t>(py)];
+                            return std::clamp(IntClamp(std::min({topDown ? 255 - r : r, sa, opacity}), low, high), 0,
+                                              255);
+                        };
+                        row.Walk(from, to,
+                                 Gathering<decltype(weight)>{pixelRows, alphaRows, gathered.data(), weights.data(),
+                                                             from, sourceWidth - 1, weight});
+                    } else {
+                        const auto weight = [opacity](int, int sa) {
+                            return std::clamp(std::min(opacity, sa), 0, 255);
+                        };
+                        row.Walk(from, to,
+                                 Gathering<decltype(weight)>{pixelRows, alphaRows, gathered.data(), weights.data(),
+                                                             from, sourceWidth - 1, weight});
+                    }
+                    BlendWeighted(out + 3 * static_cast<std::size_t>(from), gathered.data(), weights.data(), 3 * n);
+                    continue;
+                }
+                row.Walk(from, to, [&](int x, int px, int py) {
+                    const std::uint8_t* s = pixelRows[py] + 3 * static_cast<std::size_t>(px);
+                    const int sa = alphaRows[py][px];
+                    std::uint8_t* t = out + 3 * static_cast<std::size_t>(x);
+                    t[0] = s[0];
+                    t[1] = s[1];
+                    t[2] = s[2];
+                    int a;
+                    if (fading) {
+                        const double share = shares[static_cast<std::size_t>(py)];
+                        a = IntClamp(std::min({static_cast<int>(share * sa), sa, opacity}), low, high);
+                    } else {
+                        a = std::min(sa, opacity);
+                    }
+                    outAlpha[x] = static_cast<std::uint8_t>(std::clamp(a, 0, 255));
+                    wroteTranslucent = wroteTranslucent || outAlpha[x] != 255;
+                });
+            }
+        }
     if (targetAlpha && (fading || wroteTranslucent))
         targetAlpha->Full = false;
 }

@@ -250,14 +250,10 @@ void FillBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour)
     int sx = x, sy = y;
     if (!Clip(x, y, sx, sy, w, h, dest.GetWidth(), dest.GetHeight(), dest.GetWidth(), dest.GetHeight()))
         return;
-    for (int row = y; row < y + h; ++row) {
-        std::uint8_t* p = dest.Scanline(row) + 3 * x;
-        for (int i = 0; i < w; ++i, p += 3) {
-            p[0] = colour.b;
-            p[1] = colour.g;
-            p[2] = colour.r;
-        }
-    }
+    // One row of the colour, copied into every row of the block.
+    const std::vector<std::uint8_t> filled = ColourRow(colour, w);
+    for (int row = y; row < y + h; ++row)
+        std::memcpy(dest.Scanline(row) + 3 * x, filled.data(), filled.size());
 }
 
 void WashBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour, int opacity)
