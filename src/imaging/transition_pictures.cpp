@@ -215,26 +215,52 @@ bool StretchRows(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& sou
     const int y0 = std::max(dy, 0), y1 = std::min(dy + dh, dest.GetHeight());
     if (x0 >= x1 || y0 >= y1)
         return true;
-    // A picture stretched into itself reads from a copy of its rows.
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.GetWidth());
+    const double scale = static_cast<double>(sh) / dh;
+    struct RowTap {
+        int first, second, weight;
+    };
+    std::vector<RowTap> taps(static_cast<std::size_t>(y1 - y0));
+    for (int y = y0; y < y1; ++y) {
+        const double v = std::clamp(sy + (y + 0.5 - dy) * scale - 0.5, static_cast<double>(sy), sy + sh - 1.0);
+        const int first = static_cast<int>(v);
+        const int weight = std::min(1024, static_cast<int>((v - first) * 1024 + 0.5));
+        taps[static_cast<std::size_t>(y - y0)] = {first, std::min(first + 1, sy + sh - 1), weight};
+    }
+    // A picture stretched into itself over the same columns needs no copy when, taken from the top down, each row
+    // reads only rows not yet written (or itself), or likewise from the bottom up; otherwise it reads from a copy of
+    // its rows.
+    bool upwards = false;
     std::vector<std::uint8_t> copy;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.GetWidth());
     if (&dest == &source) {
-        copy.resize(rowBytes * static_cast<std::size_t>(sh));
-        for (int y = 0; y < sh; ++y)
-            std::memcpy(copy.data() + rowBytes * static_cast<std::size_t>(y), source.Scanline(sy + y), rowBytes);
+        bool fromTop = sx == dx, fromBottom = sx == dx;
+        for (int y = y0; y < y1; ++y) {
+            const RowTap& t = taps[static_cast<std::size_t>(y - y0)];
+            fromTop = fromTop && t.first >= y;
+            fromBottom = fromBottom && t.second <= y;
+        }
+        upwards = !fromTop && fromBottom;
+        if (!fromTop && !fromBottom) {
+            copy.resize(rowBytes * static_cast<std::size_t>(sh));
+            for (int y = 0; y < sh; ++y)
+                std::memcpy(copy.data() + rowBytes * static_cast<std::size_t>(y), source.Scanline(sy + y), rowBytes);
+        }
     }
     auto row = [&](int y) -> const std::uint8_t* {
         return copy.empty() ? source.Scanline(y) : copy.data() + rowBytes * static_cast<std::size_t>(y - sy);
     };
     const int from = 3 * (sx + (x0 - dx));
     const int bytes = 3 * (x1 - x0);
-    const double scale = static_cast<double>(sh) / dh;
-    for (int y = y0; y < y1; ++y) {
-        const double v = std::clamp(sy + (y + 0.5 - dy) * scale - 0.5, static_cast<double>(sy), sy + sh - 1.0);
-        const int first = static_cast<int>(v);
-        const int weight = std::min(1024, static_cast<int>((v - first) * 1024 + 0.5));
-        const int second = std::min(first + 1, sy + sh - 1);
-        BlendBytes(row(first) + from, row(second) + from, dest.Scanline(y) + 3 * x0, bytes, weight);
+    auto draw = [&](int y) {
+        const RowTap& t = taps[static_cast<std::size_t>(y - y0)];
+        BlendBytes(row(t.first) + from, row(t.second) + from, dest.Scanline(y) + 3 * x0, bytes, t.weight);
+    };
+    if (upwards) {
+        for (int y = y1 - 1; y >= y0; --y)
+            draw(y);
+    } else {
+        for (int y = y0; y < y1; ++y)
+            draw(y);
     }
     return true;
 }
