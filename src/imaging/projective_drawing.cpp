@@ -48,8 +48,8 @@ struct BackMapping {
     }
 };
 
-// How far a stepped source position may lie from the defined one, in source pixels. A stepped position nearer than
-// this to a pixel edge goes to BackMapping::Sample, so that both always pick the same pixel.
+// How far a source position computed with one reciprocal a column may lie from the defined one, in source pixels. A
+// position nearer than this to a pixel edge goes to BackMapping::Sample, so that both always pick the same pixel.
 constexpr double kEdgeMargin = 1e-7;
 // The widest such distance that a run of stepped positions may need: wider, and too many pixels would be computed the
 // defined way.
@@ -85,14 +85,14 @@ public:
         const double termsW = std::abs(aw_) * reach + std::abs(m.H * v) + std::abs(m.I);
         slackX_ = 1e-9 * (termsX + width * termsW);
         slackY_ = 1e-9 * (termsY + height * termsW);
-        // Divided by w, that rounding stays far below the margin while w is above this; a pixel of a smaller w is
-        // computed the defined way.
         // A coordinate is the integral of k / w², k = a × bw − b × aw; its third derivative is 6 aw² k / w⁴, and a
         // quadratic through three evenly spaced points strays from the curve by at most that times length³ / 124.7.
         const double eps = std::numeric_limits<double>::epsilon();
         const double kx = std::abs(ax_ * bw_ - bx_ * aw_) + 4 * eps * (std::abs(ax_ * bw_) + std::abs(bx_ * aw_));
         const double ky = std::abs(ay_ * bw_ - by_ * aw_) + 4 * eps * (std::abs(ay_ * bw_) + std::abs(by_ * aw_));
         curve_ = 6 * aw_ * aw_ * std::max(kx, ky);
+        // Divided by w, that rounding stays far below the margin while w is above this; a pixel of a smaller w is
+        // computed the defined way.
         smallestW_ = 256 * std::numeric_limits<double>::epsilon() *
                      std::max(termsX + (width + 1) * termsW, termsY + (height + 1) * termsW) / kEdgeMargin;
     }
