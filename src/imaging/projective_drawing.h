@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 class TPVBitmap;
 
 // Drawing a pv24RGB picture into a convex quadrilateral of another through a perspective mapping: the source's
@@ -16,3 +18,7 @@ class TPVBitmap;
 /// corners make no quadrilateral. Both pictures must be pv24RGB; others are left alone.
 void DrawProjected(TPVBitmap& source, TPVBitmap& target, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3,
                    int low, int high, bool blend, int opacity);
+/// The same with the rectangle of the source (clipped to it) in the source's place, as if it were a picture of its
+/// own: the page flips draw halves of their pictures this way without copying them.
+void DrawProjected(TPVBitmap& source, QRect sourceRect, TPVBitmap& target, int x0, int y0, int x1, int y1, int x2,
+                   int y2, int x3, int y3, int low, int high, bool blend, int opacity);

@@ -138,9 +138,41 @@ bool StretchOneWay(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& s
     // A picture stretched into itself reads each row from a copy of it: rows keep their place, so one row's copy is
     // all a row needs.
     const bool self = &dest == &source;
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.GetWidth());
-    std::vector<std::uint8_t> copy(self ? rowBytes : 0);
+    const int width = source.GetWidth();
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
+    // The copy holds eight bytes more, for the reads of eight bytes below.
+    std::vector<std::uint8_t> copy(self ? rowBytes + 8 : 0);
     const std::vector<Tap> taps = MakeTaps(x0, x1, dx, dw, sx, sw, sx, sx + sw - 1);
+#if defined(__SSE2__)
+    // A tap whose two pixels lie side by side is read as eight bytes from its first one and blended with the weights
+    // (keep three times, weight three times); the others, and the last tap of the row, whose four-byte store would
+    // reach past it, go byte by byte. Every sum stays below 2^16, so the low halves of the products add up exactly.
+    struct alignas(16) Factors {
+        std::int16_t lanes[8];
+    };
+    std::vector<Factors> factors(taps.size());
+    std::size_t paired = 0;
+    for (std::size_t i = 0; i < taps.size(); ++i) {
+        const Tap& t = taps[i];
+        const auto keep = static_cast<short>(256 - t.weight), weight = static_cast<short>(t.weight);
+        factors[i] = {{keep, keep, keep, weight, weight, weight, 0, 0}};
+        if (t.second == t.first + 1 && t.first <= width - 3 && paired == i)
+            ++paired;
+    }
+    // Pairs of taps from the row's start, the second of each not the row's last.
+    paired = std::min(paired, taps.size() - 1) & ~std::size_t{1};
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    auto blendTap = [&](const std::uint8_t* in, std::size_t i) {
+        const __m128i pixels =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + 3 * taps[i].first)), zero);
+        const __m128i products =
+            _mm_mullo_epi16(pixels, _mm_load_si128(reinterpret_cast<const __m128i*>(factors[i].lanes)));
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(products, _mm_srli_si128(products, 6)), half), 8);
+    };
+#else
+    const std::size_t paired = 0;
+#endif
     for (int y = y0; y < y1; ++y) {
         const std::uint8_t* in = source.Scanline(sy + (y - dy));
         if (self) {
@@ -148,14 +180,26 @@ bool StretchOneWay(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& s
             in = copy.data();
         }
         std::uint8_t* out = dest.Scanline(y) + 3 * x0;
-        for (const Tap& t : taps) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i < paired; i += 2, out += 6) {
+            const __m128i both = _mm_packus_epi16(blendTap(in, i), blendTap(in, i + 1));
+            const std::uint32_t first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(both));
+            const std::uint32_t second = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(both, 8)));
+            // Four bytes each: the fourth of the first is the second's first, written next; the fourth of the second
+            // is the next tap's, written after it.
+            std::memcpy(out, &first, 4);
+            std::memcpy(out + 3, &second, 4);
+        }
+#endif
+        for (; i < taps.size(); ++i, out += 3) {
+            const Tap& t = taps[i];
             const std::uint8_t* a = in + 3 * t.first;
             const std::uint8_t* b = in + 3 * t.second;
             const unsigned keep = 256 - t.weight;
             out[0] = static_cast<std::uint8_t>((a[0] * keep + b[0] * t.weight + 128) >> 8);
             out[1] = static_cast<std::uint8_t>((a[1] * keep + b[1] * t.weight + 128) >> 8);
             out[2] = static_cast<std::uint8_t>((a[2] * keep + b[2] * t.weight + 128) >> 8);
-            out += 3;
         }
     }
     return true;
@@ -171,26 +215,52 @@ bool StretchRows(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& sou
     const int y0 = std::max(dy, 0), y1 = std::min(dy + dh, dest.GetHeight());
     if (x0 >= x1 || y0 >= y1)
         return true;
-    // A picture stretched into itself reads from a copy of its rows.
-    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.GetWidth());
+    const double scale = static_cast<double>(sh) / dh;
+    struct RowTap {
+        int first, second, weight;
+    };
+    std::vector<RowTap> taps(static_cast<std::size_t>(y1 - y0));
+    for (int y = y0; y < y1; ++y) {
+        const double v = std::clamp(sy + (y + 0.5 - dy) * scale - 0.5, static_cast<double>(sy), sy + sh - 1.0);
+        const int first = static_cast<int>(v);
+        const int weight = std::min(1024, static_cast<int>((v - first) * 1024 + 0.5));
+        taps[static_cast<std::size_t>(y - y0)] = {first, std::min(first + 1, sy + sh - 1), weight};
+    }
+    // A picture stretched into itself over the same columns needs no copy when, taken from the top down, each row
+    // reads only rows not yet written (or itself), or likewise from the bottom up; otherwise it reads from a copy of
+    // its rows.
+    bool upwards = false;
     std::vector<std::uint8_t> copy;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.GetWidth());
     if (&dest == &source) {
-        copy.resize(rowBytes * static_cast<std::size_t>(sh));
-        for (int y = 0; y < sh; ++y)
-            std::memcpy(copy.data() + rowBytes * static_cast<std::size_t>(y), source.Scanline(sy + y), rowBytes);
+        bool fromTop = sx == dx, fromBottom = sx == dx;
+        for (int y = y0; y < y1; ++y) {
+            const RowTap& t = taps[static_cast<std::size_t>(y - y0)];
+            fromTop = fromTop && t.first >= y;
+            fromBottom = fromBottom && t.second <= y;
+        }
+        upwards = !fromTop && fromBottom;
+        if (!fromTop && !fromBottom) {
+            copy.resize(rowBytes * static_cast<std::size_t>(sh));
+            for (int y = 0; y < sh; ++y)
+                std::memcpy(copy.data() + rowBytes * static_cast<std::size_t>(y), source.Scanline(sy + y), rowBytes);
+        }
     }
     auto row = [&](int y) -> const std::uint8_t* {
         return copy.empty() ? source.Scanline(y) : copy.data() + rowBytes * static_cast<std::size_t>(y - sy);
     };
     const int from = 3 * (sx + (x0 - dx));
     const int bytes = 3 * (x1 - x0);
-    const double scale = static_cast<double>(sh) / dh;
-    for (int y = y0; y < y1; ++y) {
-        const double v = std::clamp(sy + (y + 0.5 - dy) * scale - 0.5, static_cast<double>(sy), sy + sh - 1.0);
-        const int first = static_cast<int>(v);
-        const int weight = std::min(1024, static_cast<int>((v - first) * 1024 + 0.5));
-        const int second = std::min(first + 1, sy + sh - 1);
-        BlendBytes(row(first) + from, row(second) + from, dest.Scanline(y) + 3 * x0, bytes, weight);
+    auto draw = [&](int y) {
+        const RowTap& t = taps[static_cast<std::size_t>(y - y0)];
+        BlendBytes(row(t.first) + from, row(t.second) + from, dest.Scanline(y) + 3 * x0, bytes, t.weight);
+    };
+    if (upwards) {
+        for (int y = y1 - 1; y >= y0; --y)
+            draw(y);
+    } else {
+        for (int y = y0; y < y1; ++y)
+            draw(y);
     }
     return true;
 }
@@ -250,14 +320,10 @@ void FillBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour)
     int sx = x, sy = y;
     if (!Clip(x, y, sx, sy, w, h, dest.GetWidth(), dest.GetHeight(), dest.GetWidth(), dest.GetHeight()))
         return;
-    for (int row = y; row < y + h; ++row) {
-        std::uint8_t* p = dest.Scanline(row) + 3 * x;
-        for (int i = 0; i < w; ++i, p += 3) {
-            p[0] = colour.b;
-            p[1] = colour.g;
-            p[2] = colour.r;
-        }
-    }
+    // One row of the colour, copied into every row of the block.
+    const std::vector<std::uint8_t> filled = ColourRow(colour, w);
+    for (int row = y; row < y + h; ++row)
+        std::memcpy(dest.Scanline(row) + 3 * x, filled.data(), filled.size());
 }
 
 void WashBlock(TPVBitmap& dest, int x, int y, int w, int h, TRGB colour, int opacity)

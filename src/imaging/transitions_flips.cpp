@@ -7,24 +7,30 @@
 #include "imaging/transition_families.h"
 #include "imaging/transition_steps.h"
 
+#include <QRect>
+
 #include <algorithm>
 #include <array>
-#include <memory>
 
 namespace {
 
 constexpr TColor clBlack = 0;
 
-std::unique_ptr<TPVBitmap> Part(TPVBitmap& picture, int x, int y, int w, int h)
-{
-    auto part = std::make_unique<TPVBitmap>(std::max(w, 1), std::max(h, 1), pv24RGB);
-    picture.CopyRectTo(*part, x, y, 0, 0, w, h);
-    return part;
-}
-
 void Projected(TPVBitmap& picture, TPVBitmap& frame, const std::array<int, 8>& c)
 {
     DrawProjected(picture, frame, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], -1, -1, true, 255);
+}
+
+// A half of a picture drawn as if it were a picture of its own. A half of no width (a frame one pixel wide) is drawn
+// as a black pixel.
+void Projected(TPVBitmap& picture, const QRect& half, TPVBitmap& frame, const std::array<int, 8>& c)
+{
+    if (half.isEmpty()) {
+        TPVBitmap black(1, 1, pv24RGB);
+        Projected(black, frame, c);
+        return;
+    }
+    DrawProjected(picture, half, frame, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], -1, -1, true, 255);
 }
 
 // Darkens the side of the fold that faces away, then draws the fold line with the black pen.
@@ -88,33 +94,30 @@ void PageFlip3D(TransitionPictures& p, int s, bool forward)
     const int e = a / 2;
     const TRGB background = TColorToRGB(p.background);
     FillBlock(p.frame, 0, 0, W, H, background);
-    auto sourceLeft = Part(p.source, 0, 0, half, H);
-    auto sourceRight = Part(p.source, half, 0, W - half, H);
-    auto targetLeft = Part(p.target, 0, 0, half, H);
-    auto targetRight = Part(p.target, half, 0, W - half, H);
+    const QRect left(0, 0, half, H), right(half, 0, W - half, H);
     int fold = 0;
     if (forward) {
-        Projected(*sourceLeft, p.frame, {e, e, half, a, half, H - a, e, H - e});
-        Projected(*targetRight, p.frame, {half, a, W - e, e, W - e, H - e, half, H - a});
+        Projected(p.source, left, p.frame, {e, e, half, a, half, H - a, e, H - e});
+        Projected(p.target, right, p.frame, {half, a, W - e, e, W - e, H - e, half, H - a});
         if (s <= 512) {
             const int d = MulDiv(W, 512 - s, 1024);
-            Projected(*sourceRight, p.frame, {half, a, half + d, 0, half + d, H, half, H - a});
+            Projected(p.source, right, p.frame, {half, a, half + d, 0, half + d, H, half, H - a});
             fold = half + d;
         } else {
             const int d = MulDiv(W, s - 512, 512) / 2;
-            Projected(*targetLeft, p.frame, {half - d, 0, half, a, half, H - a, half - d, H});
+            Projected(p.target, left, p.frame, {half - d, 0, half, a, half, H - a, half - d, H});
             fold = half - d;
         }
     } else {
-        Projected(*targetLeft, p.frame, {e, 0, half, a, half, H - a, e, H});
-        Projected(*sourceRight, p.frame, {half, a, W - e, 0, W - e, H, half, H - a});
+        Projected(p.target, left, p.frame, {e, 0, half, a, half, H - a, e, H});
+        Projected(p.source, right, p.frame, {half, a, W - e, 0, W - e, H, half, H - a});
         if (s <= 512) {
             const int c = MulDiv(W, s, 1024);
-            Projected(*sourceLeft, p.frame, {c, 0, half, a, half, H - a, c, H});
+            Projected(p.source, left, p.frame, {c, 0, half, a, half, H - a, c, H});
             fold = c;
         } else {
             const int c = MulDiv(W, s - 512, 512) / 2;
-            Projected(*targetRight, p.frame, {half, a, half + c, 0, half + c, H, half, H - a});
+            Projected(p.target, right, p.frame, {half, a, half + c, 0, half + c, H, half, H - a});
             fold = half + c;
         }
     }

@@ -1,9 +1,16 @@
 #include "imaging/bitmap.h"
 #include "imaging/projective_drawing.h"
 
+#include <QPolygonF>
+#include <QRect>
+#include <QTransform>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace {
@@ -17,12 +24,50 @@ std::unique_ptr<TPVBitmap> Picture(int width, int height, int seed)
     return bitmap;
 }
 
-std::vector<std::uint8_t> Bytes(TPVBitmap& bitmap)
+std::vector<std::uint8_t> Bytes(TPVBitmap& bitmap, int bytesPerPixel = 3)
 {
     std::vector<std::uint8_t> bytes;
     for (int y = 0; y < bitmap.GetHeight(); ++y)
-        bytes.insert(bytes.end(), bitmap.Scanline(y), bitmap.Scanline(y) + 3 * bitmap.GetWidth());
+        bytes.insert(bytes.end(), bitmap.Scanline(y), bitmap.Scanline(y) + bytesPerPixel * bitmap.GetWidth());
     return bytes;
+}
+
+// The drawing as it is defined, pixel by pixel: each target pixel of the corners' bounding box is mapped back through
+// the adjoint of the unit square's mapping onto the normalised corners, and shows the source pixel it lands on.
+void DefinedProjection(TPVBitmap& source, TPVBitmap& target, const std::array<int, 8>& c, bool blend, int opacity)
+{
+    const double mx = std::max({c[0], c[2], c[4], c[6]}) + 1.0;
+    const double my = std::max({c[1], c[3], c[5], c[7]}) + 1.0;
+    QTransform forward;
+    if (!QTransform::squareToQuad(QPolygonF({QPointF(c[0] / mx, c[1] / my), QPointF(c[2] / mx, c[3] / my),
+                                             QPointF(c[4] / mx, c[5] / my), QPointF(c[6] / mx, c[7] / my)}),
+                                  forward))
+        return;
+    const QTransform back = forward.adjoint();
+    const int sw = source.GetWidth(), sh = source.GetHeight();
+    TPVBitmap& sourceAlpha = *source.GetAlphaChannel();
+    TPVBitmap* targetAlpha = blend ? nullptr : target.GetAlphaChannel();
+    const int lastX = std::min(static_cast<int>(mx) - 1, target.GetWidth() - 1);
+    const int lastY = std::min(static_cast<int>(my) - 1, target.GetHeight() - 1);
+    for (int y = std::max(std::min({c[1], c[3], c[5], c[7]}), 0); y <= lastY; ++y)
+        for (int x = std::max(std::min({c[0], c[2], c[4], c[6]}), 0); x <= lastX; ++x) {
+            const double u = x / mx, v = y / my;
+            double w = back.m13() * u + back.m23() * v + back.m33();
+            if (w == 0)
+                w = 1;
+            const double sx = sw * (back.m11() * u + back.m21() * v + back.m31()) / w + 0.5;
+            const double sy = sh * (back.m12() * u + back.m22() * v + back.m32()) / w + 0.5;
+            if (!(sx >= 0 && sx < sw && sy >= 0 && sy < sh))
+                continue;
+            const int px = static_cast<int>(sx), py = static_cast<int>(sy);
+            const std::uint8_t* s = source.Scanline(py) + 3 * px;
+            std::uint8_t* t = target.Scanline(y) + 3 * x;
+            const int a = std::min(opacity, static_cast<int>(sourceAlpha.Scanline(py)[px]));
+            for (int k = 0; k < 3; ++k)
+                t[k] = blend ? static_cast<std::uint8_t>(t[k] + ((a * (s[k] - t[k])) >> 8)) : s[k];
+            if (targetAlpha)
+                targetAlpha->Scanline(y)[x] = static_cast<std::uint8_t>(a);
+        }
 }
 
 TEST(ProjectiveDrawingTest, TheSourcesOwnCornersReproduceItUpToTheRoundingOfPositions)
@@ -43,6 +88,57 @@ TEST(ProjectiveDrawingTest, TheSourcesOwnCornersReproduceItUpToTheRoundingOfPosi
         }
     // Copying writes the source's alpha (opaque) into the target's.
     EXPECT_EQ(target->GetAlphaChannel()->GetPixel8(2, 2), 255);
+}
+
+TEST(ProjectiveDrawingTest, EveryPixelIsTheOneTheDefinitionGivesAlsoInStrongPerspective)
+{
+    // The drawing steps its positions along each row and visits only the columns that can show the source; a pixel
+    // near a source pixel's edge, or near the horizon, must still come out as the definition has it.
+    const std::vector<std::array<int, 8>> quads = {
+        {0, 135, 960, 0, 960, 1080, 0, 945},        // a cube's face turning in
+        {960, 0, 1919, 135, 1919, 945, 960, 1080},  // and turning away
+        {0, 0, 40, 300, 40, 340, 0, 700},           // a sliver in strong perspective
+        {-50, -20, 500, 30, 450, 400, -80, 380},    // partly outside the target
+        {10, 300, 290, 300, 200, 10, 100, 10},      // upside down, corner 0 below corner 3
+        {0, 0, 599, 0, 599, 399, 0, 399},           // the source's own corners, scaled
+        {100, 100, 101, 100, 101, 101, 100, 101},   // a single pixel
+    };
+    std::mt19937 random(7);
+    for (const bool blend : {true, false})
+        for (const auto& quad : quads) {
+            auto source = Picture(97, 61, 3);
+            TPVBitmap& alpha = *source->GetAlphaChannel();
+            for (int y = 0; y < 61; ++y)
+                for (int x = 0; x < 97; ++x)
+                    alpha.Scanline(y)[x] = static_cast<std::uint8_t>(x % 5 == 0 ? random() % 256 : 255);
+            alpha.Full = false;
+            auto drawn = Picture(640, 420, 11);
+            auto defined = Picture(640, 420, 11);
+            DrawProjected(*source, *drawn, quad[0], quad[1], quad[2], quad[3], quad[4], quad[5], quad[6], quad[7], -1,
+                          -1, blend, 200);
+            DefinedProjection(*source, *defined, quad, blend, 200);
+            EXPECT_EQ(Bytes(*drawn), Bytes(*defined)) << quad[0] << ", " << quad[1] << " blend " << blend;
+            if (!blend) {
+                EXPECT_EQ(Bytes(*drawn->GetAlphaChannel(), 1), Bytes(*defined->GetAlphaChannel(), 1));
+            }
+        }
+}
+
+TEST(ProjectiveDrawingTest, ARectangleOfTheSourceDrawsAsAPictureOfItsOwn)
+{
+    auto source = Picture(80, 50, 5);
+    const QRect half(40, 0, 40, 50);
+    TPVBitmap copy(40, 50, pv24RGB);
+    source->CopyRectTo(copy, 40, 0, 0, 0, 40, 50);
+    auto fromRect = Picture(120, 90, 2);
+    auto fromCopy = Picture(120, 90, 2);
+    DrawProjected(*source, half, *fromRect, 10, 20, 70, 5, 70, 85, 10, 70, -1, -1, true, 255);
+    DrawProjected(copy, *fromCopy, 10, 20, 70, 5, 70, 85, 10, 70, -1, -1, true, 255);
+    EXPECT_EQ(Bytes(*fromRect), Bytes(*fromCopy));
+    // A rectangle outside the source draws nothing.
+    auto untouched = Picture(120, 90, 2);
+    DrawProjected(*source, QRect(100, 0, 10, 10), *untouched, 10, 20, 70, 5, 70, 85, 10, 70, -1, -1, true, 255);
+    EXPECT_EQ(Bytes(*untouched), Bytes(*Picture(120, 90, 2)));
 }
 
 TEST(ProjectiveDrawingTest, NothingIsDrawnForOpacityZeroOrADegenerateQuadrilateral)

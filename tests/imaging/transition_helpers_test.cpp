@@ -1,6 +1,8 @@
+#include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/transition_helpers.h"
 #include "imaging/transition_picture.h"
+#include "imaging/transition_pictures.h"
 #include "imaging/transition_word_region.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,40 @@ TEST(TransitionHelpers, PicturesDrawIntoEachOtherTheRightWayUp)
     DrawAlphaRect(into, QRect(0, 0, 8, 8), 0xFFFFFF, 128);
     into.EndPainting();
     EXPECT_NEAR(into.Row(7)[0], 30 + (255 - 30) * 128 / 255, 1);
+}
+
+TEST(TransitionHelpers, AStretchOfAPictureIntoItselfIsTheStretchOfACopy)
+{
+    // The pushes and squeezes stretch the frame into itself; rows and columns must be read before they are written.
+    constexpr int W = 50, H = 40;
+    const struct {
+        int dx, dy, dw, dh, sx, sy, sw, sh;
+    } cases[] = {
+        {0, 0, W, H - 13, 0, 0, W, H},      // squeezed upwards
+        {0, 13, W, H - 13, 0, 0, W, H},     // squeezed downwards
+        {0, 0, W, H, 0, 9, W, H - 18},      // widened from the middle rows
+        {0, 5, W, 20, 0, 0, W, H},          // squeezed into the middle
+        {7, 0, W - 7, H, 0, 0, W, H},       // squeezed to the right, columns moving
+        {0, 0, W - 11, H, 0, 0, W, H},      // squeezed to the left
+        {0, 0, W - 11, H - 5, 0, 0, W, H},  // both ways
+    };
+    auto pattern = [](TPVBitmap& picture) {
+        picture.Allocate(W, H, pv24RGB);
+        for (int y = 0; y < H; ++y)
+            for (int i = 0; i < 3 * W; ++i)
+                picture.Scanline(y)[i] = static_cast<std::uint8_t>(i * 7 + y * 29);
+    };
+    for (const auto& c : cases) {
+        TPVBitmap itself, into, from;
+        pattern(itself);
+        pattern(into);
+        pattern(from);
+        StretchBlock(itself, c.dx, c.dy, c.dw, c.dh, itself, c.sx, c.sy, c.sw, c.sh);
+        StretchBlock(into, c.dx, c.dy, c.dw, c.dh, from, c.sx, c.sy, c.sw, c.sh);
+        for (int y = 0; y < H; ++y)
+            ASSERT_TRUE(std::equal(itself.Scanline(y), itself.Scanline(y) + 3 * W, into.Scanline(y)))
+                << "row " << y << " of " << c.dx << ", " << c.dy << ", " << c.dw << ", " << c.dh;
+    }
 }
 
 TEST(WordRegion, ShowsOneLetterAtATimeUnlessQuotedOrWhole)
