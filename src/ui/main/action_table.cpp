@@ -122,36 +122,24 @@ constexpr ActionCommand HandledInMemberWindow()
             }};
 }
 
-/// A command that a page of later work carries out: it does nothing while the page is not there.
-template <auto Slot>
+/// A command that a page of the main window carries out: offered while the page is provided.
+template <auto Method>
 constexpr ActionCommand PageCommand()
 {
-    using Page = typename MemberOf<decltype(Slot)>::Type;
+    using Page = typename MemberOf<decltype(Method)>::Type;
     return {.Execute =
                 [](MainWindow& window, QAction&) {
                     Note(window);
-                    if (const auto& slot = Instance<Page>().*Slot)
-                        slot();
+                    (Instance<Page>().*Method)();
                 },
-            .Provided = [](MainWindow&, const QString&) { return bool(Instance<Page>().*Slot); }};
+            .Provided = [](MainWindow&, const QString&) { return Instance<Page>().Provided(); }};
 }
 
-/// A command that the statistics page carries out: offered while the page is provided.
-template <void (StatisticsPage::*Method)()>
-constexpr ActionCommand StatisticsCommand()
+/// Offered while the page is provided.
+template <class Page>
+bool PageProvided(MainWindow&, const QString&)
 {
-    return {.Execute =
-                [](MainWindow& window, QAction&) {
-                    Note(window);
-                    (Instance<StatisticsPage>().*Method)();
-                },
-            .Provided = [](MainWindow&, const QString&) { return Instance<StatisticsPage>().Provided(); }};
-}
-
-/// Offered while the statistics page is provided.
-bool StatisticsProvided(MainWindow&, const QString&)
-{
-    return Instance<StatisticsPage>().Provided();
+    return Instance<Page>().Provided();
 }
 
 /// Provided while the slot of a page or dialog is filled.
@@ -169,13 +157,13 @@ CommandDialogs& Dialogs()
 {
     return Instance<CommandDialogs>();
 }
-SendingTaskPageCommands& Tasks()
+SendingTasksPage& Tasks()
 {
-    return Instance<SendingTaskPageCommands>();
+    return Instance<SendingTasksPage>();
 }
-HistoryPageCommands& HistoryPage()
+HistoryPage& History()
 {
-    return Instance<HistoryPageCommands>();
+    return Instance<HistoryPage>();
 }
 StatisticsPage& Statistics()
 {
@@ -508,25 +496,25 @@ const ActionDefinition kActions[] = {
     {.Name = "actImportHistory",
      .Caption = "Import History...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ImportHistory>(),
+     .Command = PageCommand<&HistoryPage::ImportHistory>(),
      .Hidden = true,
      .Notes = "Import records into history from a CSV file"},
     {.Name = "actImportUnsubscribers",
      .Caption = "Import Unsubscribed Addresses...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ImportUnsubscribers>(),
+     .Command = PageCommand<&HistoryPage::ImportUnsubscribers>(),
      .Hidden = true,
      .Notes = "Add addresses to your unsubscribed list from a CSV file"},
     {.Name = "actImportUndeliverables",
      .Caption = "Import Undeliverable Addresses...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ImportUndeliverableAddresses>(),
+     .Command = PageCommand<&HistoryPage::ImportUndeliverableAddresses>(),
      .Hidden = true,
      .Notes = "Add addresses to your undeliverables list from a CSV file"},
     {.Name = "actImportVacations",
      .Caption = "Import Vacationing Members...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ImportVacationAddresses>(),
+     .Command = PageCommand<&HistoryPage::ImportVacationAddresses>(),
      .Hidden = true,
      .Notes = "Set the vacation status of a list of members by importing them from a file"},
     {.Name = "actBackup",
@@ -562,13 +550,13 @@ const ActionDefinition kActions[] = {
     {.Name = "actExportHistory",
      .Caption = "Export History...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ExportActivePage>(),
+     .Command = PageCommand<&HistoryPage::ExportActivePage>(),
      .Hidden = true,
      .Notes = "Save the displayed history to a CSV, Excel or other file"},
     {.Name = "actExportStatistics",
      .Caption = "Export Graph...",
      .Category = kFile,
-     .Command = StatisticsCommand<&StatisticsPage::ExportCurrentPage>(),
+     .Command = PageCommand<&StatisticsPage::ExportCurrentPage>(),
      .Notes = "Save the current content to file"},
     {.Name = "actExportToOutlook",
      .Caption = "Export Groups to Outlook...",
@@ -599,7 +587,7 @@ const ActionDefinition kActions[] = {
                      if (IsSendingTaskMode(w.Display().GetDisplayMode()))
                          Tasks().ExportTasksToCSV();
                  },
-                 Filled<&SendingTaskPageCommands::ExportTasksToCSV>},
+                 PageProvided<SendingTasksPage>},
      .Notes = "Save the message list to a CSV file"},
     {.Name = "actPrintHeader",
      .Caption = "Print",
@@ -629,13 +617,13 @@ const ActionDefinition kActions[] = {
     {.Name = "actPrintHistory",
      .Caption = "Print History...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::PrintActiveGrid>(),
+     .Command = PageCommand<&HistoryPage::PrintActiveGrid>(),
      .Hidden = true,
      .Notes = "Output the content of the current grid to your printer"},
     {.Name = "actPrintStatistics",
      .Caption = "Print Graph...",
      .Category = kFile,
-     .Command = StatisticsCommand<&StatisticsPage::PrintCurrentPage>(),
+     .Command = PageCommand<&StatisticsPage::PrintCurrentPage>(),
      .Hidden = true,
      .Notes = "Output the current content to your printer"},
     {.Name = "actPrintMessage",
@@ -645,7 +633,7 @@ const ActionDefinition kActions[] = {
                      Note(w);
                      Tasks().OpenSelectedTask(3);
                  },
-                 Filled<&SendingTaskPageCommands::OpenSelectedTask>},
+                 PageProvided<SendingTasksPage>},
      .Hidden = true,
      .Notes = "Output the current message to your printer"},
     {.Name = "actOptions",
@@ -973,75 +961,75 @@ const ActionDefinition kActions[] = {
     {.Name = "actErrorEditAndReprocess",
      .Caption = "Edit and Reprocess...",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ReprocessErroneousEntry>()},
+     .Command = PageCommand<&HistoryPage::ReprocessErroneousEntry>()},
     {.Name = "actErrorReprocessAll",
      .Caption = "Reprocess by ignoring blocking rules",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ReprocessSelectedErrors>()},
+     .Command = PageCommand<&HistoryPage::ReprocessSelectedErrors>()},
     {.Name = "actErrorAddToUnsub",
      .Caption = "Add address to unsubscribed list",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::AddSelectedErrorsToUnsubscribers>()},
+     .Command = PageCommand<&HistoryPage::AddSelectedErrorsToUnsubscribers>()},
     {.Name = "actErrorReprocess",
      .Caption = "Reprocess",
      .Category = kHistory,
-     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::ReprocessSelectedErrors>}},
+     .Command = {kHeading.Execute, PageProvided<HistoryPage>}},
     {.Name = "actDoubleOptReprocess",
      .Caption = "Reprocess",
      .Category = kHistory,
-     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::ProcessDoubleOptRecords>}},
+     .Command = {kHeading.Execute, PageProvided<HistoryPage>}},
     {.Name = "actRemovedReprocess",
      .Caption = "Reprocess",
      .Category = kHistory,
-     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+     .Command = {kHeading.Execute, PageProvided<HistoryPage>}},
     {.Name = "actDoubleOptProcess",
      .Caption = "Process this Subscribe/Unsubscribe",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ProcessDoubleOptRecords(false);
+                     History().ProcessDoubleOptRecords(false);
                  },
-                 Filled<&HistoryPageCommands::ProcessDoubleOptRecords>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actDoubleOptResendConfirmation",
      .Caption = "Resend confirmation message",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ProcessDoubleOptRecords(true);
+                     History().ProcessDoubleOptRecords(true);
                  },
-                 Filled<&HistoryPageCommands::ProcessDoubleOptRecords>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actDoubleOptEdit",
      .Caption = "Edit Double Opt-In",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::EditDoubleOptRecipient>()},
+     .Command = PageCommand<&HistoryPage::EditDoubleOptRecipient>()},
     {.Name = "actRemovedRestore",
      .Caption = "Add address back to mailing list",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ReprocessRemovedMembers(0);
+                     History().ReprocessRemovedMembers(0);
                  },
-                 Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actRemovedRemoveAgain",
      .Caption = "Reprocess removal of address",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ReprocessRemovedMembers(1);
+                     History().ReprocessRemovedMembers(1);
                  },
-                 Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actRemovedRemoveFromAll",
      .Caption = "Remove address from all groups",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ReprocessRemovedMembers(2);
+                     History().ReprocessRemovedMembers(2);
                  },
-                 Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actRemovedViewRemoval",
      .Caption = "View Removal",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ShowRemovalDetails>()},
+     .Command = PageCommand<&HistoryPage::ShowRemovalDetails>()},
     {.Name = "actSendLogResendMessage",
      .Caption = "Resend Message",
      .Category = kHistory,
@@ -1050,186 +1038,186 @@ const ActionDefinition kActions[] = {
                      OpenSendLogMessage();
                  },
                  [](MainWindow&, const QString&) {
-                     return bool(HistoryPage().ViewMessage) && Instance<MessageWindows>().ProvidesMessageWindow();
+                     return History().Provided() && Instance<MessageWindows>().ProvidesMessageWindow();
                  }}},
     {.Name = "actSendLogFindRecipients",
      .Caption = "Find Recipients",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     if (HistoryPage().FindSendTaskRecipients("Recipients of Message"))
+                     if (History().FindSendTaskRecipients("Recipients of Message"))
                          w.Search().ExecuteSearch();
                  },
-                 Filled<&HistoryPageCommands::FindSendTaskRecipients>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actSendLogFindResponses",
      .Caption = "Find Responses",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     if (HistoryPage().FindSendTaskRecipients("Responded to Message"))
+                     if (History().FindSendTaskRecipients("Responded to Message"))
                          w.Search().ExecuteSearch();
                  },
-                 Filled<&HistoryPageCommands::FindSendTaskRecipients>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actHistoryViewEntry",
      .Caption = "View History Record...",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ViewHistoryEntry>()},
+     .Command = PageCommand<&HistoryPage::ViewHistoryEntry>()},
     {.Name = "actHistoryEditEntry",
      .Caption = "Edit History",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::EditHistoryEntry>()},
+     .Command = PageCommand<&HistoryPage::EditHistoryEntry>()},
     {.Name = "actHistoryViewMessage",
      .Caption = "View Message",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ViewMessage>()},
+     .Command = PageCommand<&HistoryPage::ViewMessage>()},
     {.Name = "actHistoryCopyRecords",
      .Caption = "Copy Records",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().CopySelectedToClipboard(false);
+                     History().CopySelectedToClipboard(false);
                  },
-                 Filled<&HistoryPageCommands::CopySelectedToClipboard>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actHistoryCopyAddresses",
      .Caption = "Copy Email Addresses",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().CopySelectedToClipboard(true);
+                     History().CopySelectedToClipboard(true);
                  },
-                 Filled<&HistoryPageCommands::CopySelectedToClipboard>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actHistoryDelete",
      .Caption = "Delete",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ClearSelectedRecords>(),
+     .Command = PageCommand<&HistoryPage::ClearSelectedRecords>(),
      .Disabled = true},
     {.Name = "actHistoryPreviousMonth",
      .Caption = "Previous Month",
      .Category = kHistory,
-     .Command = {[](MainWindow&, QAction&) { HistoryPage().PreviousLogMonth(); },
-                 Filled<&HistoryPageCommands::PreviousLogMonth>}},
+     .Command = {[](MainWindow&, QAction&) { History().PreviousLogMonth(); },
+                 PageProvided<HistoryPage>}},
     {.Name = "actHistoryNextMonth",
      .Caption = "Next Month",
      .Category = kHistory,
-     .Command = {[](MainWindow&, QAction&) { HistoryPage().NextLogMonth(); },
-                 Filled<&HistoryPageCommands::NextLogMonth>}},
+     .Command = {[](MainWindow&, QAction&) { History().NextLogMonth(); },
+                 PageProvided<HistoryPage>}},
     {.Name = "actVacationLogMode",
      .Caption = "Vacation Mode",
      .Category = kHistory,
-     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::DisableVacationOfSelected>}},
+     .Command = {kHeading.Execute, PageProvided<HistoryPage>}},
     {.Name = "actVacationLogTurnOn",
      .Caption = "Yes (Sending to member disabled)",
      .Category = kHistory,
      // The members of the vacation list are on vacation already.
-     .Command = {[](MainWindow&, QAction&) { Beep(); }, Filled<&HistoryPageCommands::DisableVacationOfSelected>},
+     .Command = {[](MainWindow&, QAction&) { Beep(); }, PageProvided<HistoryPage>},
      .Checkable = true,
      .Checked = true},
     {.Name = "actVacationLogTurnOff",
      .Caption = "No (Sending to member enabled)",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::DisableVacationOfSelected>(),
+     .Command = PageCommand<&HistoryPage::DisableVacationOfSelected>(),
      .Checkable = true},
     {.Name = "actVacationLogSetExpiry",
      .Caption = "Set Expiry Date...",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::SetVacationExpiryOfSelected>()},
+     .Command = PageCommand<&HistoryPage::SetVacationExpiryOfSelected>()},
 
     // Sending Task
     {.Name = "actTaskProperties",
      .Caption = "Task Properties...",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().OpenSelectedTask(0); },
-                 Filled<&SendingTaskPageCommands::OpenSelectedTask>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actEditTaskSchedule",
      .Caption = "Edit Schedule...",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().OpenSelectedTask(1); },
-                 Filled<&SendingTaskPageCommands::OpenSelectedTask>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actEditTaskMessage",
      .Caption = "Edit Message...",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().OpenSelectedTask(2); },
-                 Filled<&SendingTaskPageCommands::OpenSelectedTask>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actSendTaskNow",
      .Caption = "Send Now",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(0); },
-                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actSendTaskToAll",
      .Caption = "Send to All Recipients",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(1); },
-                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actPauseTask",
      .Caption = "Pause Sending",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(2); },
-                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actRestartTask",
      .Caption = "Restart Sending",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(4); },
-                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actPauseAllTasksUntil",
      .Caption = "Pause All Until...",
      .Category = kSendingTask,
-     .Command = PageCommand<&SendingTaskPageCommands::PauseAllSending>()},
+     .Command = PageCommand<&SendingTasksPage::PauseAllSending>()},
     {.Name = "actDeleteTask",
      .Caption = "Delete Task",
      .Category = kSendingTask,
-     .Command = PageCommand<&SendingTaskPageCommands::DeleteSelectedTasks>()},
+     .Command = PageCommand<&SendingTasksPage::DeleteSelectedTasks>()},
     {.Name = "actArchiveTask",
      .Caption = "Archive Task",
      .Category = kSendingTask,
-     .Command = PageCommand<&SendingTaskPageCommands::ArchiveSelectedTasks>()},
+     .Command = PageCommand<&SendingTasksPage::ArchiveSelectedTasks>()},
     {.Name = "actUnarchiveTask",
      .Caption = "Unarchive Task",
      .Category = kSendingTask,
-     .Command = PageCommand<&SendingTaskPageCommands::UnarchiveSelectedTasks>()},
+     .Command = PageCommand<&SendingTasksPage::UnarchiveSelectedTasks>()},
     {.Name = "actSendWithoutISPLImits",
      .Caption = "Send without ISP Limits",
      .Category = kSendingTask,
-     .Command = {RunSendWithoutLimits, Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+     .Command = {RunSendWithoutLimits, PageProvided<SendingTasksPage>}},
 
     // Statistics
     {.Name = "actShowResponses",
      .Caption = "Show Responses",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleShowResponses>(),
+     .Command = PageCommand<&StatisticsPage::ToggleShowResponses>(),
      .Checkable = true},
     {.Name = "actShowBounces",
      .Caption = "Show Undeliverables",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleShowBounces>(),
+     .Command = PageCommand<&StatisticsPage::ToggleShowBounces>(),
      .Checkable = true},
     {.Name = "actShowDeletes",
      .Caption = "Show Deletions",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleShowDeletes>(),
+     .Command = PageCommand<&StatisticsPage::ToggleShowDeletes>(),
      .Checkable = true},
     {.Name = "actShowLegend",
      .Caption = "Show Legend",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleLegend>(),
+     .Command = PageCommand<&StatisticsPage::ToggleLegend>(),
      .Checkable = true},
     {.Name = "actStackColumns",
      .Caption = "Stack Columns",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleStackColumns>(),
+     .Command = PageCommand<&StatisticsPage::ToggleStackColumns>(),
      .Checkable = true},
     {.Name = "actRotateLabels",
      .Caption = "Rotate Labels",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleRotateLabels>(),
+     .Command = PageCommand<&StatisticsPage::ToggleRotateLabels>(),
      .Checkable = true},
     {.Name = "actTimeScale",
      .Caption = "Time Scale",
      .Category = kStatistics,
-     .Command = {kHeading.Execute, StatisticsProvided}},
+     .Command = {kHeading.Execute, PageProvided<StatisticsPage>}},
     {.Name = "actChartStyle",
      .Caption = "Chart Style",
      .Category = kStatistics,
-     .Command = {kHeading.Execute, StatisticsProvided}},
+     .Command = {kHeading.Execute, PageProvided<StatisticsPage>}},
     {.Name = "actStatisticsPrevious",
      .Caption = "Previous Period",
      .Category = kStatistics,
@@ -1237,7 +1225,7 @@ const ActionDefinition kActions[] = {
                      Note(w);
                      Statistics().ShiftChartPeriod(false);
                  },
-                 StatisticsProvided}},
+                 PageProvided<StatisticsPage>}},
     {.Name = "actStatisticsNext",
      .Caption = "Next Period",
      .Category = kStatistics,
@@ -1245,15 +1233,15 @@ const ActionDefinition kActions[] = {
                      Note(w);
                      Statistics().ShiftChartPeriod(true);
                  },
-                 StatisticsProvided}},
+                 PageProvided<StatisticsPage>}},
     {.Name = "actStatisticsGroupColumns",
      .Caption = "Columns",
      .Category = kStatistics,
-     .Command = {kHeading.Execute, StatisticsProvided}},
+     .Command = {kHeading.Execute, PageProvided<StatisticsPage>}},
     {.Name = "actStatisticsHideEmpty",
      .Caption = "Hide Empty",
      .Category = kStatistics,
-     .Command = {RunStatisticsHideEmpty, StatisticsProvided},
+     .Command = {RunStatisticsHideEmpty, PageProvided<StatisticsPage>},
      .Checkable = true},
 
     // View

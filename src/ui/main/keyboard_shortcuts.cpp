@@ -282,10 +282,8 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
 void KeyboardShortcuts::CopyOfMode()
 {
     const int mode = m_window.Display().GetDisplayMode();
-    const ShortcutServices& services = Instance<ShortcutServices>();
     if (IsSendingTaskMode(mode)) {
-        if (services.CopySendingTasks)
-            services.CopySendingTasks();
+        Instance<SendingTasksPage>().CopySelectedTaskRecipients();
     } else if (IsHistoryMode(mode)) {
         RunAction("actHistoryCopyRecords");
     } else if (IsStatisticsMode(mode)) {

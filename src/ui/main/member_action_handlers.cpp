@@ -27,6 +27,7 @@
 #include "requests/find_member.h"
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
@@ -510,8 +511,7 @@ void MemberActions::QuickFind(const QString& text)
         return;
     bool found = false;
     if (IsSendingTaskMode(m_window.Display().GetDisplayMode())) {
-        const auto& openTask = Windows().OpenTaskByText;
-        found = openTask && openTask(text);
+        found = Instance<SendingTasksPage>().OpenTaskByText(text);
     } else if (QuickFindMember(text)) {
         EditMember();
         found = true;

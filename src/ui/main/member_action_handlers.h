@@ -70,8 +70,6 @@ struct MemberCommandWindows {
         ProcessOutlookFolder;
     /// The address validation; true when a validation ran to its end.
     std::function<bool()> RunAddressValidation;
-    /// The sending-task grid's search: opens the task that the text finds; false when none.
-    std::function<bool(const QString& text)> OpenTaskByText;
 };
 
 /// The removal confirmation's answer for Cancel.

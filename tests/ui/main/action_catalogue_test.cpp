@@ -15,6 +15,7 @@
 #include "ui/letters/letter_editor.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/file_menu.h"
 #include "ui/main/filter_panel.h"
 #include "ui/main/main_menus.h"
@@ -195,16 +196,22 @@ TEST_F(ActionCatalogueTest, APhoneCallNeedsOneMemberWithANumber)
     }
 }
 
+/// A sending-task page that is there, without a grid.
+class ProvidedTasksPage : public NoSendingTasksPage {
+public:
+    bool Provided() const override { return true; }
+};
+
 TEST_F(ActionCatalogueTest, ACommandWhosePageIsMissingStaysHiddenUntilThePageComes)
 {
     WindowDriver driver(window);
     EXPECT_FALSE(Action("actTaskProperties").isVisible());
-    Instance<SendingTaskPageCommands>().OpenSelectedTask = [](int) {};
+    Provide<SendingTasksPage, ProvidedTasksPage>();
     actions.ScheduleUpdate();
     // The update waits for the events that are waiting now.
     EXPECT_FALSE(Action("actTaskProperties").isVisible());
     driver.WaitFor([&] { return Action("actTaskProperties").isVisible(); }, "the task commands");
-    Instance<SendingTaskPageCommands>().OpenSelectedTask = nullptr;
+    Provide<SendingTasksPage, NoSendingTasksPage>();
     actions.ActionListUpdate();
     EXPECT_FALSE(Action("actTaskProperties").isVisible());
 }

@@ -52,7 +52,7 @@ TEST_F(FeatureGuideTest, EachPageHasItsTitle)
 }
 
 /// The history and statistics pages are there; the sending-task grid is not.
-struct ProvidedHistory : HistoryPage {
+struct ProvidedHistory : NoHistoryPage {
     bool Provided() const override { return true; }
 };
 struct ProvidedStatistics : NoStatisticsPage {

@@ -37,10 +37,16 @@ public:
 };
 
 /// A sending-task page, so that the window has the sending-task modes.
-class TaskPage : public SendingTasksPage {
+class TaskPage : public NoSendingTasksPage {
 public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent) override { return new QWidget(parent); }
+    bool OpenTaskByText(const QString& text) override
+    {
+        Searched.append(text);
+        return text == "Spring";
+    }
+    QStringList Searched;
 };
 
 class MemberCommandsTest : public ListTest {
@@ -264,17 +270,12 @@ TEST_F(MemberCommandsTest, QuickFindTakesTheStartOfAnAddressOrANameAnywhere)
 TEST_F(MemberCommandsTest, QuickFindInTheOutboxSearchesTheTasksNotTheMembers)
 {
     auto& dialogs = Provide<MainWindowDialogs, RecordedDialogs>();
-    Provide<SendingTasksPage, TaskPage>();
+    const TaskPage& tasks = Provide<SendingTasksPage, TaskPage>();
     MainWindow window;
     auto* box = new QLineEdit(&window);
     box->setObjectName("edtQuickFind");
     const int ann = AddMember("ann@example.org", "Ann Lee", "Lee");
     AddMember("bob@example.org");
-    QStringList searched;
-    windows.OpenTaskByText = [&](const QString& text) {
-        searched.append(text);
-        return text == "Spring";
-    };
 
     const WindowDriver driver(window);
     window.Display().ShowDisplayMode(dmOutbox);
@@ -285,7 +286,7 @@ TEST_F(MemberCommandsTest, QuickFindInTheOutboxSearchesTheTasksNotTheMembers)
     box->setText("Spring");
     window.MemberCommands().QuickFind(box->text());
     EXPECT_EQ(box->text(), "");
-    EXPECT_EQ(searched, (QStringList{"Lee", "Spring"}));
+    EXPECT_EQ(tasks.Searched, (QStringList{"Lee", "Spring"}));
     EXPECT_TRUE(dialogs.EditDialogs.isEmpty());
 
     window.Display().ShowDisplayMode(dmAllMembers);

@@ -337,35 +337,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(DeleteGroups), SEAM_SLOT(BulkAddGroups)});
     }
     {
-    }
-    {
-        using Seam = HistoryPageCommands;
-        Check<Seam>("HistoryPageCommands", std::array{SEAM_SLOT(ReprocessErroneousEntry),
-                                                      SEAM_SLOT(ReprocessSelectedErrors),
-                                                      SEAM_SLOT(AddSelectedErrorsToUnsubscribers),
-                                                      SEAM_SLOT(ProcessDoubleOptRecords),
-                                                      SEAM_SLOT(EditDoubleOptRecipient),
-                                                      SEAM_SLOT(ReprocessRemovedMembers),
-                                                      SEAM_SLOT(ShowRemovalDetails),
-                                                      SEAM_SLOT(FindSendTaskRecipients),
-                                                      SEAM_SLOT(ViewHistoryEntry),
-                                                      SEAM_SLOT(EditHistoryEntry),
-                                                      SEAM_SLOT(ViewMessage),
-                                                      SEAM_SLOT(CopySelectedToClipboard),
-                                                      SEAM_SLOT(ClearSelectedRecords),
-                                                      SEAM_SLOT(PreviousLogMonth),
-                                                      SEAM_SLOT(NextLogMonth),
-                                                      SEAM_SLOT(DisableVacationOfSelected),
-                                                      SEAM_SLOT(SetVacationExpiryOfSelected),
-                                                      SEAM_SLOT(ImportHistory),
-                                                      SEAM_SLOT(ImportUnsubscribers),
-                                                      SEAM_SLOT(ImportUndeliverableAddresses),
-                                                      SEAM_SLOT(ImportVacationAddresses),
-                                                      SEAM_SLOT(ExportActivePage),
-                                                      SEAM_SLOT(PrintActiveGrid),
-                                                      SEAM_SLOT(UpdateActions)});
-    }
-    {
         using Seam = HistoryServices;
         Check<Seam>("HistoryServices", std::array{SEAM_SLOT(GetGroupNameByID), SEAM_SLOT(GetGroupIDByName),
                                                   SEAM_SLOT(GetSentMessageSubject), SEAM_SLOT(LookUpMemberByAddress),
@@ -430,8 +401,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(UpdateEmailAddresses), SEAM_SLOT(Replace), SEAM_SLOT(ComposeSms),
                                SEAM_SLOT(OutlookSearchAllowed), SEAM_SLOT(SearchOutlookForMember),
                                SEAM_SLOT(ChooseMessageCsvExport), SEAM_SLOT(ChooseOutlookFolder),
-                               SEAM_SLOT(ProcessOutlookFolder), SEAM_SLOT(RunAddressValidation),
-                               SEAM_SLOT(OpenTaskByText)});
+                               SEAM_SLOT(ProcessOutlookFolder), SEAM_SLOT(RunAddressValidation)});
     }
     {
         using Seam = MemberEditorLinks;
@@ -503,8 +473,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
     }
     {
-    }
-    {
         using Seam = OutlookSyncLinks;
         Check<Seam>("OutlookSyncLinks", std::array{SEAM_SLOT(ConfirmActions), SEAM_SLOT(ShowProcessingFailures)});
     }
@@ -542,22 +510,8 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(EditCurrentSmsTaskMessage), SEAM_SLOT(EditCurrentSmsTaskSchedule)});
     }
     {
-        using Seam = SendingTaskPageCommands;
-        Check<Seam>("SendingTaskPageCommands",
-                    std::array{SEAM_SLOT(OpenSelectedTask), SEAM_SLOT(PerformTaskAction), SEAM_SLOT(PauseAllSending),
-                               SEAM_SLOT(DeleteSelectedTasks), SEAM_SLOT(ArchiveSelectedTasks),
-                               SEAM_SLOT(UnarchiveSelectedTasks), SEAM_SLOT(ExportTasksToCSV),
-                               SEAM_SLOT(UpdateTaskActions)});
-    }
-    {
-        using Seam = ShortcutServices;
-        Check<Seam>("ShortcutServices", std::array{SEAM_SLOT(CopySendingTasks)});
-    }
-    {
         using Seam = StatisticDisplayCounts;
         Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
-    }
-    {
     }
     {
         using Seam = WebFormSchemaEditorLink;
