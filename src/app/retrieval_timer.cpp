@@ -405,12 +405,12 @@ bool UserRecentlyActive()
 
 // The main window's side
 
-void AutomaticWorkWindow::RunRetrievalTasks()
+void UnwatchedWork::RunRetrievalTasks()
 {
     ::RunRetrievalTasks({}, false, {});
 }
 
-void AutomaticWorkWindow::PerformAutomaticOptimization()
+void UnwatchedWork::PerformAutomaticOptimization()
 {
     ::PerformAutomaticOptimization();
 }

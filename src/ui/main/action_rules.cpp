@@ -28,7 +28,6 @@
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/quick_access_toolbar.h"
 #include "ui/main/ribbon_pages.h"

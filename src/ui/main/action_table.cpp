@@ -23,7 +23,13 @@
 #include "ui/controls/icons.h"
 #include "ui/controls/ribbon.h"
 #include "ui/database/create_database_dialog.h"
+#include "ui/database/list_properties_dialog.h"
+#include "ui/exchange/contacts_export_dialogs.h"
+#include "ui/exchange/export_dialog.h"
+#include "ui/exchange/print_dialog.h"
 #include "ui/exchange/scan_folder_dialog.h"
+#include "ui/incoming/email_software_addresses.h"
+#include "ui/letters/letter_editor.h"
 #include "ui/main/about_box.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/alphabet_bar.h"
@@ -40,12 +46,14 @@
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/quick_access_toolbar.h"
 #include "ui/main/search_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
+#include "ui/members/find_member_dialog.h"
+#include "ui/members/group_find_dialog.h"
+#include "ui/members/phone_call_dialog.h"
 
 #include <QAction>
 
@@ -142,21 +150,9 @@ bool PageProvided(MainWindow&, const QString&)
     return Instance<Page>().Provided();
 }
 
-/// Provided while the slot of a page or dialog is filled.
-template <auto Slot>
-bool Filled(MainWindow&, const QString&)
-{
-    using Owner = typename MemberOf<decltype(Slot)>::Type;
-    return bool(Instance<Owner>().*Slot);
-}
-
 /// A heading of a menu or a button that only drops a menu down: it does nothing itself.
 constexpr ActionCommand kHeading = {.Execute = [](MainWindow&, QAction&) {}};
 
-CommandDialogs& Dialogs()
-{
-    return Instance<CommandDialogs>();
-}
 SendingTasksPage& Tasks()
 {
     return Instance<SendingTasksPage>();
@@ -223,7 +219,7 @@ void RunListProperties(MainWindow& window, QAction&)
     int result = 0;
     {
         DialogBracket bracket;
-        result = Dialogs().ListProperties();
+        result = ShowDatabaseProperties();
     }
     Note(window);
     window.Home().UpdateInfoDisplay();
@@ -284,14 +280,14 @@ void RunLetters(MainWindow& window, QAction& action)
     window.Groups().ApplyPendingGroupSelection();
     {
         DialogBracket bracket;
-        Dialogs().LetterEditor(action.objectName() == "actPrintLabels");
+        ShowLetterEditor(action.objectName() == "actPrintLabels");
     }
     Note(window);
 }
 
 void RunPhoneMember(MainWindow& window, QAction&)
 {
-    const int result = Dialogs().PhoneCall();
+    const int result = PromptPhoneCall();
     Note(window);
     if (result != 99)
         return;
@@ -340,12 +336,12 @@ void RunAddMemberToContacts(MainWindow& window, QAction&)
     if (!window.Members().HasSelectedMembers(true))
         return;
     DialogBracket bracket;
-    Dialogs().AddMembersToContacts();
+    ShowOutlookContactsExport(false);
 }
 
 void RunFindMember(MainWindow& window, QAction&)
 {
-    const int result = Dialogs().FindMember();
+    const int result = PromptToFindMember();
     Note(window);
     if (result == 1)
         Trigger(window, "actEditMember");
@@ -477,11 +473,11 @@ const ActionDefinition kActions[] = {
     {.Name = "actDBProperties",
      .Caption = "Mailing List Properties...",
      .Category = kFile,
-     .Command = {RunListProperties, Filled<&CommandDialogs::ListProperties>}},
+     .Command = {RunListProperties}},
     {.Name = "actRenameMailingList",
      .Caption = "Rename Mailing List...",
      .Category = kFile,
-     .Command = {RunListProperties, Filled<&CommandDialogs::ListProperties>}},
+     .Command = {RunListProperties}},
     {.Name = "actImportHeader", .Caption = "Import", .Category = kFile, .Command = {RunImportHeader}},
     {.Name = "actImportFromFile",
      .Caption = "Import Members...",
@@ -541,11 +537,10 @@ const ActionDefinition kActions[] = {
      .Command = {[](MainWindow& w, QAction&) {
                      {
                          DialogBracket bracket;
-                         Dialogs().ExportMembers();
+                         ShowExportDialog();
                      }
                      Note(w);
-                 },
-                 Filled<&CommandDialogs::ExportMembers>},
+                 }},
      .Notes = "Save your mailing list members to an Excel, CSV, text or other file"},
     {.Name = "actExportHistory",
      .Caption = "Export History...",
@@ -564,11 +559,10 @@ const ActionDefinition kActions[] = {
      .Command = {[](MainWindow& w, QAction&) {
                      {
                          DialogBracket bracket;
-                         Dialogs().ExportGroupsToEmailSoftware();
+                         ShowOutlookDistExport();
                      }
                      Note(w);
-                 },
-                 Filled<&CommandDialogs::ExportGroupsToEmailSoftware>},
+                 }},
      .Notes = "Add your groups in Quorvane as distribution lists in Outlook"},
     {.Name = "actExportOutlookFolder",
      .Caption = "Export Outlook Folder to File...",
@@ -600,9 +594,8 @@ const ActionDefinition kActions[] = {
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
                      DialogBracket bracket;
-                     Dialogs().PrintMembers();
-                 },
-                 Filled<&CommandDialogs::PrintMembers>},
+                     ShowPrintDialog();
+                 }},
      .Notes = "Output a list of members to your printer"},
     {.Name = "actPrintMember",
      .Caption = "Print Member...",
@@ -639,8 +632,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actOptions",
      .Caption = "Options...",
      .Category = kFile,
-     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, -1, false); },
-                 Filled<&CommandDialogs::Options>}},
+     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, -1, false); }}},
     {.Name = "actCloseToTray",
      .Caption = "Exit to Tray",
      .Category = kFile,
@@ -714,13 +706,11 @@ const ActionDefinition kActions[] = {
      .Caption = "Add from Outlook",
      .Category = kMailingList,
      .Shortcut = "Alt+A",
-     .Command = {[](MainWindow&, QAction&) { Dialogs().AddressesFromEmailSoftware(false); },
-                 Filled<&CommandDialogs::AddressesFromEmailSoftware>}},
+     .Command = {[](MainWindow&, QAction&) { GetAddressesFromOutlook(false, nullptr, nullptr, true); }}},
     {.Name = "actAddFromAddressBook",
      .Caption = "Add from Address Book...",
      .Category = kMailingList,
-     .Command = {[](MainWindow&, QAction&) { Dialogs().AddressesFromEmailSoftware(true); },
-                 Filled<&CommandDialogs::AddressesFromEmailSoftware>}},
+     .Command = {[](MainWindow&, QAction&) { GetAddressesFromOutlook(true, nullptr, nullptr, true); }}},
     {.Name = "actAddFromFiles",
      .Caption = "Add from Files/Folders...",
      .Category = kMailingList,
@@ -754,15 +744,15 @@ const ActionDefinition kActions[] = {
     {.Name = "actPrintLetters",
      .Caption = "Print Letters...",
      .Category = kCommunicate,
-     .Command = {RunLetters, Filled<&CommandDialogs::LetterEditor>}},
+     .Command = {RunLetters}},
     {.Name = "actPrintLabels",
      .Caption = "Print Labels...",
      .Category = kCommunicate,
-     .Command = {RunLetters, Filled<&CommandDialogs::LetterEditor>}},
+     .Command = {RunLetters}},
     {.Name = "actPhoneMember",
      .Caption = "Telephone Member...",
      .Category = kCommunicate,
-     .Command = {RunPhoneMember, Filled<&CommandDialogs::PhoneCall>}},
+     .Command = {RunPhoneMember}},
 
     // Member
     {.Name = "actNewMember",
@@ -870,7 +860,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actAddMemberToContacts",
      .Caption = "Add Member to Outlook Contacts...",
      .Category = kMember,
-     .Command = {RunAddMemberToContacts, Filled<&CommandDialogs::AddMembersToContacts>}},
+     .Command = {RunAddMemberToContacts}},
     {.Name = "actFindMemberInOutlook",
      .Caption = "Find Member in Outlook...",
      .Category = kMember,
@@ -891,7 +881,7 @@ const ActionDefinition kActions[] = {
      .Caption = "Find Member...",
      .Category = kFind,
      .Shortcut = "Ctrl+F",
-     .Command = {RunFindMember, Filled<&CommandDialogs::FindMember>}},
+     .Command = {RunFindMember}},
     {.Name = "actReplace",
      .Caption = "Replace...",
      .Category = kFind,
@@ -927,8 +917,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actGroupList",
      .Caption = "Group List...",
      .Category = kGroup,
-     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 0, false); },
-                 Filled<&CommandDialogs::Options>}},
+     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 0, false); }}},
     {.Name = "actBulkAddGroups",
      .Caption = "Add Multiple Groups...",
      .Category = kGroup,
@@ -953,9 +942,8 @@ const ActionDefinition kActions[] = {
      .Caption = "Find Group...",
      .Category = kGroup,
      .Command = {[](MainWindow& w, QAction&) {
-                     RunOnGroupTree(w, [](TVtjvCheckTreeView& tree) { Dialogs().FindGroupInTree(tree); });
-                 },
-                 Filled<&CommandDialogs::FindGroupInTree>}},
+                     RunOnGroupTree(w, [](TVtjvCheckTreeView& tree) { FindGroupInTree(tree); });
+                 }}},
 
     // History
     {.Name = "actErrorEditAndReprocess",
@@ -1292,8 +1280,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actISPLimits",
      .Caption = "Configure ISP Limits...",
      .Category = kTools,
-     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 5, false); },
-                 Filled<&CommandDialogs::Options>}},
+     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 5, false); }}},
 };
 
 }  // namespace

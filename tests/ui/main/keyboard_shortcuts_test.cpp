@@ -10,7 +10,6 @@
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/search_panel.h"
 
 #include <QAction>

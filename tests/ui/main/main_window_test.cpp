@@ -71,7 +71,7 @@ public:
     QList<int> Views;
 };
 
-class RecordingMemberFrame : public MemberPropertiesFrame {
+class RecordingMemberFrame : public NoMemberPropertiesFrame {
 public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent, std::function<void()>) override

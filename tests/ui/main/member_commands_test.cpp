@@ -36,6 +36,23 @@ public:
     }
 };
 
+/// The member windows, answering as the test says.
+class ScriptedMemberWindows : public NoMemberCommandWindows {
+public:
+    bool Provided() const override { return true; }
+    int ConfirmRemoval(qint64 count, const QString& member) override { return Removal(count, member); }
+    GroupMembershipAnswer GroupMembership(const GroupMembershipRequest& request) override
+    {
+        return Membership(request);
+    }
+
+    std::function<int(qint64 count, const QString& member)> Removal = [](qint64, const QString&) {
+        return kRemovalCancelled;
+    };
+    std::function<GroupMembershipAnswer(const GroupMembershipRequest& request)> Membership =
+        [](const GroupMembershipRequest&) { return GroupMembershipAnswer{}; };
+};
+
 /// A sending-task page, so that the window has the sending-task modes.
 class TaskPage : public NoSendingTasksPage {
 public:
@@ -83,7 +100,7 @@ protected:
     }
 
     MemberSelection selection;
-    MemberCommandWindows& windows = Instance<MemberCommandWindows>();
+    ScriptedMemberWindows& windows = Provide<MemberCommandWindows, ScriptedMemberWindows>();
 };
 
 TEST_F(MemberCommandsTest, RemovalAsksOnceAndRemovesTheSelectionByTheChosenAction)
@@ -102,7 +119,7 @@ TEST_F(MemberCommandsTest, RemovalAsksOnceAndRemovesTheSelectionByTheChosenActio
         QList<qint64> ids{bob, ann};
         Select(ids.mid(0, selected));
         QList<std::pair<qint64, QString>> asked;
-        windows.ConfirmRemoval = [&, answer = answer](qint64 count, const QString& member) {
+        windows.Removal = [&, answer = answer](qint64 count, const QString& member) {
             asked.append({count, member});
             return answer;
         };
@@ -179,7 +196,7 @@ TEST_F(MemberCommandsTest, GroupMembershipOfALargeSelectionOpensWithoutReadingTh
     const int bob = AddMember("bob@example.org");
     Select({ann, bob});
     QList<GroupMembershipRequest> requests;
-    windows.GroupMembership = [&](const GroupMembershipRequest& request) {
+    windows.Membership = [&](const GroupMembershipRequest& request) {
         requests.append(request);
         return GroupMembershipAnswer{.Result = Answer::Cancel};
     };
@@ -202,7 +219,7 @@ TEST_F(MemberCommandsTest, TheMembershipDialogsChoiceIsAppliedToEverySelectedMem
     const int bob = AddMember("bob@example.org");
     const int cid = AddMember("cid@example.org");
     Select({ann, bob});
-    windows.GroupMembership = [&](const GroupMembershipRequest&) {
+    windows.Membership = [&](const GroupMembershipRequest&) {
         return GroupMembershipAnswer{.Result = Answer::Ok, .CheckedGroupIds = {QString::number(news)}};
     };
     EXPECT_EQ(ChangeSelectedMembership(2, true), Answer::Ok);
@@ -313,14 +330,14 @@ TEST_F(MemberCommandsTest, EditingAMemberWithoutAnAddressIsRefusedWhileEveryMemb
 
 TEST_F(MemberCommandsTest, ACommandWhoseWindowIsMissingIsNotOffered)
 {
+    Provide<MemberCommandWindows, NoMemberCommandWindows>();
     MainWindow window;
     const MemberActions& commands = window.MemberCommands();
     EXPECT_FALSE(commands.Available("actRemoveMember"));
     EXPECT_FALSE(commands.Available("actNewSMS"));
     EXPECT_TRUE(commands.Available("actBlockMember"));
     EXPECT_TRUE(commands.Available("actEmailToSelection"));
-    windows.ConfirmRemoval = [](qint64, const QString&) { return kRemovalCancelled; };
-    windows.ComposeSms = [](const QStringList*) {};
+    Provide<MemberCommandWindows, ScriptedMemberWindows>();
     EXPECT_TRUE(commands.Available("actRemoveMember"));
     EXPECT_TRUE(commands.Available("actNewSMS"));
 }
