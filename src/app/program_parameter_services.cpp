@@ -45,19 +45,13 @@ private:
     static MainWindowView& View() { return Instance<MainWindowView>(); }
 };
 
-/// The close that "/AUTOCLOSE" asks for once the automatic work is done; the rest as nobody watches.
-class LifeCycleWorkWindow : public UnwatchedWork {
-public:
-    void CloseMainWindow() override { LifeCycle().CloseMainWindow(); }
-};
-
 }  // namespace
 
 void ConnectProgramStart()
 {
     Provide<ParameterServices, ProgramParameterServices>();
     ConnectSettingsParts();
-    Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
+    Provide<AutomaticWorkWindow, WindowlessWork>();
     ConnectMainWindowServices();
     OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
     Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;

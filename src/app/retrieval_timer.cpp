@@ -415,6 +415,11 @@ void UnwatchedWork::PerformAutomaticOptimization()
     ::PerformAutomaticOptimization();
 }
 
+void WindowlessWork::CloseMainWindow()
+{
+    LifeCycle().CloseMainWindow();
+}
+
 void ConnectAutomaticTimers()
 {
     Instance<SendingLinks>().UserRecentlyActive = [] { return UserRecentlyActive(); };

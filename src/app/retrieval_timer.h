@@ -153,6 +153,13 @@ public:
     void PerformAutomaticOptimization() override;
 };
 
+/// The program before its main window and after it: the close that "/AUTOCLOSE" asks for goes to the life cycle,
+/// which offers it without a window too; the rest as nobody watches.
+class WindowlessWork : public UnwatchedWork {
+public:
+    void CloseMainWindow() override;
+};
+
 /// Connects the main window's slots that these timers offer to the lower layers (user activity for the sending
 /// layer, CheckForNewEntries for the parameters).
 void ConnectAutomaticTimers();

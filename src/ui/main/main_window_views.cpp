@@ -316,12 +316,6 @@ public:
     }
 };
 
-/// The close for /AUTOCLOSE, which the life cycle offers without a window too.
-class LifeCycleWorkWindow : public UnwatchedWork {
-public:
-    void CloseMainWindow() override { LifeCycle().CloseMainWindow(); }
-};
-
 }  // namespace
 
 namespace {
@@ -481,7 +475,7 @@ void WithdrawMainWindowViews()
     Provide<MessageWindowLinks, NoMessageWindowLinks>();
     Provide<MessageViewerLinks, NoMessageViewerLinks>();
     Provide<MainWindowView, WindowlessView>();
-    Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
+    Provide<AutomaticWorkWindow, WindowlessWork>();
     Provide<SendingDisplay, NoSendingDisplay>();
     Instance<SendingLinks>().SetArchivedTasksFolderVisible = [](bool) {};
 }
