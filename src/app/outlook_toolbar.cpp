@@ -1,8 +1,8 @@
 #include "app/outlook_toolbar.h"
 
+#include "app/component_registration.h"
 #include "foundation/product_registry.h"
 #include "foundation/text.h"
-#include "platform/program_state.h"
 
 namespace {
 
@@ -22,8 +22,7 @@ void SetOutlookToolbarExplorer(bool value)
     ProductRegWrite(kExplorer, BoolToText(value));
     if (value == GetOutlookToolbarRegistered())
         return;
-    if (const auto& registration = Instance<OutlookToolbarRegistration>().SetRegistered)
-        registration(value);
+    RegisterQVNDLLs(true, RegisterToolbarAddIn, value);
 }
 
 bool GetOutlookToolbarInspectors()

@@ -12,52 +12,52 @@ void NotAvailable(const char* routine, const QString& argument = {})
 
 }  // namespace
 
-void ParameterServices::CheckForNewEntries()
+void UnwatchedParameters::CheckForNewEntries()
 {
     NotAvailable("CheckForNewEntries");
 }
 
-void ParameterServices::OutlookSynchronisationWizard()
+void UnwatchedParameters::OutlookSynchronisationWizard()
 {
     NotAvailable("OutlookSynchronisationWizard");
 }
 
-void ParameterServices::ForwardOutlookMessage(const QString& entryId)
+void UnwatchedParameters::ForwardOutlookMessage(const QString& entryId)
 {
     NotAvailable("ForwardOutlookMessage", entryId);
 }
 
-void ParameterServices::ProcessOutlookSelection(const QString& entryIdOrListFile)
+void UnwatchedParameters::ProcessOutlookSelection(const QString& entryIdOrListFile)
 {
     NotAvailable("ProcessOutlookSelection", entryIdOrListFile);
 }
 
-void ParameterServices::AddOutlookSelection(const QString& entryIdOrListFile, int)
+void UnwatchedParameters::AddOutlookSelection(const QString& entryIdOrListFile, int)
 {
     NotAvailable("AddOutlookSelection", entryIdOrListFile);
 }
 
-void ParameterServices::ImportMailingListFile(const ParameterImport& import)
+void UnwatchedParameters::ImportMailingListFile(const ParameterImport& import)
 {
     NotAvailable("ImportMailingListFile", import.File);
 }
 
-void ParameterServices::ProcessWebFormTestFile(const QString& fileName)
+void UnwatchedParameters::ProcessWebFormTestFile(const QString& fileName)
 {
     ::ProcessWebFormTestFile(fileName);
 }
 
-void ParameterServices::PromptToSendMessage(const QString& fileName)
+void UnwatchedParameters::PromptToSendMessage(const QString& fileName)
 {
     NotAvailable("PromptToSendMessage", fileName);
 }
 
-void ParameterServices::OpenHandedOverMessage(const QString& fileName)
+void UnwatchedParameters::OpenHandedOverMessage(const QString& fileName)
 {
     NotAvailable("OpenHandedOverMessage", fileName);
 }
 
-QString ParameterServices::GetOpenMessageFileMask()
+QString UnwatchedParameters::GetOpenMessageFileMask()
 {
     return "*.qvn;*.vtmsg";
 }

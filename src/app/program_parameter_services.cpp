@@ -1,13 +1,13 @@
 #include "app/component_registration.h"
 #include "app/main_window_services.h"
 #include "app/outlook_hand_over.h"
-#include "app/outlook_toolbar.h"
 #include "app/parameter_services.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "database/list_open_services.h"
+#include "incoming/command_scripts.h"
 #include "incoming/desktop_retrieval.h"
 #include "incoming/folder_run_services.h"
 #include "incoming/outlook_connection_error.h"
@@ -17,7 +17,7 @@
 namespace {
 
 /// What the parameters of a start or a hand-over reach: the main window through its view, and the program's own
-/// routines. The rest keeps the plain defaults until its feature comes.
+/// routines.
 class ProgramParameterServices : public ParameterServices {
 public:
     bool MainWindowActive() override { return ::MainWindowActive(); }
@@ -35,6 +35,7 @@ public:
     void ProcessOutlookSelection(const QString& argument) override { ::ProcessOutlookSelection(argument); }
     void AddOutlookSelection(const QString& argument, int mode) override { ::AddOutlookSelection(argument, mode); }
     void OpenHandedOverMessage(const QString& fileName) override { ::OpenHandedOverMessage(fileName); }
+    void ProcessWebFormTestFile(const QString& fileName) override { ::ProcessWebFormTestFile(fileName); }
     void ImportMailingListFile(const ParameterImport& import) override
     {
         ::ImportMailingListFile(import.PromptImmediately, import.File, import.Silent);
@@ -44,28 +45,19 @@ private:
     static MainWindowView& View() { return Instance<MainWindowView>(); }
 };
 
-/// The close that "/AUTOCLOSE" asks for once the automatic work is done.
-class LifeCycleWorkWindow : public AutomaticWorkWindow {
-public:
-    void CloseMainWindow() override { LifeCycle().CloseMainWindow(); }
-};
-
 }  // namespace
 
 void ConnectProgramStart()
 {
     Provide<ParameterServices, ProgramParameterServices>();
     ConnectSettingsParts();
-    Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
+    Provide<AutomaticWorkWindow, WindowlessWork>();
     ConnectMainWindowServices();
     OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
     Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;
     Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = RetrieveEmailSoftwareMessages;
     Instance<EmailSoftwareLogon>().ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };
     Instance<EmailSoftwareLogon>().ProfilePassword = [] { return Instance<TProgramSettings>().ProfilePassword; };
-    Instance<OutlookToolbarRegistration>().SetRegistered = [](bool registered) {
-        RegisterQVNDLLs(true, RegisterToolbarAddIn, registered);
-    };
     Instance<OutlookConnectionLinks>().RegisterComponents = RepairComponentRegistration;
     // The folder runs explain a store error as the retrieval does.
     Instance<FolderRunWindows>().ExplainConnectionError = ShowOutlookConnectionError;

@@ -155,23 +155,23 @@ ProgramLifeCycle& LifeCycle()
     return Instance<ProgramLifeCycle>();
 }
 
-void MainWindowView::ShowOptionsDialog(int pageIndex, bool)
+void WindowlessView::ShowOptionsDialog(int pageIndex, bool)
 {
     AddToDebugLog("ShowOptionsDialog", "Not available: page %d", pageIndex);
     ShowInformation("The Options dialog is not available in this version. The settings are kept in Settings.ini.");
 }
 
-void MainWindowView::ShowSplashScreen()
+void WindowlessView::ShowSplashScreen()
 {
     ::ShowSplashScreen();
 }
 
-void MainWindowView::RunSetUpWizard()
+void WindowlessView::RunSetUpWizard()
 {
     AddToDebugLog("SetUpWizard", "Not available");
 }
 
-void MainWindowView::RunContactSyncWizard()
+void WindowlessView::RunContactSyncWizard()
 {
     AddToDebugLog("OutlookSynchronisationWizard", "Not available without the main window");
 }

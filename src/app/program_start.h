@@ -10,90 +10,139 @@
 // that every modal dialog of the main window runs inside. The main window shows and closes; this decides. Brackets
 // nest: both timers stay stopped until the outermost dialog closes.
 
-/// What the life cycle asks of the main window. The window provides it (Provide<MainWindowView, ...>); these defaults
-/// stand for a program without one, that nobody watches.
+class WindowlessView;
+
+/// What the life cycle asks of the main window. The window provides it (Provide<MainWindowView, ...>); until then,
+/// and after it, WindowlessView stands for a program without one, that nobody watches.
 class MainWindowView {
 public:
+    using Standby = WindowlessView;
+
     virtual ~MainWindowView() = default;
 
     /// Closes the window, which ends the message loop once the close sequence allowed it.
-    virtual void CloseWindow() {}
+    virtual void CloseWindow() = 0;
     /// The start-up window, which the windows layer provides behind foundation's splash screen.
-    virtual void ShowSplashScreen();
+    virtual void ShowSplashScreen() = 0;
 
     /// Copies the window's layout (display mode, panel sizes, visible panels, search controls) into the program
     /// settings, just before they are written.
-    virtual void CollectWindowState() {}
+    virtual void CollectWindowState() = 0;
     /// The member grid's column layout, kept in the settings.
-    virtual void SaveGridPositions() {}
-    virtual void RestoreGridPositions() {}
+    virtual void SaveGridPositions() = 0;
+    virtual void RestoreGridPositions() = 0;
     /// The member grid's current row and scroll, kept around a delete: one place, as the data module keeps one (a
     /// bulk delete saves it at each row and restores it once at its end).
-    virtual void SaveMemberGridPosition() {}
-    virtual void RestoreMemberGridPosition() {}
+    virtual void SaveMemberGridPosition() = 0;
+    virtual void RestoreMemberGridPosition() = 0;
     /// The member-properties panel holds edits that are not saved yet, and saves them.
-    virtual bool MemberEditsPending() { return false; }
-    virtual void SaveMemberEdits() {}
+    virtual bool MemberEditsPending() = 0;
+    virtual void SaveMemberEdits() = 0;
     /// Holds the member grid's repaints and its table's controls while a dialog is open.
-    virtual void SuspendMemberGrid(bool /*suspended*/) {}
+    virtual void SuspendMemberGrid(bool suspended) = 0;
 
     /// The current display mode, 0 to 28.
-    virtual int DisplayMode() { return 0; }
+    virtual int DisplayMode() = 0;
     /// The number of members selected in the member grid; 0 where the grid shows no members.
-    virtual int SelectedMemberCount() { return 0; }
+    virtual int SelectedMemberCount() = 0;
     /// Builds the mode tree again, keeping its optional nodes, so that it follows the loaded settings.
-    virtual void RebuildModeTree() {}
-    virtual void ShowArchivedTasksNode() {}
+    virtual void RebuildModeTree() = 0;
+    virtual void ShowArchivedTasksNode() = 0;
     /// Adds or removes the "Pending Double Opt-In" node of the mode tree.
-    virtual void ShowPendingDoubleOptInNode(bool /*shown*/) {}
+    virtual void ShowPendingDoubleOptInNode(bool shown) = 0;
     /// Fills the group tree from the groups table when it is empty or the start-up is still showing.
-    virtual void FillGroupTree() {}
+    virtual void FillGroupTree() = 0;
     /// Restores the display mode from its saved text.
-    virtual void RestoreDisplayMode(const QString& /*mode*/) {}
+    virtual void RestoreDisplayMode(const QString& mode) = 0;
     /// Shows the window as the selected display mode asks.
-    virtual void ApplyDisplayMode() {}
+    virtual void ApplyDisplayMode() = 0;
     /// Gives the focus to the page of the current display mode, once the show is over.
-    virtual void ShowCurrentModePage() {}
+    virtual void ShowCurrentModePage() = 0;
 
-    virtual void RefreshCaption() {}
+    virtual void RefreshCaption() = 0;
     /// Shows a passing text, such as a run's progress, as the window's caption until the next refresh.
-    virtual void ShowCaption(const QString& /*caption*/) {}
+    virtual void ShowCaption(const QString& caption) = 0;
     /// The information page, with its database name and counts.
-    virtual void RefreshInformation() {}
-    virtual void RefreshFeatureGuide() {}
-    virtual void RefreshSevenDayStatistics() {}
+    virtual void RefreshInformation() = 0;
+    virtual void RefreshFeatureGuide() = 0;
+    virtual void RefreshSevenDayStatistics() = 0;
     /// With whole, the whole display; else only the selection status and the toolbar buttons.
-    virtual void RefreshDisplay(bool /*whole*/) {}
-    virtual void RefreshMemberTable() {}
-    virtual void RepaintGroupTree() {}
+    virtual void RefreshDisplay(bool whole) = 0;
+    virtual void RefreshMemberTable() = 0;
+    virtual void RepaintGroupTree() = 0;
     /// Selects the current mode-tree node again, as after a click on it.
-    virtual void ReselectCurrentMode() {}
+    virtual void ReselectCurrentMode() = 0;
     /// Sets the search panel to look for the value in the field of that caption, by "contains" or "is", and shows the
     /// search mode; with run the search runs at once.
-    virtual void SearchMailingList(const QString& /*fieldCaption*/, const QString& /*value*/, bool /*contains*/,
-                                   bool /*run*/)
-    {
-    }
+    virtual void SearchMailingList(const QString& fieldCaption, const QString& value, bool contains, bool run) = 0;
 
     /// The active window is the main window, the sending summary, or none at all (nobody is watching).
-    virtual bool ActiveFormIsMainWindow() { return true; }
-    virtual void BringToFront() {}
+    virtual bool ActiveFormIsMainWindow() = 0;
+    virtual void BringToFront() = 0;
     /// Hides the window to the tray (true) or brings it back.
-    virtual void SendToSystemTray(bool /*toTray*/) {}
-    virtual bool TrayIconVisible() { return false; }
-    virtual void SetCloseToTrayButtons(bool /*closeToTray*/) {}
+    virtual void SendToSystemTray(bool toTray) = 0;
+    virtual bool TrayIconVisible() = 0;
+    virtual void SetCloseToTrayButtons(bool closeToTray) = 0;
 
     /// The Options dialog, modal; the chosen page, and only that page when asked (-1 keeps the last page).
-    virtual void ShowOptionsDialog(int pageIndex, bool onlyThatPage);
+    virtual void ShowOptionsDialog(int pageIndex, bool onlyThatPage) = 0;
     /// The first-run set-up wizard.
-    virtual void RunSetUpWizard();
+    virtual void RunSetUpWizard() = 0;
     /// The wizard of the synchronisation of the members with the mail program's contacts, which the add-in's
     /// "Sync Contacts" asks for.
-    virtual void RunContactSyncWizard();
+    virtual void RunContactSyncWizard() = 0;
     /// The automatic update check, which decides by its stored dates whether to ask the server.
-    virtual void CheckForUpdates() {}
+    virtual void CheckForUpdates() = 0;
     /// The expanded state of the mode tree's four parent nodes, written to the registry when the window goes.
-    virtual void SaveModeTreeState() {}
+    virtual void SaveModeTreeState() = 0;
+};
+
+/// No main window: nothing is shown or kept, the window counts as active, and a dialog that is asked for says that it
+/// is not available.
+class WindowlessView : public MainWindowView {
+public:
+    void CloseWindow() override {}
+    void ShowSplashScreen() override;
+    void CollectWindowState() override {}
+    void SaveGridPositions() override {}
+    void RestoreGridPositions() override {}
+    void SaveMemberGridPosition() override {}
+    void RestoreMemberGridPosition() override {}
+    bool MemberEditsPending() override { return false; }
+    void SaveMemberEdits() override {}
+    void SuspendMemberGrid(bool /*suspended*/) override {}
+    int DisplayMode() override { return 0; }
+    int SelectedMemberCount() override { return 0; }
+    void RebuildModeTree() override {}
+    void ShowArchivedTasksNode() override {}
+    void ShowPendingDoubleOptInNode(bool /*shown*/) override {}
+    void FillGroupTree() override {}
+    void RestoreDisplayMode(const QString& /*mode*/) override {}
+    void ApplyDisplayMode() override {}
+    void ShowCurrentModePage() override {}
+    void RefreshCaption() override {}
+    void ShowCaption(const QString& /*caption*/) override {}
+    void RefreshInformation() override {}
+    void RefreshFeatureGuide() override {}
+    void RefreshSevenDayStatistics() override {}
+    void RefreshDisplay(bool /*whole*/) override {}
+    void RefreshMemberTable() override {}
+    void RepaintGroupTree() override {}
+    void ReselectCurrentMode() override {}
+    void SearchMailingList(const QString& /*fieldCaption*/, const QString& /*value*/, bool /*contains*/,
+                           bool /*run*/) override
+    {
+    }
+    bool ActiveFormIsMainWindow() override { return true; }
+    void BringToFront() override {}
+    void SendToSystemTray(bool /*toTray*/) override {}
+    bool TrayIconVisible() override { return false; }
+    void SetCloseToTrayButtons(bool /*closeToTray*/) override {}
+    void ShowOptionsDialog(int pageIndex, bool onlyThatPage) override;
+    void RunSetUpWizard() override;
+    void RunContactSyncWizard() override;
+    void CheckForUpdates() override {}
+    void SaveModeTreeState() override {}
 };
 
 /// The life cycle of the main window, from its creation to its destruction; Instance<ProgramLifeCycle>().

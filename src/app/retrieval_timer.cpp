@@ -405,14 +405,19 @@ bool UserRecentlyActive()
 
 // The main window's side
 
-void AutomaticWorkWindow::RunRetrievalTasks()
+void UnwatchedWork::RunRetrievalTasks()
 {
     ::RunRetrievalTasks({}, false, {});
 }
 
-void AutomaticWorkWindow::PerformAutomaticOptimization()
+void UnwatchedWork::PerformAutomaticOptimization()
 {
     ::PerformAutomaticOptimization();
+}
+
+void WindowlessWork::CloseMainWindow()
+{
+    LifeCycle().CloseMainWindow();
 }
 
 void ConnectAutomaticTimers()

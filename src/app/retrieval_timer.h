@@ -80,6 +80,7 @@ struct DayRange {
     int From = 0;
     int To = 0;
 };
+
 /// The days whose birthdays the daily tasks greet: those since the last greeting (or, before the first, the last
 /// daily run), no more than a week of them, up to today.
 DayRange BirthdayGreetingDays(int lastGreetingDay, int lastDailyDay, int today);
@@ -112,27 +113,51 @@ void NoteUserActivityFollowing(qint64 inputTick);
 void ForgetUserActivity();
 bool UserRecentlyActive();
 
+class UnwatchedWork;
+
 /// What automatic work asks of the main window and of the features behind it. The main window provides it
-/// (Provide<AutomaticWorkWindow, ...>); the defaults stand for a program that nobody watches.
+/// (Provide<AutomaticWorkWindow, ...>); until then UnwatchedWork stands for a program that nobody watches.
 class AutomaticWorkWindow {
 public:
+    using Standby = UnwatchedWork;
+
     virtual ~AutomaticWorkWindow() = default;
 
     /// A member's properties are being edited in the main window.
-    virtual bool MemberEditInProgress() { return false; }
+    virtual bool MemberEditInProgress() = 0;
     /// Saves or drops unsaved edits of the member-properties panel; ask: the user decides.
-    virtual void EndMemberPropertiesEdit(bool /*ask*/) {}
+    virtual void EndMemberPropertiesEdit(bool ask) = 0;
     /// The main window's normal close, for "/AUTOCLOSE" once the automatic work is done.
-    virtual void CloseMainWindow() {}
+    virtual void CloseMainWindow() = 0;
     /// The sending-task and history grids show what the daily tasks changed.
-    virtual void RefreshTaskAndHistoryViews() {}
+    virtual void RefreshTaskAndHistoryViews() = 0;
     /// The daily synchronisation of the members with the mail program's contacts, as the user set it up.
-    virtual void SynchroniseOutlookContacts() {}
+    virtual void SynchroniseOutlookContacts() = 0;
     /// Every active retrieval task (RunRetrievalTasks of retrieval_tasks.h), which switches the tasks off when none
     /// is active or the user disables them after an error.
-    virtual void RunRetrievalTasks();
+    virtual void RunRetrievalTasks() = 0;
     /// The automatic optimisation of the list's tables, with the settings saved first.
-    virtual void PerformAutomaticOptimization();
+    virtual void PerformAutomaticOptimization() = 0;
+};
+
+/// Nobody watches: there is no member edit, nothing to refresh or close, and the daily synchronisation does not run;
+/// the retrieval tasks and the optimisation run as they do in the program.
+class UnwatchedWork : public AutomaticWorkWindow {
+public:
+    bool MemberEditInProgress() override { return false; }
+    void EndMemberPropertiesEdit(bool /*ask*/) override {}
+    void CloseMainWindow() override {}
+    void RefreshTaskAndHistoryViews() override {}
+    void SynchroniseOutlookContacts() override {}
+    void RunRetrievalTasks() override;
+    void PerformAutomaticOptimization() override;
+};
+
+/// The program before its main window and after it: the close that "/AUTOCLOSE" asks for goes to the life cycle,
+/// which offers it without a window too; the rest as nobody watches.
+class WindowlessWork : public UnwatchedWork {
+public:
+    void CloseMainWindow() override;
 };
 
 /// Connects the main window's slots that these timers offer to the lower layers (user activity for the sending

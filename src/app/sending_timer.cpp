@@ -508,19 +508,19 @@ void SendingTimer::OnTick()
 
 // The message window
 
-bool MessageWindows::ShowMessageWindow(const QString& source, bool, const QStringList*)
+bool NoMessageWindows::ShowMessageWindow(const QString& source, bool, const QStringList*)
 {
     AddToDebugLog("PromptToSendMessage", "Not available in this program: %s", source);
     ShowInformation("Writing messages is not available in this version.");
     return false;
 }
 
-void MessageWindows::ShowSmsWindow(const QString&)
+void NoMessageWindows::ShowSmsWindow(const QString&)
 {
     ShowInformation("Writing SMS messages is not available in this version.");
 }
 
-void MessageWindows::ShowLetterEditor(const QString&)
+void NoMessageWindows::ShowLetterEditor(const QString&)
 {
     ShowInformation("Writing letters is not available in this version.");
 }

@@ -84,38 +84,74 @@ private:
     QTimer m_timer;
 };
 
-/// What the sending timer shows in the main window. The defaults show nothing.
+class NoSendingDisplay;
+
+/// What the sending timer shows in the main window, which provides it while it lives; NoSendingDisplay shows nothing.
 class SendingDisplay {
 public:
+    using Standby = NoSendingDisplay;
+
     virtual ~SendingDisplay() = default;
     /// The outbox label and its hint, the counts text, the status bar's next-delivery text and the task counts.
-    virtual void ShowOutbox(const OutboxStatus& /*status*/, const QString& /*countsText*/, const SendScan& /*scan*/) {}
+    virtual void ShowOutbox(const OutboxStatus& status, const QString& countsText, const SendScan& scan) = 0;
     /// The visible sending-task grid, history grid or statistics page, and the mode tree's captions.
-    virtual void RefreshTaskViews() {}
+    virtual void RefreshTaskViews() = 0;
 };
+
+/// No main window: nothing is shown.
+class NoSendingDisplay : public SendingDisplay {
+public:
+    void ShowOutbox(const OutboxStatus& /*status*/, const QString& /*countsText*/, const SendScan& /*scan*/) override {}
+    void RefreshTaskViews() override {}
+};
+
+class NoMailProgram;
 
 /// The mail program's Outbox and Drafts. The program's are those of the desktop mail store (app/desktop_mailbox.h);
-/// the defaults stand for a machine without a mail program.
+/// NoMailProgram stands for a machine without one.
 class OutlookMailbox {
 public:
+    using Standby = NoMailProgram;
+
     virtual ~OutlookMailbox() = default;
-    virtual int OutboxItemCount() { return 0; }
-    virtual int DraftsItemCount() { return 0; }
+    virtual int OutboxItemCount() = 0;
+    virtual int DraftsItemCount() = 0;
     /// Sends what waits in the Outbox now.
-    virtual void DeliverNow() {}
+    virtual void DeliverNow() = 0;
 };
 
+/// A machine without a mail program: its Outbox and Drafts are empty, and nothing is delivered.
+class NoMailProgram : public OutlookMailbox {
+public:
+    int OutboxItemCount() override { return 0; }
+    int DraftsItemCount() override { return 0; }
+    void DeliverNow() override {}
+};
+
+class NoMessageWindows;
+
 /// The main window's message window, recipients dialog and SMS and letter windows, which the windows provide
-/// (ProvideMessageWindows). The defaults, for a program without them, say that they are not available.
+/// (ProvideMessageWindows). Until then NoMessageWindows says that they are not available.
 class MessageWindows {
 public:
+    using Standby = NoMessageWindows;
+
     virtual ~MessageWindows() = default;
     /// Shows the message window for the source; false when nothing was sent or saved.
-    virtual bool ShowMessageWindow(const QString& source, bool recipientsFirst, const QStringList* recipients);
-    virtual void ShowSmsWindow(const QString& body);
-    virtual void ShowLetterEditor(const QString& body);
+    virtual bool ShowMessageWindow(const QString& source, bool recipientsFirst, const QStringList* recipients) = 0;
+    virtual void ShowSmsWindow(const QString& body) = 0;
+    virtual void ShowLetterEditor(const QString& body) = 0;
     /// Whether a window provides the message window; the commands that open it are hidden while none does.
-    virtual bool ProvidesMessageWindow() const { return false; }
+    virtual bool ProvidesMessageWindow() const = 0;
+};
+
+/// No message windows: each says that it is not available.
+class NoMessageWindows : public MessageWindows {
+public:
+    bool ShowMessageWindow(const QString& source, bool recipientsFirst, const QStringList* recipients) override;
+    void ShowSmsWindow(const QString& body) override;
+    void ShowLetterEditor(const QString& body) override;
+    bool ProvidesMessageWindow() const override { return false; }
 };
 
 /// Opens the message window: "T~A~S~K" edits the current task's message, "L~O~G" the current sending-log row's, a

@@ -27,22 +27,37 @@ struct SettingsState {
     QSet<QString> UnreadFiles;
 };
 
-/// What the layers above the settings provide at a load and a save. The defaults stand for a program whose retrieval
-/// accounts and main window are not there.
+class SettingsAlone;
+
+/// What the layers above the settings provide at a load and a save (ConnectSettingsParts). Until then SettingsAlone
+/// stands for a program whose retrieval accounts and main window are not there.
 class SettingsParts {
 public:
+    using Standby = SettingsAlone;
+
     virtual ~SettingsParts() = default;
     /// Reads the retrieval accounts; false when the file holds none. Raises EError when it cannot be read.
-    virtual bool LoadRetrievalAccounts(const QString& /*accountsFile*/) { return false; }
+    virtual bool LoadRetrievalAccounts(const QString& accountsFile) = 0;
     /// Makes the retrieval accounts of the older keys of the settings file.
-    virtual void LoadOlderRetrievalAccounts(const IniFile& /*settings*/, const QString& /*accountsFile*/) {}
+    virtual void LoadOlderRetrievalAccounts(const IniFile& settings, const QString& accountsFile) = 0;
     /// Raises EError when the file cannot be written.
-    virtual void SaveRetrievalAccounts(const QString& /*accountsFile*/) {}
+    virtual void SaveRetrievalAccounts(const QString& accountsFile) = 0;
     /// Copies the main window's current layout (display mode, panel sizes, visible panels, search controls) into
     /// the program settings, just before they are written.
-    virtual void CollectWindowState() {}
+    virtual void CollectWindowState() = 0;
     /// Shows or hides what depends on the loaded settings (the pending double opt-in mode, the tray).
-    virtual void ApplyLoadedSettings() {}
+    virtual void ApplyLoadedSettings() = 0;
+};
+
+/// The settings without the retrieval accounts and the main window: no accounts are read or written, and no window's
+/// state is kept.
+class SettingsAlone : public SettingsParts {
+public:
+    bool LoadRetrievalAccounts(const QString& /*accountsFile*/) override { return false; }
+    void LoadOlderRetrievalAccounts(const IniFile& /*settings*/, const QString& /*accountsFile*/) override {}
+    void SaveRetrievalAccounts(const QString& /*accountsFile*/) override {}
+    void CollectWindowState() override {}
+    void ApplyLoadedSettings() override {}
 };
 
 struct SettingsLoadResult {

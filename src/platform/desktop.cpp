@@ -23,7 +23,7 @@ QUrl UrlOf(const QString& fileOrAddress)
 
 }  // namespace
 
-bool DesktopOpener::Open(const QUrl& url)
+bool SystemDesktopOpener::Open(const QUrl& url)
 {
     return QDesktopServices::openUrl(url);
 }

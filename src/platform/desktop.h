@@ -12,11 +12,22 @@
 
 class QUrl;
 
-/// The desktop's side of opening. The program uses this default; a test provides one that records what it was given.
+class SystemDesktopOpener;
+
+/// The desktop's side of opening. The program opens through SystemDesktopOpener; a test provides one that records
+/// what it was given.
 class DesktopOpener {
 public:
+    using Standby = SystemDesktopOpener;
+
     virtual ~DesktopOpener() = default;
-    virtual bool Open(const QUrl& url);
+    virtual bool Open(const QUrl& url) = 0;
+};
+
+/// Opens through the desktop's own associations.
+class SystemDesktopOpener : public DesktopOpener {
+public:
+    bool Open(const QUrl& url) override;
 };
 
 /// Opens a file or folder with the program that the desktop associates with it, or an address such as

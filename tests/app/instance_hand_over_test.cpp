@@ -29,7 +29,7 @@ constexpr char kLaterStartParameters[] = "QUORVANE_LATER_START_PARAMETERS";
 constexpr char kLaterStartTest[] = "LaterStart.DISABLED_HandsOverItsParameters";
 
 /// What the parameters asked for, one line each.
-class RecordedServices : public ParameterServices {
+class RecordedServices : public UnwatchedParameters {
 public:
     QStringList Calls;
     bool Active = true;

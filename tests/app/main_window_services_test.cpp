@@ -149,7 +149,7 @@ public:
     void RunMemberEditFollowUp(int result) override { FollowUps.append(result); }
 };
 
-class GroupsModeView : public MainWindowView {
+class GroupsModeView : public WindowlessView {
 public:
     int Mode = 0;
     int DisplayMode() override { return Mode; }

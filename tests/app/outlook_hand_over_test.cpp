@@ -14,7 +14,7 @@
 namespace {
 
 /// The message window as the hand-over opens it.
-class RecordedMessageWindows : public MessageWindows {
+class RecordedMessageWindows : public NoMessageWindows {
 public:
     QStringList Recipients;
     QString Source;

@@ -14,7 +14,7 @@
 namespace {
 
 /// The main window as the life cycle sees it, recording what it was asked.
-class RecordedView : public MainWindowView {
+class RecordedView : public WindowlessView {
 public:
     int Mode = 0;
     QStringList Calls;

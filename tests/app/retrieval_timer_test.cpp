@@ -26,7 +26,7 @@ protected:
 };
 
 /// The main window, active or not.
-class MainWindowServices : public ParameterServices {
+class MainWindowServices : public UnwatchedParameters {
 public:
     bool Active = true;
     bool MainWindowActive() override { return Active; }

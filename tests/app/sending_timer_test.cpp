@@ -27,7 +27,7 @@ protected:
 class OutboxTexts : public ProgramTest {};
 
 /// The main window, active or not.
-class MainWindowServices : public ParameterServices {
+class MainWindowServices : public UnwatchedParameters {
 public:
     bool Active = true;
     bool MainWindowActive() override { return Active; }

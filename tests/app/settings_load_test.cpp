@@ -309,7 +309,7 @@ TEST_F(SettingsLoad, ASaveBeforeAnyLoadWritesNothing)
 namespace {
 
 /// Retrieval accounts whose file gives out in the middle of the load.
-class FailingAccounts : public SettingsParts {
+class FailingAccounts : public SettingsAlone {
 public:
     bool LoadRetrievalAccounts(const QString&) override { throw EError("The disk is not ready."); }
 };

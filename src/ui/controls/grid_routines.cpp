@@ -289,6 +289,12 @@ bool ApplyGridCacheSettings(DataGrid& grid)
     return changed;
 }
 
+void NoMemberGrid::SortByColumnClick(DataGrid& grid, int column, ColumnSort sorting)
+{
+    if (grid.SortIndexFor(column))
+        grid.SortByColumn(column, sorting);
+}
+
 GridLayoutRules GridLayoutRulesFor(DataGrid& grid)
 {
     GridLayoutRules rules;
@@ -300,11 +306,7 @@ GridLayoutRules GridLayoutRulesFor(DataGrid& grid)
             grid.SetColumnSorting(column, ColumnSort::None);
             if (sorting == ColumnSort::None)
                 return;
-            const MemberGridHooks& hooks = Instance<MemberGridHooks>();
-            if (hooks.SortByColumnClick)
-                hooks.SortByColumnClick(grid, column, sorting);
-            else if (grid.SortIndexFor(column))
-                grid.SortByColumn(column, sorting);
+            Instance<MemberGridHooks>().SortByColumnClick(grid, column, sorting);
             // A descending column reads the index from its other end, so the first row shown is the index's last.
             if (Table* members = grid.Cursor(); members && members->Active()) {
                 if (grid.ColumnSorting(column) == ColumnSort::Descending)
@@ -321,11 +323,11 @@ void LoadGridLayout(DataGrid& grid, const QList<int>& columns, const QString& su
 {
     if (!dmQV().DatabaseOpen)
         return;
-    const MemberGridHooks& hooks = Instance<MemberGridHooks>();
-    if (!IsMemberGrid(grid) && hooks.ApplyMemberGridLook)
+    MemberGridHooks& hooks = Instance<MemberGridHooks>();
+    if (!IsMemberGrid(grid))
         hooks.ApplyMemberGridLook(grid);
     LoadGridLayoutFromFile(GetSettingsFilePath(kGridLayoutsFileName), grid, columns, suffix, GridLayoutRulesFor(grid));
-    if (IsMemberGrid(grid) && hooks.SetUpCustomFieldColumns)
+    if (IsMemberGrid(grid))
         hooks.SetUpCustomFieldColumns(grid);
 }
 

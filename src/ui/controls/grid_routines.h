@@ -13,14 +13,29 @@
 inline constexpr char kMemberGridName[] = "dxgMain";
 inline constexpr char kGridLayoutsFileName[] = "GridLayouts.ddt";
 
-/// What the main window lends the grid routines; the defaults serve a program without it.
-struct MemberGridHooks {
+class NoMemberGrid;
+
+/// What the main window's member grid lends the grid routines while it lives (ui/main/member_grid.h provides it);
+/// until then, and after it, NoMemberGrid stands in.
+class MemberGridHooks {
+public:
+    using Standby = NoMemberGrid;
+
+    virtual ~MemberGridHooks() = default;
     /// The member grid's own sorting by a column's header, for a layout restored while the grid loads in parts.
-    std::function<void(DataGrid& grid, int column, ColumnSort sorting)> SortByColumnClick;
+    virtual void SortByColumnClick(DataGrid& grid, int column, ColumnSort sorting) = 0;
     /// Sets up the member grid's custom-field columns after its layout was loaded.
-    std::function<void(DataGrid& grid)> SetUpCustomFieldColumns;
+    virtual void SetUpCustomFieldColumns(DataGrid& grid) = 0;
     /// Gives another grid the member grid's look before its layout is loaded.
-    std::function<void(DataGrid& grid)> ApplyMemberGridLook;
+    virtual void ApplyMemberGridLook(DataGrid& grid) = 0;
+};
+
+/// No member grid: a layout sorts through the grid's own index, and other grids keep their own look.
+class NoMemberGrid : public MemberGridHooks {
+public:
+    void SortByColumnClick(DataGrid& grid, int column, ColumnSort sorting) override;
+    void SetUpCustomFieldColumns(DataGrid&) override {}
+    void ApplyMemberGridLook(DataGrid&) override {}
 };
 
 /// One line for each selected row: the key column's value, with asNameValue followed by ": " and the second column's

@@ -15,7 +15,6 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "ui/database/optimize_database_dialog.h"
-#include "ui/main/page_commands.h"
 
 #include <QApplication>
 #include <QComboBox>

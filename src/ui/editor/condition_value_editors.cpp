@@ -11,6 +11,7 @@
 #include "ui/controls/check_list_combo.h"
 #include "ui/controls/date_time_picker.h"
 #include "ui/controls/group_picker.h"
+#include "ui/controls/group_tree_combo.h"
 #include "ui/controls/list_drawing.h"
 #include "ui/controls/spin_edit.h"
 
@@ -137,17 +138,7 @@ void ShowGroupPicker(const ConditionEditors& editors)
         return;
     }
     TVtjvCheckTreeViewComboBox& picker = *editors.TreeCombo;
-    if (const auto& init = Instance<ConditionEditorServices>().InitGroupTreeCombo) {
-        init(picker, false, true);
-    } else {
-        QStringList names;
-        FillValueList(names, K::Group);
-        QList<GroupTreeEntry> groups;
-        for (int i = 0; i < names.size(); ++i)
-            groups.append({.Id = i + 1, .ParentId = -1, .Name = names[i]});
-        picker.SetCheckboxes(true);
-        picker.SetGroups(groups);
-    }
+    InitGroupTreeCombo(picker, false, true);
     picker.SetTextSilently(QString());
     ShowOnly(picker, editors);
 }

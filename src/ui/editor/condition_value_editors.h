@@ -47,12 +47,6 @@ struct ConditionEditors {
     QComboBox* EvaluatorCombo = nullptr;
 };
 
-/// What the editors need of the group tree routines, which live with the groups; Instance<ConditionEditorServices>().
-struct ConditionEditorServices {
-    /// Fills a group picker with the group tree. Unconnected: the group names, side by side.
-    std::function<void(TVtjvCheckTreeViewComboBox& picker, bool allGroupsEntry, bool checkboxes)> InitGroupTreeCombo;
-};
-
 /// Sets the row up for a newly chosen field: shows the editor of its kind of value, filled with the kind's values,
 /// and offers the evaluators that fit, keeping the chosen one when the offer is the same as before and choosing
 /// "contains" otherwise (the first evaluator when that is not offered). Ranges only with allowRange.

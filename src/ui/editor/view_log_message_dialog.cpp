@@ -304,7 +304,7 @@ void TdlgViewLogMessage::UpdateActions()
     const bool found = m_message.has_value();
     const bool hasLog = sent && found && !m_message->SendLogFile.isEmpty() && QFileInfo::exists(m_message->SendLogFile);
     const bool logPage = LogPageShown();
-    const bool searchable = bool(Links().SearchMembers);
+    const bool searchable = Links().Provided();
     // Sending again opens the message window on the message; only e-mails have one.
     actResend->setVisible(sent && found && m_message->TaskType == SentTaskType::Email &&
                           Instance<MessageWindows>().ProvidesMessageWindow());
@@ -319,9 +319,9 @@ void TdlgViewLogMessage::UpdateActions()
     actSaveLog->setEnabled(hasLog);
     actPrintLog->setEnabled(hasLog);
     actForwardLog->setEnabled(hasLog);
-    actForwardLog->setVisible(bool(Links().ForwardSendingLog));
+    actForwardLog->setVisible(Links().Provided());
     actSupport->setEnabled(hasLog);
-    actSupport->setVisible(bool(Links().SendSupportRequest));
+    actSupport->setVisible(Links().Provided());
     if (auto* group = m_ribbon->findChild<RibbonGroup*>("grpMessage"))
         group->setVisible(sent || hasGrid);
     if (auto* group = m_ribbon->findChild<RibbonGroup*>("grpNavigate"))
@@ -432,13 +432,13 @@ void TdlgViewLogMessage::CopyCurrent()
 
 void TdlgViewLogMessage::ForwardLog()
 {
-    if (m_message && Links().ForwardSendingLog)
+    if (m_message)
         Links().ForwardSendingLog(m_message->SendLogFile, "Sending Log for task of " + DateText());
 }
 
 void TdlgViewLogMessage::SendLogToSupport()
 {
-    if (m_message && Links().SendSupportRequest)
+    if (m_message)
         Links().SendSupportRequest(m_message->SendLogFile);
 }
 
@@ -487,8 +487,7 @@ int ShowLogMessageViewer(ViewedMessageSource source, DataGrid* grid)
         return kViewerClosed;
     const QString field = result == kViewerFindRecipients ? QStringLiteral("Recipients of Message")
                                                           : QStringLiteral("Responded to Message");
-    const auto& search = Instance<MessageViewerLinks>().SearchMembers;
-    if (!search || !search(field, SentMessageSearchTag(index))) {
+    if (!Links().SearchMembers(field, SentMessageSearchTag(index))) {
         ShowInformation("The recipients of this sending task could not be found.");
         return kViewerClosed;
     }

@@ -23,15 +23,32 @@ class Table;
 class TfraEditor;
 class TfraViewMessageHeader;
 
-/// What the viewer asks of the main window; the window fills it while it lives. Unfilled, the commands that need it
-/// are hidden.
-struct MessageViewerLinks {
+class NoMessageViewerLinks;
+
+/// What the viewer asks of the main window, which provides it while it lives (ui/main/main_window_views.h). Until
+/// then, and after it, NoMessageViewerLinks stands in, and the commands that need the window are hidden.
+class MessageViewerLinks {
+public:
+    using Standby = NoMessageViewerLinks;
+
+    virtual ~MessageViewerLinks() = default;
+    /// The main window is there to answer.
+    virtual bool Provided() const = 0;
     /// Runs the member search of the field caption for the value; true when it found members.
-    std::function<bool(const QString& fieldCaption, const QString& value)> SearchMembers;
+    virtual bool SearchMembers(const QString& fieldCaption, const QString& value) = 0;
     /// A new message in the mail program with the file attached.
-    std::function<void(const QString& logFile, const QString& subject)> ForwardSendingLog;
+    virtual void ForwardSendingLog(const QString& logFile, const QString& subject) = 0;
     /// A support request with the file attached.
-    std::function<void(const QString& logFile)> SendSupportRequest;
+    virtual void SendSupportRequest(const QString& logFile) = 0;
+};
+
+/// No main window: nothing is found, and nothing is sent.
+class NoMessageViewerLinks : public MessageViewerLinks {
+public:
+    bool Provided() const override { return false; }
+    bool SearchMembers(const QString&, const QString&) override { return false; }
+    void ForwardSendingLog(const QString&, const QString&) override {}
+    void SendSupportRequest(const QString&) override {}
 };
 
 /// The viewer's answers to its caller.

@@ -8,7 +8,6 @@
 #include "ui/controls/group_check_tree.h"
 #include "ui/controls/link_label.h"
 #include "ui/exchange/outlook_folder_combo.h"
-#include "ui/main/page_commands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -206,11 +205,4 @@ void ShowOutlookDistExport()
         return;
     dialog.RememberFolder();
     CreateDistributionLists(dialog.Folder(), dialog.ChosenGroups(), true);
-}
-
-void ProvideContactsExportDialogs()
-{
-    CommandDialogs& dialogs = Instance<CommandDialogs>();
-    dialogs.ExportGroupsToEmailSoftware = ShowOutlookDistExport;
-    dialogs.AddMembersToContacts = [] { ShowOutlookContactsExport(false); };
 }

@@ -60,6 +60,3 @@ public:
 void ShowOutlookContactsExport(bool currentOnly);
 /// Shows the distribution-list window and, after OK, exports the chosen groups.
 void ShowOutlookDistExport();
-
-/// Puts the two windows behind the main window's commands and the member window's "Add to Outlook Contacts...".
-void ProvideContactsExportDialogs();

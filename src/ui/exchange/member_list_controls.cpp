@@ -133,11 +133,14 @@ std::optional<QStringList> CollectSelectedMemberIds()
     return ids;
 }
 
+bool MemberListFileExport::Run(const MemberListExport& run)
+{
+    return ExportMemberList(run);
+}
+
 bool RunMemberListExport(const MemberListExport& run)
 {
-    if (const auto& runner = Instance<MemberListExportRunner>().Run)
-        return runner(run);
-    return ExportMemberList(run);
+    return Instance<MemberListExporter>().Run(run);
 }
 
 bool RunMemberListExport(MemberListExport run, MemberListChoice choice)

@@ -58,9 +58,23 @@ struct MemberChoiceButtons {
 /// none or was cancelled.
 std::optional<QStringList> CollectSelectedMemberIds();
 
-/// Where the dialogs hand their export or print run. Unset, ExportMemberList runs it; a test may record it instead.
-struct MemberListExportRunner {
-    std::function<bool(const MemberListExport& run)> Run;
+class MemberListFileExport;
+
+/// Where the dialogs hand their export or print run: in the program MemberListFileExport, which runs it; a test
+/// provides one that records the run instead.
+class MemberListExporter {
+public:
+    using Standby = MemberListFileExport;
+
+    virtual ~MemberListExporter() = default;
+    /// True when the run wrote its file or printed.
+    virtual bool Run(const MemberListExport& run) = 0;
+};
+
+/// The run through ExportMemberList (exchange/member_export.h).
+class MemberListFileExport : public MemberListExporter {
+public:
+    bool Run(const MemberListExport& run) override;
 };
 bool RunMemberListExport(const MemberListExport& run);
 /// Runs it for the chosen members: for the selected ones their IDs are collected first, and when that fails nothing

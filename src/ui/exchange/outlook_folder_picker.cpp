@@ -8,7 +8,6 @@
 #include "platform/program_state.h"
 #include "ui/controls/bit_button.h"
 #include "ui/exchange/outlook_folder_tree.h"
-#include "ui/incoming/folder_task_windows.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -168,12 +167,10 @@ bool PromptForOutlookFolder(QWidget* owner, const QString& heading, TOutlookFold
     return ShowOutlookFolderPicker(owner, heading, folder, false, true);
 }
 
-void ProvideOutlookFolderPicker()
+QString PromptForOutlookFolderText(const QString& heading, const QString& initialFolder)
 {
-    Instance<FolderTaskWindows>().PromptForOutlookFolder = [](const QString& heading, const QString& initialFolder) {
-        TOutlookFolder folder = StringToOutlookFolder(initialFolder);
-        if (!PromptForOutlookFolder(QApplication::activeWindow(), heading, folder))
-            return QString();
-        return OutlookFolderToString(folder);
-    };
+    TOutlookFolder folder = StringToOutlookFolder(initialFolder);
+    if (!PromptForOutlookFolder(QApplication::activeWindow(), heading, folder))
+        return QString();
+    return OutlookFolderToString(folder);
 }

@@ -62,5 +62,6 @@ bool ShowOutlookFolderPicker(QWidget* owner, const QString& heading, TOutlookFol
 /// The same for a message folder.
 bool PromptForOutlookFolder(QWidget* owner, const QString& heading, TOutlookFolder& folder);
 
-/// Puts the picker behind the folder tasks' choice of a folder.
-void ProvideOutlookFolderPicker();
+/// The same for a folder task's folder, as its text (outlook_folder.h), starting at the given one; empty when
+/// cancelled.
+QString PromptForOutlookFolderText(const QString& heading, const QString& initialFolder);

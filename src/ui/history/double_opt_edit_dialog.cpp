@@ -67,9 +67,9 @@ bool PromptToEditDoubleOptRecipient(QWidget* owner, bool optOut, DoubleOptEditCh
 
 std::optional<VacationExpiryChoice> PromptVacationStatus(const QString& address, qint64 count, DateTime expiry)
 {
-    const auto& dialog = Instance<MemberCommandWindows>().VacationStatus;
+    MemberCommandWindows& windows = Instance<MemberCommandWindows>();
     VacationStatusChoice choice{.Address = address, .Count = count, .Expiry = expiry, .OnVacation = true};
-    if (!dialog || !dialog(choice))
+    if (!windows.Provided() || !windows.VacationStatus(choice))
         return std::nullopt;
     return VacationExpiryChoice{.On = choice.OnVacation, .Expiry = choice.Expiry};
 }

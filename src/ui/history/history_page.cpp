@@ -45,7 +45,6 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/main_window.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/ribbon_pages.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
@@ -1262,61 +1261,68 @@ public:
         TrfmHistoryGrids* page = CurrentPage();
         return page && page->GetActivePageIndex() == kOptIn;
     }
-};
 
-template <class F>
-std::function<void()> OnPage(F call)
-{
-    return [call] {
-        if (TrfmHistoryGrids* page = CurrentPage())
-            call(*page);
-    };
-}
+    void ReprocessErroneousEntry() override { OnPage(&P::ReprocessErroneousEntry); }
+    void ReprocessSelectedErrors() override { OnPage(&P::ReprocessSelectedErrors); }
+    void AddSelectedErrorsToUnsubscribers() override { OnPage(&P::AddSelectedErrorsToUnsubscribers); }
+    void ProcessDoubleOptRecords(bool resend) override
+    {
+        if (P* page = CurrentPage())
+            page->ProcessDoubleOptRecords(resend);
+    }
+    void EditDoubleOptRecipient() override { OnPage(&P::EditDoubleOptRecipient); }
+    void ReprocessRemovedMembers(int how) override
+    {
+        if (P* page = CurrentPage())
+            page->ReprocessRemovedMembers(how == 0, how == 2);
+    }
+    void ShowRemovalDetails() override { OnPage(&P::ShowRemovalDetails); }
+    bool FindSendTaskRecipients(const QString& caption) override
+    {
+        P* page = CurrentPage();
+        return page && page->FindSendTaskRecipients(caption);
+    }
+    void ViewHistoryEntry() override { OnPage(&P::ViewHistoryEntry); }
+    void EditHistoryEntry() override { OnPage(&P::EditHistoryEntry); }
+    void ViewMessage() override { OnPage(&P::ViewMessage); }
+    void CopySelectedToClipboard(bool addressesOnly) override
+    {
+        if (P* page = CurrentPage())
+            page->CopySelectedToClipboard(addressesOnly);
+    }
+    void ClearSelectedRecords() override { OnPage(&P::ClearSelectedRecords); }
+    void PreviousLogMonth() override { OnPage(&P::PreviousLogMonth); }
+    void NextLogMonth() override { OnPage(&P::NextLogMonth); }
+    void DisableVacationOfSelected() override { OnPage(&P::DisableVacationOfSelected); }
+    void SetVacationExpiryOfSelected() override { OnPage(&P::SetVacationExpiryOfSelected); }
+    void ImportHistory() override { OnPage(&P::ImportHistory); }
+    void ImportUnsubscribers() override { OnPage(&P::ImportUnsubscribers); }
+    void ImportUndeliverableAddresses() override { OnPage(&P::ImportUndeliverableAddresses); }
+    void ImportVacationAddresses() override { OnPage(&P::ImportVacationAddresses); }
+    void ExportActivePage() override { OnPage(&P::ExportActivePage); }
+    void PrintActiveGrid() override { OnPage(&P::PrintActiveGrid); }
+    void UpdateActions() override
+    {
+        if (P* page = CurrentPage()) {
+            page->UpdateStatusText();
+            page->ApplyCommandStates();
+        }
+    }
+
+private:
+    using P = TrfmHistoryGrids;
+
+    /// Runs the page's command when the page is made.
+    static void OnPage(void (P::*command)())
+    {
+        if (P* page = CurrentPage())
+            (page->*command)();
+    }
+};
 
 }  // namespace
 
 void ProvideHistoryPage()
 {
     Provide<HistoryPage, HistoryPageProvider>();
-    HistoryPageCommands& commands = Instance<HistoryPageCommands>();
-    using P = TrfmHistoryGrids;
-    commands.ReprocessErroneousEntry = OnPage([](P& page) { page.ReprocessErroneousEntry(); });
-    commands.ReprocessSelectedErrors = OnPage([](P& page) { page.ReprocessSelectedErrors(); });
-    commands.AddSelectedErrorsToUnsubscribers = OnPage([](P& page) { page.AddSelectedErrorsToUnsubscribers(); });
-    commands.ProcessDoubleOptRecords = [](bool resend) {
-        if (P* page = CurrentPage())
-            page->ProcessDoubleOptRecords(resend);
-    };
-    commands.EditDoubleOptRecipient = OnPage([](P& page) { page.EditDoubleOptRecipient(); });
-    commands.ReprocessRemovedMembers = [](int how) {
-        if (P* page = CurrentPage())
-            page->ReprocessRemovedMembers(how == 0, how == 2);
-    };
-    commands.ShowRemovalDetails = OnPage([](P& page) { page.ShowRemovalDetails(); });
-    commands.FindSendTaskRecipients = [](const QString& caption) {
-        P* page = CurrentPage();
-        return page && page->FindSendTaskRecipients(caption);
-    };
-    commands.ViewHistoryEntry = OnPage([](P& page) { page.ViewHistoryEntry(); });
-    commands.EditHistoryEntry = OnPage([](P& page) { page.EditHistoryEntry(); });
-    commands.ViewMessage = OnPage([](P& page) { page.ViewMessage(); });
-    commands.CopySelectedToClipboard = [](bool addresses) {
-        if (P* page = CurrentPage())
-            page->CopySelectedToClipboard(addresses);
-    };
-    commands.ClearSelectedRecords = OnPage([](P& page) { page.ClearSelectedRecords(); });
-    commands.PreviousLogMonth = OnPage([](P& page) { page.PreviousLogMonth(); });
-    commands.NextLogMonth = OnPage([](P& page) { page.NextLogMonth(); });
-    commands.DisableVacationOfSelected = OnPage([](P& page) { page.DisableVacationOfSelected(); });
-    commands.SetVacationExpiryOfSelected = OnPage([](P& page) { page.SetVacationExpiryOfSelected(); });
-    commands.ImportHistory = OnPage([](P& page) { page.ImportHistory(); });
-    commands.ImportUnsubscribers = OnPage([](P& page) { page.ImportUnsubscribers(); });
-    commands.ImportUndeliverableAddresses = OnPage([](P& page) { page.ImportUndeliverableAddresses(); });
-    commands.ImportVacationAddresses = OnPage([](P& page) { page.ImportVacationAddresses(); });
-    commands.ExportActivePage = OnPage([](P& page) { page.ExportActivePage(); });
-    commands.PrintActiveGrid = OnPage([](P& page) { page.PrintActiveGrid(); });
-    commands.UpdateActions = OnPage([](P& page) {
-        page.UpdateStatusText();
-        page.ApplyCommandStates();
-    });
 }

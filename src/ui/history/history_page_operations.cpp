@@ -44,7 +44,6 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/main_window.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/ribbon_pages.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
@@ -303,8 +302,7 @@ bool TrfmHistoryGrids::FindSendTaskRecipients(const QString& caption)
     const Table& sent = TabTable(kSendLog);
     if (sent.IsEmpty())
         return false;
-    const auto& search = Instance<MessageViewerLinks>().SearchMembers;
-    return search && search(caption, SentMessageSearchTag(sent.Get(SendLog::Index)));
+    return Instance<MessageViewerLinks>().SearchMembers(caption, SentMessageSearchTag(sent.Get(SendLog::Index)));
 }
 
 void TrfmHistoryGrids::ImportUnsubscribers()

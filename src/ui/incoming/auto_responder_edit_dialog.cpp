@@ -514,10 +514,7 @@ void TdlgAutoResponderEdit::EditFormat()
     const WebFormSchemaEditMode mode =
         warn ? WebFormSchemaEditMode::AutoResponderWarning : WebFormSchemaEditMode::SchemaOnly;
     const QString schema = GetSchemaComboName(cmbWebFormFormat->currentData().toString());
-    if (const auto& edit = Instance<AutoResponderEditorLinks>().EditWebFormSchema)
-        edit(mode, schema);
-    else
-        ShowInformation("The web-form schema editor is not available in this version.");
+    EditWebFormSchema(mode, schema);
     // The display name may have changed.
     ClearSchemaNameCache();
     FillSchemaCombo(schema);

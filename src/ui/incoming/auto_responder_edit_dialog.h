@@ -5,8 +5,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,12 +13,6 @@ class QPushButton;
 class QRadioButton;
 class QStackedWidget;
 class TVtjvCheckTreeViewComboBox;
-
-/// The schema editor, which the window set of the program provides. Empty: "Edit Format..." tells the user that it
-/// is not available.
-struct AutoResponderEditorLinks {
-    std::function<bool(WebFormSchemaEditMode mode, const QString& schemaName)> EditWebFormSchema;
-};
 
 /// "Create Auto-Responder": three steps that say where a rule looks for messages and in which format they come,
 /// which messages it answers, and with what (the message, its delayed messages, the name, the group that the sender

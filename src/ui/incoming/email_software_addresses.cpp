@@ -11,7 +11,6 @@
 #include "foundation/text.h"
 #include "platform/program_state.h"
 #include "ui/incoming/process_folders_dialog.h"
-#include "ui/main/page_commands.h"
 
 #include <QApplication>
 
@@ -122,11 +121,4 @@ void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines, const Q
                                 .LookupAddresses = found.Keys(),
                                 .Records = found.Details(),
                                 .Groups = found.CategoriesGiven() ? found.Categories() : QStringList()});
-}
-
-void ProvideAddressCollection()
-{
-    Instance<CommandDialogs>().AddressesFromEmailSoftware = [](bool addressBook) {
-        GetAddressesFromOutlook(addressBook, nullptr, nullptr, true);
-    };
 }

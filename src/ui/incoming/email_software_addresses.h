@@ -14,6 +14,3 @@ void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines = nullpt
 
 /// Collects addresses from a mail folder that the user chooses, as lines for an address list.
 QStringList CollectAddressLinesFromEmailSoftware();
-
-/// Makes the main window's add-from commands and the blocked-list editor collect this way.
-void ProvideAddressCollection();

@@ -15,7 +15,7 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/exchange/outlook_folder_combo.h"
-#include "ui/incoming/folder_task_windows.h"
+#include "ui/exchange/outlook_folder_picker.h"
 #include "ui/incoming/web_form_schema_combo.h"
 #include "ui/incoming/web_form_schema_editor.h"
 
@@ -400,12 +400,7 @@ void TdlgFolderProcessingTaskEdit::UpdateMoveControls()
 
 void TdlgFolderProcessingTaskEdit::SelectFolder(QComboBox& combo, const QString& heading)
 {
-    const auto& prompt = Instance<FolderTaskWindows>().PromptForOutlookFolder;
-    if (!prompt) {
-        ShowInformation("The Outlook folder picker is not available in this version.");
-        return;
-    }
-    const QString chosen = prompt(heading, OutlookFolderToString(ChosenFolder(combo)));
+    const QString chosen = PromptForOutlookFolderText(heading, OutlookFolderToString(ChosenFolder(combo)));
     if (chosen.isEmpty()) {
         // "Other Folder..." stays chosen only while the picker is open.
         if (combo.currentData().toString() == kOtherFolderEntry && combo.count() > 1)

@@ -4,7 +4,7 @@
 // task's export settings. The task's rules, its file and the checks of OK are in incoming/folder_processing_tasks.h.
 //
 // The two folder combos offer the folders of the desktop mail store, with the task's own folder among them; the
-// "Select..." buttons beside them open the folder picker through FolderTaskWindows, which the program fills.
+// "Select..." buttons beside them open the folder picker (ui/exchange/outlook_folder_picker.h).
 
 #include "incoming/folder_processing_tasks.h"
 

@@ -2,6 +2,7 @@
 
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
+#include "app/retrieval_tasks.h"
 #include "app/retrieval_timer.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
@@ -18,10 +19,11 @@
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
 #include "ui/controls/spin_edit.h"
+#include "ui/exchange/outlook_folder_picker.h"
 #include "ui/incoming/auto_responder_editor.h"
 #include "ui/incoming/delayed_message_dialogs.h"
 #include "ui/incoming/edit_ack_message_dialog.h"
-#include "ui/incoming/folder_task_windows.h"
+#include "ui/incoming/folder_processing_task_dialog.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -65,11 +67,6 @@ QLabel* WrappedLabel(const QString& text, const char* name, QWidget* parent)
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     return label;
-}
-
-void NotAvailable(const QString& what)
-{
-    ShowInformation(what + " not available in this version.");
 }
 
 }  // namespace
@@ -306,12 +303,7 @@ bool TdlgTaskListEdit::EditTask(const QString& section, bool isNew, const QStrin
 {
     switch (m_mode) {
     case TaskListMode::FolderTasks: {
-        const auto& edit = Instance<FolderTaskWindows>().EditFolderProcessingTask;
-        if (!edit) {
-            NotAvailable("The folder processing task editor is");
-            return false;
-        }
-        return edit(this, section, isNew, sourceSection);
+        return EditFolderProcessingTask(this, section, isNew, sourceSection);
     }
     case TaskListMode::ResponderRules: return EditAutoResponderRule(this, section, isNew, sourceSection);
     case TaskListMode::DelayedWelcome:
@@ -465,16 +457,12 @@ void TdlgTaskListEdit::RunFolderTask()
     QString section;
     if (!NeedSelection(section))
         return;
-    const FolderTaskWindows& windows = Instance<FolderTaskWindows>();
-    if (!windows.PromptForOutlookFolder || !windows.RunFolderTask) {
-        NotAvailable("Running a folder processing task is");
-        return;
-    }
     const FolderTaskTarget target = ReadFolderTaskTarget(m_edit.ScheduleFile, section);
-    const QString folder = windows.PromptForOutlookFolder(
+    const QString folder = PromptForOutlookFolderText(
         QString("Select an Outlook folder for the task, \"%1\":").arg(target.DisplayName), target.Folder);
+    // A task run from the task list is one retrieval task on the folder that the user picked.
     if (!folder.isEmpty())
-        windows.RunFolderTask(section, folder);
+        RunRetrievalTasks(section, true, folder);
 }
 
 void TdlgTaskListEdit::SendRule()

@@ -335,7 +335,7 @@ void TdlgOptionsWebForms::CreateWebForm()
     CommitOpenLabel();
     // The wizard names its inputs after the labels as they stand here, saved or not.
     CopyWebFormSchemaEdit(Edit(), Instance<TWebFormMapping>());
-    StartWebFormWizard();
+    ShowWebFormWizard();
 }
 
 void TdlgOptionsWebForms::TryAccept()
@@ -383,18 +383,9 @@ bool EditWebFormSchema(WebFormSchemaEditMode mode, const QString& schemaName)
     return mapping.SaveChanges();
 }
 
-void StartWebFormWizard()
-{
-    if (const auto& show = Instance<WebFormWizardLink>().ShowWizard)
-        show();
-    else
-        ShowInformation("The web-form wizard is not available in this version.");
-}
-
 void ProvideWebFormSchemaEditor()
 {
     Instance<WebFormSchemaEditorLink>().EditNewSchema = [](const QString& schemaName) {
         return EditWebFormSchema(WebFormSchemaEditMode::SchemaOnly, schemaName);
     };
-    Instance<WebFormWizardLink>().ShowWizard = ShowWebFormWizard;
 }

@@ -5,8 +5,6 @@
 #include <QDialog>
 #include <QString>
 
-#include <functional>
-
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -31,16 +29,7 @@ enum class WebFormSchemaEditMode { WithSubjects = 0, SchemaOnly = 1, AutoRespond
 /// the wizard: unsaved labels must not be read by the processing of the next submission.
 bool EditWebFormSchema(WebFormSchemaEditMode mode, const QString& schemaName);
 
-/// How the editor and the Options page start the web-form wizard: ShowWebFormWizard in the program, a recorder in a
-/// test; Instance<WebFormWizardLink>(). Unconnected, the user is told that the wizard is not available.
-struct WebFormWizardLink {
-    std::function<void()> ShowWizard;
-};
-/// Starts the wizard through the link.
-void StartWebFormWizard();
-
-/// Fills the schema choice's link to the editor (a new schema is edited in the schema-only mode) and the link to the
-/// wizard.
+/// Fills the schema choice's link to the editor: a new schema is edited in the schema-only mode.
 void ProvideWebFormSchemaEditor();
 
 /// "Web Form Message Formatting": the labels of the standard fields, the delimiter, the custom-fields flag and the

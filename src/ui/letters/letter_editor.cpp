@@ -22,7 +22,6 @@
 #include "ui/letters/label_sheet_panel.h"
 #include "ui/letters/letter_editor_private.h"
 #include "ui/letters/word_processor.h"
-#include "ui/main/page_commands.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_recipients_dialog.h"
 
@@ -54,10 +53,7 @@ TdlgLetterEditor::TdlgLetterEditor(QWidget* owner)
     auto* placement = new FormPlacement(*this, "TextEditor");
     placement->BeforeRestore = [] { return !IsSafeMode(); };
 
-    const MessageWindowLinks& links = Instance<MessageWindowLinks>();
-    if (links.ConnectChooser)
-        links.ConnectChooser(Chooser().Window);
-    m_recipients->SelectGroups = links.SelectGroups;
+    ConnectToMainWindow(*m_recipients);
 
     auto* header = new QWidget(this);
     header->setObjectName("pnlTop");
@@ -555,9 +551,4 @@ void ShowLetterEditor(bool labels, const QString& letterText)
     }
     window.exec();
     AddToDebugLog(kTag, "End");
-}
-
-void ProvideLetterEditor()
-{
-    Instance<CommandDialogs>().LetterEditor = [](bool labels) { ShowLetterEditor(labels); };
 }

@@ -219,5 +219,3 @@ private:
 
 /// Opens the letter editor, or the label editor, modally; a letter's text (RTF) is loaded into it when given.
 void ShowLetterEditor(bool labels, const QString& letterText = {});
-/// The main window's "Print Letters" and "Print Labels".
-void ProvideLetterEditor();

@@ -28,7 +28,6 @@
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/quick_access_toolbar.h"
 #include "ui/main/ribbon_pages.h"
@@ -320,17 +319,13 @@ void ActionCatalogue::ApplyRules(const ActionState& s)
     enable("actQuickAlphaSelector", s.ModeHasGrid);
 
     // 15. The task grid sets the task commands itself.
-    if (taskMode) {
-        if (const auto& update = Instance<SendingTaskPageCommands>().UpdateTaskActions)
-            update();
-    }
+    if (taskMode)
+        Instance<SendingTasksPage>().UpdateTaskActions();
     SetVisible("actExportSendingTasks", s.DatabaseOpen && taskMode);
 
     // 16. So does the history page for its visible tab.
-    if (IsHistoryMode(s.Mode)) {
-        if (const auto& update = Instance<HistoryPageCommands>().UpdateActions)
-            update();
-    }
+    if (IsHistoryMode(s.Mode))
+        Instance<HistoryPage>().UpdateActions();
 
     // 17. Ribbon groups of the mode.
     const bool chartView = s.Mode >= dmGroupCloud && s.Mode <= dmSendingActivityGraph;

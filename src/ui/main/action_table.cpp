@@ -23,7 +23,13 @@
 #include "ui/controls/icons.h"
 #include "ui/controls/ribbon.h"
 #include "ui/database/create_database_dialog.h"
+#include "ui/database/list_properties_dialog.h"
+#include "ui/exchange/contacts_export_dialogs.h"
+#include "ui/exchange/export_dialog.h"
+#include "ui/exchange/print_dialog.h"
 #include "ui/exchange/scan_folder_dialog.h"
+#include "ui/incoming/email_software_addresses.h"
+#include "ui/letters/letter_editor.h"
 #include "ui/main/about_box.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/alphabet_bar.h"
@@ -40,12 +46,14 @@
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/quick_access_toolbar.h"
 #include "ui/main/search_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
+#include "ui/members/find_member_dialog.h"
+#include "ui/members/group_find_dialog.h"
+#include "ui/members/phone_call_dialog.h"
 
 #include <QAction>
 
@@ -122,60 +130,36 @@ constexpr ActionCommand HandledInMemberWindow()
             }};
 }
 
-/// A command that a page of later work carries out: it does nothing while the page is not there.
-template <auto Slot>
+/// A command that a page of the main window carries out: offered while the page is provided.
+template <auto Method>
 constexpr ActionCommand PageCommand()
 {
-    using Page = typename MemberOf<decltype(Slot)>::Type;
+    using Page = typename MemberOf<decltype(Method)>::Type;
     return {.Execute =
                 [](MainWindow& window, QAction&) {
                     Note(window);
-                    if (const auto& slot = Instance<Page>().*Slot)
-                        slot();
+                    (Instance<Page>().*Method)();
                 },
-            .Provided = [](MainWindow&, const QString&) { return bool(Instance<Page>().*Slot); }};
+            .Provided = [](MainWindow&, const QString&) { return Instance<Page>().Provided(); }};
 }
 
-/// A command that the statistics page carries out: offered while the page is provided.
-template <void (StatisticsPage::*Method)()>
-constexpr ActionCommand StatisticsCommand()
+/// Offered while the page is provided.
+template <class Page>
+bool PageProvided(MainWindow&, const QString&)
 {
-    return {.Execute =
-                [](MainWindow& window, QAction&) {
-                    Note(window);
-                    (Instance<StatisticsPage>().*Method)();
-                },
-            .Provided = [](MainWindow&, const QString&) { return Instance<StatisticsPage>().Provided(); }};
-}
-
-/// Offered while the statistics page is provided.
-bool StatisticsProvided(MainWindow&, const QString&)
-{
-    return Instance<StatisticsPage>().Provided();
-}
-
-/// Provided while the slot of a page or dialog is filled.
-template <auto Slot>
-bool Filled(MainWindow&, const QString&)
-{
-    using Owner = typename MemberOf<decltype(Slot)>::Type;
-    return bool(Instance<Owner>().*Slot);
+    return Instance<Page>().Provided();
 }
 
 /// A heading of a menu or a button that only drops a menu down: it does nothing itself.
 constexpr ActionCommand kHeading = {.Execute = [](MainWindow&, QAction&) {}};
 
-CommandDialogs& Dialogs()
+SendingTasksPage& Tasks()
 {
-    return Instance<CommandDialogs>();
+    return Instance<SendingTasksPage>();
 }
-SendingTaskPageCommands& Tasks()
+HistoryPage& History()
 {
-    return Instance<SendingTaskPageCommands>();
-}
-HistoryPageCommands& HistoryPage()
-{
-    return Instance<HistoryPageCommands>();
+    return Instance<HistoryPage>();
 }
 StatisticsPage& Statistics()
 {
@@ -235,7 +219,7 @@ void RunListProperties(MainWindow& window, QAction&)
     int result = 0;
     {
         DialogBracket bracket;
-        result = Dialogs().ListProperties();
+        result = ShowDatabaseProperties();
     }
     Note(window);
     window.Home().UpdateInfoDisplay();
@@ -296,14 +280,14 @@ void RunLetters(MainWindow& window, QAction& action)
     window.Groups().ApplyPendingGroupSelection();
     {
         DialogBracket bracket;
-        Dialogs().LetterEditor(action.objectName() == "actPrintLabels");
+        ShowLetterEditor(action.objectName() == "actPrintLabels");
     }
     Note(window);
 }
 
 void RunPhoneMember(MainWindow& window, QAction&)
 {
-    const int result = Dialogs().PhoneCall();
+    const int result = PromptPhoneCall();
     Note(window);
     if (result != 99)
         return;
@@ -352,12 +336,12 @@ void RunAddMemberToContacts(MainWindow& window, QAction&)
     if (!window.Members().HasSelectedMembers(true))
         return;
     DialogBracket bracket;
-    Dialogs().AddMembersToContacts();
+    ShowOutlookContactsExport(false);
 }
 
 void RunFindMember(MainWindow& window, QAction&)
 {
-    const int result = Dialogs().FindMember();
+    const int result = PromptToFindMember();
     Note(window);
     if (result == 1)
         Trigger(window, "actEditMember");
@@ -489,11 +473,11 @@ const ActionDefinition kActions[] = {
     {.Name = "actDBProperties",
      .Caption = "Mailing List Properties...",
      .Category = kFile,
-     .Command = {RunListProperties, Filled<&CommandDialogs::ListProperties>}},
+     .Command = {RunListProperties}},
     {.Name = "actRenameMailingList",
      .Caption = "Rename Mailing List...",
      .Category = kFile,
-     .Command = {RunListProperties, Filled<&CommandDialogs::ListProperties>}},
+     .Command = {RunListProperties}},
     {.Name = "actImportHeader", .Caption = "Import", .Category = kFile, .Command = {RunImportHeader}},
     {.Name = "actImportFromFile",
      .Caption = "Import Members...",
@@ -508,25 +492,25 @@ const ActionDefinition kActions[] = {
     {.Name = "actImportHistory",
      .Caption = "Import History...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ImportHistory>(),
+     .Command = PageCommand<&HistoryPage::ImportHistory>(),
      .Hidden = true,
      .Notes = "Import records into history from a CSV file"},
     {.Name = "actImportUnsubscribers",
      .Caption = "Import Unsubscribed Addresses...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ImportUnsubscribers>(),
+     .Command = PageCommand<&HistoryPage::ImportUnsubscribers>(),
      .Hidden = true,
      .Notes = "Add addresses to your unsubscribed list from a CSV file"},
     {.Name = "actImportUndeliverables",
      .Caption = "Import Undeliverable Addresses...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ImportUndeliverableAddresses>(),
+     .Command = PageCommand<&HistoryPage::ImportUndeliverableAddresses>(),
      .Hidden = true,
      .Notes = "Add addresses to your undeliverables list from a CSV file"},
     {.Name = "actImportVacations",
      .Caption = "Import Vacationing Members...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ImportVacationAddresses>(),
+     .Command = PageCommand<&HistoryPage::ImportVacationAddresses>(),
      .Hidden = true,
      .Notes = "Set the vacation status of a list of members by importing them from a file"},
     {.Name = "actBackup",
@@ -553,22 +537,21 @@ const ActionDefinition kActions[] = {
      .Command = {[](MainWindow& w, QAction&) {
                      {
                          DialogBracket bracket;
-                         Dialogs().ExportMembers();
+                         ShowExportDialog();
                      }
                      Note(w);
-                 },
-                 Filled<&CommandDialogs::ExportMembers>},
+                 }},
      .Notes = "Save your mailing list members to an Excel, CSV, text or other file"},
     {.Name = "actExportHistory",
      .Caption = "Export History...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::ExportActivePage>(),
+     .Command = PageCommand<&HistoryPage::ExportActivePage>(),
      .Hidden = true,
      .Notes = "Save the displayed history to a CSV, Excel or other file"},
     {.Name = "actExportStatistics",
      .Caption = "Export Graph...",
      .Category = kFile,
-     .Command = StatisticsCommand<&StatisticsPage::ExportCurrentPage>(),
+     .Command = PageCommand<&StatisticsPage::ExportCurrentPage>(),
      .Notes = "Save the current content to file"},
     {.Name = "actExportToOutlook",
      .Caption = "Export Groups to Outlook...",
@@ -576,11 +559,10 @@ const ActionDefinition kActions[] = {
      .Command = {[](MainWindow& w, QAction&) {
                      {
                          DialogBracket bracket;
-                         Dialogs().ExportGroupsToEmailSoftware();
+                         ShowOutlookDistExport();
                      }
                      Note(w);
-                 },
-                 Filled<&CommandDialogs::ExportGroupsToEmailSoftware>},
+                 }},
      .Notes = "Add your groups in Quorvane as distribution lists in Outlook"},
     {.Name = "actExportOutlookFolder",
      .Caption = "Export Outlook Folder to File...",
@@ -599,7 +581,7 @@ const ActionDefinition kActions[] = {
                      if (IsSendingTaskMode(w.Display().GetDisplayMode()))
                          Tasks().ExportTasksToCSV();
                  },
-                 Filled<&SendingTaskPageCommands::ExportTasksToCSV>},
+                 PageProvided<SendingTasksPage>},
      .Notes = "Save the message list to a CSV file"},
     {.Name = "actPrintHeader",
      .Caption = "Print",
@@ -612,9 +594,8 @@ const ActionDefinition kActions[] = {
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
                      DialogBracket bracket;
-                     Dialogs().PrintMembers();
-                 },
-                 Filled<&CommandDialogs::PrintMembers>},
+                     ShowPrintDialog();
+                 }},
      .Notes = "Output a list of members to your printer"},
     {.Name = "actPrintMember",
      .Caption = "Print Member...",
@@ -629,13 +610,13 @@ const ActionDefinition kActions[] = {
     {.Name = "actPrintHistory",
      .Caption = "Print History...",
      .Category = kFile,
-     .Command = PageCommand<&HistoryPageCommands::PrintActiveGrid>(),
+     .Command = PageCommand<&HistoryPage::PrintActiveGrid>(),
      .Hidden = true,
      .Notes = "Output the content of the current grid to your printer"},
     {.Name = "actPrintStatistics",
      .Caption = "Print Graph...",
      .Category = kFile,
-     .Command = StatisticsCommand<&StatisticsPage::PrintCurrentPage>(),
+     .Command = PageCommand<&StatisticsPage::PrintCurrentPage>(),
      .Hidden = true,
      .Notes = "Output the current content to your printer"},
     {.Name = "actPrintMessage",
@@ -645,14 +626,13 @@ const ActionDefinition kActions[] = {
                      Note(w);
                      Tasks().OpenSelectedTask(3);
                  },
-                 Filled<&SendingTaskPageCommands::OpenSelectedTask>},
+                 PageProvided<SendingTasksPage>},
      .Hidden = true,
      .Notes = "Output the current message to your printer"},
     {.Name = "actOptions",
      .Caption = "Options...",
      .Category = kFile,
-     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, -1, false); },
-                 Filled<&CommandDialogs::Options>}},
+     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, -1, false); }}},
     {.Name = "actCloseToTray",
      .Caption = "Exit to Tray",
      .Category = kFile,
@@ -726,13 +706,11 @@ const ActionDefinition kActions[] = {
      .Caption = "Add from Outlook",
      .Category = kMailingList,
      .Shortcut = "Alt+A",
-     .Command = {[](MainWindow&, QAction&) { Dialogs().AddressesFromEmailSoftware(false); },
-                 Filled<&CommandDialogs::AddressesFromEmailSoftware>}},
+     .Command = {[](MainWindow&, QAction&) { GetAddressesFromOutlook(false, nullptr, nullptr, true); }}},
     {.Name = "actAddFromAddressBook",
      .Caption = "Add from Address Book...",
      .Category = kMailingList,
-     .Command = {[](MainWindow&, QAction&) { Dialogs().AddressesFromEmailSoftware(true); },
-                 Filled<&CommandDialogs::AddressesFromEmailSoftware>}},
+     .Command = {[](MainWindow&, QAction&) { GetAddressesFromOutlook(true, nullptr, nullptr, true); }}},
     {.Name = "actAddFromFiles",
      .Caption = "Add from Files/Folders...",
      .Category = kMailingList,
@@ -766,15 +744,15 @@ const ActionDefinition kActions[] = {
     {.Name = "actPrintLetters",
      .Caption = "Print Letters...",
      .Category = kCommunicate,
-     .Command = {RunLetters, Filled<&CommandDialogs::LetterEditor>}},
+     .Command = {RunLetters}},
     {.Name = "actPrintLabels",
      .Caption = "Print Labels...",
      .Category = kCommunicate,
-     .Command = {RunLetters, Filled<&CommandDialogs::LetterEditor>}},
+     .Command = {RunLetters}},
     {.Name = "actPhoneMember",
      .Caption = "Telephone Member...",
      .Category = kCommunicate,
-     .Command = {RunPhoneMember, Filled<&CommandDialogs::PhoneCall>}},
+     .Command = {RunPhoneMember}},
 
     // Member
     {.Name = "actNewMember",
@@ -882,7 +860,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actAddMemberToContacts",
      .Caption = "Add Member to Outlook Contacts...",
      .Category = kMember,
-     .Command = {RunAddMemberToContacts, Filled<&CommandDialogs::AddMembersToContacts>}},
+     .Command = {RunAddMemberToContacts}},
     {.Name = "actFindMemberInOutlook",
      .Caption = "Find Member in Outlook...",
      .Category = kMember,
@@ -903,7 +881,7 @@ const ActionDefinition kActions[] = {
      .Caption = "Find Member...",
      .Category = kFind,
      .Shortcut = "Ctrl+F",
-     .Command = {RunFindMember, Filled<&CommandDialogs::FindMember>}},
+     .Command = {RunFindMember}},
     {.Name = "actReplace",
      .Caption = "Replace...",
      .Category = kFind,
@@ -939,8 +917,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actGroupList",
      .Caption = "Group List...",
      .Category = kGroup,
-     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 0, false); },
-                 Filled<&CommandDialogs::Options>}},
+     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 0, false); }}},
     {.Name = "actBulkAddGroups",
      .Caption = "Add Multiple Groups...",
      .Category = kGroup,
@@ -965,83 +942,82 @@ const ActionDefinition kActions[] = {
      .Caption = "Find Group...",
      .Category = kGroup,
      .Command = {[](MainWindow& w, QAction&) {
-                     RunOnGroupTree(w, [](TVtjvCheckTreeView& tree) { Dialogs().FindGroupInTree(tree); });
-                 },
-                 Filled<&CommandDialogs::FindGroupInTree>}},
+                     RunOnGroupTree(w, [](TVtjvCheckTreeView& tree) { FindGroupInTree(tree); });
+                 }}},
 
     // History
     {.Name = "actErrorEditAndReprocess",
      .Caption = "Edit and Reprocess...",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ReprocessErroneousEntry>()},
+     .Command = PageCommand<&HistoryPage::ReprocessErroneousEntry>()},
     {.Name = "actErrorReprocessAll",
      .Caption = "Reprocess by ignoring blocking rules",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ReprocessSelectedErrors>()},
+     .Command = PageCommand<&HistoryPage::ReprocessSelectedErrors>()},
     {.Name = "actErrorAddToUnsub",
      .Caption = "Add address to unsubscribed list",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::AddSelectedErrorsToUnsubscribers>()},
+     .Command = PageCommand<&HistoryPage::AddSelectedErrorsToUnsubscribers>()},
     {.Name = "actErrorReprocess",
      .Caption = "Reprocess",
      .Category = kHistory,
-     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::ReprocessSelectedErrors>}},
+     .Command = {kHeading.Execute, PageProvided<HistoryPage>}},
     {.Name = "actDoubleOptReprocess",
      .Caption = "Reprocess",
      .Category = kHistory,
-     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::ProcessDoubleOptRecords>}},
+     .Command = {kHeading.Execute, PageProvided<HistoryPage>}},
     {.Name = "actRemovedReprocess",
      .Caption = "Reprocess",
      .Category = kHistory,
-     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+     .Command = {kHeading.Execute, PageProvided<HistoryPage>}},
     {.Name = "actDoubleOptProcess",
      .Caption = "Process this Subscribe/Unsubscribe",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ProcessDoubleOptRecords(false);
+                     History().ProcessDoubleOptRecords(false);
                  },
-                 Filled<&HistoryPageCommands::ProcessDoubleOptRecords>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actDoubleOptResendConfirmation",
      .Caption = "Resend confirmation message",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ProcessDoubleOptRecords(true);
+                     History().ProcessDoubleOptRecords(true);
                  },
-                 Filled<&HistoryPageCommands::ProcessDoubleOptRecords>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actDoubleOptEdit",
      .Caption = "Edit Double Opt-In",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::EditDoubleOptRecipient>()},
+     .Command = PageCommand<&HistoryPage::EditDoubleOptRecipient>()},
     {.Name = "actRemovedRestore",
      .Caption = "Add address back to mailing list",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ReprocessRemovedMembers(0);
+                     History().ReprocessRemovedMembers(0);
                  },
-                 Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actRemovedRemoveAgain",
      .Caption = "Reprocess removal of address",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ReprocessRemovedMembers(1);
+                     History().ReprocessRemovedMembers(1);
                  },
-                 Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actRemovedRemoveFromAll",
      .Caption = "Remove address from all groups",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().ReprocessRemovedMembers(2);
+                     History().ReprocessRemovedMembers(2);
                  },
-                 Filled<&HistoryPageCommands::ReprocessRemovedMembers>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actRemovedViewRemoval",
      .Caption = "View Removal",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ShowRemovalDetails>()},
+     .Command = PageCommand<&HistoryPage::ShowRemovalDetails>()},
     {.Name = "actSendLogResendMessage",
      .Caption = "Resend Message",
      .Category = kHistory,
@@ -1050,186 +1026,186 @@ const ActionDefinition kActions[] = {
                      OpenSendLogMessage();
                  },
                  [](MainWindow&, const QString&) {
-                     return bool(HistoryPage().ViewMessage) && Instance<MessageWindows>().ProvidesMessageWindow();
+                     return History().Provided() && Instance<MessageWindows>().ProvidesMessageWindow();
                  }}},
     {.Name = "actSendLogFindRecipients",
      .Caption = "Find Recipients",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     if (HistoryPage().FindSendTaskRecipients("Recipients of Message"))
+                     if (History().FindSendTaskRecipients("Recipients of Message"))
                          w.Search().ExecuteSearch();
                  },
-                 Filled<&HistoryPageCommands::FindSendTaskRecipients>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actSendLogFindResponses",
      .Caption = "Find Responses",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     if (HistoryPage().FindSendTaskRecipients("Responded to Message"))
+                     if (History().FindSendTaskRecipients("Responded to Message"))
                          w.Search().ExecuteSearch();
                  },
-                 Filled<&HistoryPageCommands::FindSendTaskRecipients>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actHistoryViewEntry",
      .Caption = "View History Record...",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ViewHistoryEntry>()},
+     .Command = PageCommand<&HistoryPage::ViewHistoryEntry>()},
     {.Name = "actHistoryEditEntry",
      .Caption = "Edit History",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::EditHistoryEntry>()},
+     .Command = PageCommand<&HistoryPage::EditHistoryEntry>()},
     {.Name = "actHistoryViewMessage",
      .Caption = "View Message",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ViewMessage>()},
+     .Command = PageCommand<&HistoryPage::ViewMessage>()},
     {.Name = "actHistoryCopyRecords",
      .Caption = "Copy Records",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().CopySelectedToClipboard(false);
+                     History().CopySelectedToClipboard(false);
                  },
-                 Filled<&HistoryPageCommands::CopySelectedToClipboard>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actHistoryCopyAddresses",
      .Caption = "Copy Email Addresses",
      .Category = kHistory,
      .Command = {[](MainWindow& w, QAction&) {
                      Note(w);
-                     HistoryPage().CopySelectedToClipboard(true);
+                     History().CopySelectedToClipboard(true);
                  },
-                 Filled<&HistoryPageCommands::CopySelectedToClipboard>}},
+                 PageProvided<HistoryPage>}},
     {.Name = "actHistoryDelete",
      .Caption = "Delete",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::ClearSelectedRecords>(),
+     .Command = PageCommand<&HistoryPage::ClearSelectedRecords>(),
      .Disabled = true},
     {.Name = "actHistoryPreviousMonth",
      .Caption = "Previous Month",
      .Category = kHistory,
-     .Command = {[](MainWindow&, QAction&) { HistoryPage().PreviousLogMonth(); },
-                 Filled<&HistoryPageCommands::PreviousLogMonth>}},
+     .Command = {[](MainWindow&, QAction&) { History().PreviousLogMonth(); },
+                 PageProvided<HistoryPage>}},
     {.Name = "actHistoryNextMonth",
      .Caption = "Next Month",
      .Category = kHistory,
-     .Command = {[](MainWindow&, QAction&) { HistoryPage().NextLogMonth(); },
-                 Filled<&HistoryPageCommands::NextLogMonth>}},
+     .Command = {[](MainWindow&, QAction&) { History().NextLogMonth(); },
+                 PageProvided<HistoryPage>}},
     {.Name = "actVacationLogMode",
      .Caption = "Vacation Mode",
      .Category = kHistory,
-     .Command = {kHeading.Execute, Filled<&HistoryPageCommands::DisableVacationOfSelected>}},
+     .Command = {kHeading.Execute, PageProvided<HistoryPage>}},
     {.Name = "actVacationLogTurnOn",
      .Caption = "Yes (Sending to member disabled)",
      .Category = kHistory,
      // The members of the vacation list are on vacation already.
-     .Command = {[](MainWindow&, QAction&) { Beep(); }, Filled<&HistoryPageCommands::DisableVacationOfSelected>},
+     .Command = {[](MainWindow&, QAction&) { Beep(); }, PageProvided<HistoryPage>},
      .Checkable = true,
      .Checked = true},
     {.Name = "actVacationLogTurnOff",
      .Caption = "No (Sending to member enabled)",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::DisableVacationOfSelected>(),
+     .Command = PageCommand<&HistoryPage::DisableVacationOfSelected>(),
      .Checkable = true},
     {.Name = "actVacationLogSetExpiry",
      .Caption = "Set Expiry Date...",
      .Category = kHistory,
-     .Command = PageCommand<&HistoryPageCommands::SetVacationExpiryOfSelected>()},
+     .Command = PageCommand<&HistoryPage::SetVacationExpiryOfSelected>()},
 
     // Sending Task
     {.Name = "actTaskProperties",
      .Caption = "Task Properties...",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().OpenSelectedTask(0); },
-                 Filled<&SendingTaskPageCommands::OpenSelectedTask>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actEditTaskSchedule",
      .Caption = "Edit Schedule...",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().OpenSelectedTask(1); },
-                 Filled<&SendingTaskPageCommands::OpenSelectedTask>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actEditTaskMessage",
      .Caption = "Edit Message...",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().OpenSelectedTask(2); },
-                 Filled<&SendingTaskPageCommands::OpenSelectedTask>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actSendTaskNow",
      .Caption = "Send Now",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(0); },
-                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actSendTaskToAll",
      .Caption = "Send to All Recipients",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(1); },
-                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actPauseTask",
      .Caption = "Pause Sending",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(2); },
-                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actRestartTask",
      .Caption = "Restart Sending",
      .Category = kSendingTask,
      .Command = {[](MainWindow&, QAction&) { Tasks().PerformTaskAction(4); },
-                 Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+                 PageProvided<SendingTasksPage>}},
     {.Name = "actPauseAllTasksUntil",
      .Caption = "Pause All Until...",
      .Category = kSendingTask,
-     .Command = PageCommand<&SendingTaskPageCommands::PauseAllSending>()},
+     .Command = PageCommand<&SendingTasksPage::PauseAllSending>()},
     {.Name = "actDeleteTask",
      .Caption = "Delete Task",
      .Category = kSendingTask,
-     .Command = PageCommand<&SendingTaskPageCommands::DeleteSelectedTasks>()},
+     .Command = PageCommand<&SendingTasksPage::DeleteSelectedTasks>()},
     {.Name = "actArchiveTask",
      .Caption = "Archive Task",
      .Category = kSendingTask,
-     .Command = PageCommand<&SendingTaskPageCommands::ArchiveSelectedTasks>()},
+     .Command = PageCommand<&SendingTasksPage::ArchiveSelectedTasks>()},
     {.Name = "actUnarchiveTask",
      .Caption = "Unarchive Task",
      .Category = kSendingTask,
-     .Command = PageCommand<&SendingTaskPageCommands::UnarchiveSelectedTasks>()},
+     .Command = PageCommand<&SendingTasksPage::UnarchiveSelectedTasks>()},
     {.Name = "actSendWithoutISPLImits",
      .Caption = "Send without ISP Limits",
      .Category = kSendingTask,
-     .Command = {RunSendWithoutLimits, Filled<&SendingTaskPageCommands::PerformTaskAction>}},
+     .Command = {RunSendWithoutLimits, PageProvided<SendingTasksPage>}},
 
     // Statistics
     {.Name = "actShowResponses",
      .Caption = "Show Responses",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleShowResponses>(),
+     .Command = PageCommand<&StatisticsPage::ToggleShowResponses>(),
      .Checkable = true},
     {.Name = "actShowBounces",
      .Caption = "Show Undeliverables",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleShowBounces>(),
+     .Command = PageCommand<&StatisticsPage::ToggleShowBounces>(),
      .Checkable = true},
     {.Name = "actShowDeletes",
      .Caption = "Show Deletions",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleShowDeletes>(),
+     .Command = PageCommand<&StatisticsPage::ToggleShowDeletes>(),
      .Checkable = true},
     {.Name = "actShowLegend",
      .Caption = "Show Legend",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleLegend>(),
+     .Command = PageCommand<&StatisticsPage::ToggleLegend>(),
      .Checkable = true},
     {.Name = "actStackColumns",
      .Caption = "Stack Columns",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleStackColumns>(),
+     .Command = PageCommand<&StatisticsPage::ToggleStackColumns>(),
      .Checkable = true},
     {.Name = "actRotateLabels",
      .Caption = "Rotate Labels",
      .Category = kStatistics,
-     .Command = StatisticsCommand<&StatisticsPage::ToggleRotateLabels>(),
+     .Command = PageCommand<&StatisticsPage::ToggleRotateLabels>(),
      .Checkable = true},
     {.Name = "actTimeScale",
      .Caption = "Time Scale",
      .Category = kStatistics,
-     .Command = {kHeading.Execute, StatisticsProvided}},
+     .Command = {kHeading.Execute, PageProvided<StatisticsPage>}},
     {.Name = "actChartStyle",
      .Caption = "Chart Style",
      .Category = kStatistics,
-     .Command = {kHeading.Execute, StatisticsProvided}},
+     .Command = {kHeading.Execute, PageProvided<StatisticsPage>}},
     {.Name = "actStatisticsPrevious",
      .Caption = "Previous Period",
      .Category = kStatistics,
@@ -1237,7 +1213,7 @@ const ActionDefinition kActions[] = {
                      Note(w);
                      Statistics().ShiftChartPeriod(false);
                  },
-                 StatisticsProvided}},
+                 PageProvided<StatisticsPage>}},
     {.Name = "actStatisticsNext",
      .Caption = "Next Period",
      .Category = kStatistics,
@@ -1245,15 +1221,15 @@ const ActionDefinition kActions[] = {
                      Note(w);
                      Statistics().ShiftChartPeriod(true);
                  },
-                 StatisticsProvided}},
+                 PageProvided<StatisticsPage>}},
     {.Name = "actStatisticsGroupColumns",
      .Caption = "Columns",
      .Category = kStatistics,
-     .Command = {kHeading.Execute, StatisticsProvided}},
+     .Command = {kHeading.Execute, PageProvided<StatisticsPage>}},
     {.Name = "actStatisticsHideEmpty",
      .Caption = "Hide Empty",
      .Category = kStatistics,
-     .Command = {RunStatisticsHideEmpty, StatisticsProvided},
+     .Command = {RunStatisticsHideEmpty, PageProvided<StatisticsPage>},
      .Checkable = true},
 
     // View
@@ -1304,8 +1280,7 @@ const ActionDefinition kActions[] = {
     {.Name = "actISPLimits",
      .Caption = "Configure ISP Limits...",
      .Category = kTools,
-     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 5, false); },
-                 Filled<&CommandDialogs::Options>}},
+     .Command = {[](MainWindow&, QAction&) { LifeCycle().DisplayOptions(true, 5, false); }}},
 };
 
 }  // namespace

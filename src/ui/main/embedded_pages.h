@@ -10,55 +10,184 @@ class DataGrid;
 class MainWindow;
 
 // The pages of the sending-task, history and statistics modes are windows of their own (ui/sending, ui/history,
-// ui/statistics), which ConnectWindows provides. Each is reached through its interface here, Instance<...>(); until
-// one is provided (Provided() true) its modes have no node in the mode tree. The history and statistics pages, once
+// ui/statistics), which ConnectWindows provides. Each is reached through its interface here, Instance<...>(), which
+// also carries out the window's commands on the page; until one is provided (Provided() true) its modes have no node
+// in the mode tree and its commands are hidden. The history and statistics pages, once
 // made, stay with their choices until the window goes; the sending-task page is made again for each visit.
 
-/// The sending-task grid of Outbox, Completed Tasks, Automated Emails and Archived Tasks.
+class NoSendingTasksPage;
+
+/// The sending-task grid of Outbox, Completed Tasks, Automated Emails and Archived Tasks, which carries out the
+/// commands of the main window's task actions. The grid (ui/sending) implements it; until it is provided,
+/// NoSendingTasksPage stands in.
 class SendingTasksPage {
 public:
+    using Standby = NoSendingTasksPage;
+
     virtual ~SendingTasksPage() = default;
-    virtual bool Provided() const { return false; }
+    virtual bool Provided() const = 0;
     /// Makes the page's widget; the window puts it into the Sending Tasks page and deletes it when the modes are left.
-    virtual QWidget* Create(QWidget* /*parent*/) { return nullptr; }
+    virtual QWidget* Create(QWidget* parent) = 0;
     /// The display mode changed, to one of the page's or away from them.
-    virtual void ModeChanged(int /*mode*/) {}
-    virtual void Refresh() {}
+    virtual void ModeChanged(int mode) = 0;
+    virtual void Refresh() = 0;
     /// The grid shows its "group by" panel as the member grid does.
-    virtual void SetGroupByPanelShown(bool /*shown*/) {}
-    virtual void FocusFirstTask() {}
-    virtual QString StatusText() { return {}; }
-    virtual DataGrid* ActiveGrid() { return nullptr; }
+    virtual void SetGroupByPanelShown(bool shown) = 0;
+    virtual void FocusFirstTask() = 0;
+    virtual QString StatusText() = 0;
+    virtual DataGrid* ActiveGrid() = 0;
     /// The window's caption while the page shows.
-    virtual QString Title() { return {}; }
-    virtual int SelectedTaskCount() { return 0; }
+    virtual QString Title() = 0;
+    virtual int SelectedTaskCount() = 0;
+
+    // The commands, each on the page while it is made.
+    /// 0 the task's properties, 1 its schedule, 2 its message, 3 its properties for printing.
+    virtual void OpenSelectedTask(int page) = 0;
+    /// 0 send now, 1 send to all recipients, 2 pause, 4 restart.
+    virtual void PerformTaskAction(int action) = 0;
+    virtual void PauseAllSending() = 0;
+    virtual void DeleteSelectedTasks() = 0;
+    virtual void ArchiveSelectedTasks() = 0;
+    virtual void UnarchiveSelectedTasks() = 0;
+    virtual void ExportTasksToCSV() = 0;
+    /// Sets the task commands' states for the selected task; runs with every update of the commands.
+    virtual void UpdateTaskActions() = 0;
+    /// Copies the selected tasks' recipients to the clipboard.
+    virtual void CopySelectedTaskRecipients() = 0;
+    /// The grid's search: opens the task that the text finds; false when none.
+    virtual bool OpenTaskByText(const QString& text) = 0;
 };
 
-/// The history page: its six tabs are the history modes, from Processing Errors to Mailing List History.
+/// No sending-task page: its modes have no node, and its commands are not offered and do nothing.
+class NoSendingTasksPage : public SendingTasksPage {
+public:
+    bool Provided() const override { return false; }
+    QWidget* Create(QWidget*) override { return nullptr; }
+    void ModeChanged(int) override {}
+    void Refresh() override {}
+    void SetGroupByPanelShown(bool) override {}
+    void FocusFirstTask() override {}
+    QString StatusText() override { return {}; }
+    DataGrid* ActiveGrid() override { return nullptr; }
+    QString Title() override { return {}; }
+    int SelectedTaskCount() override { return 0; }
+    void OpenSelectedTask(int) override {}
+    void PerformTaskAction(int) override {}
+    void PauseAllSending() override {}
+    void DeleteSelectedTasks() override {}
+    void ArchiveSelectedTasks() override {}
+    void UnarchiveSelectedTasks() override {}
+    void ExportTasksToCSV() override {}
+    void UpdateTaskActions() override {}
+    void CopySelectedTaskRecipients() override {}
+    bool OpenTaskByText(const QString&) override { return false; }
+};
+
+class NoHistoryPage;
+
+/// The history page: its six tabs are the history modes, from Processing Errors to Mailing List History, and it
+/// carries out the commands of the main window's history actions on the grid of its visible tab. The history page
+/// (ui/history) implements it; until it is provided, NoHistoryPage stands in.
 class HistoryPage {
 public:
+    using Standby = NoHistoryPage;
+
     virtual ~HistoryPage() = default;
-    virtual bool Provided() const { return false; }
+    virtual bool Provided() const = 0;
     /// Makes the page's widget; the window keeps it, hidden while other modes show, until the window goes.
-    virtual QWidget* Create(QWidget* /*parent*/) { return nullptr; }
-    virtual void ShowTab(int /*tab*/) {}
+    virtual QWidget* Create(QWidget* parent) = 0;
+    virtual void ShowTab(int tab) = 0;
     /// The grids of the log tables (history, sent log, pending, errors, removed) follow their cursors; they are
     /// held while the page shows its own, and let go again when it is left.
-    virtual void SetDataSourcesEnabled(bool /*enabled*/) {}
+    virtual void SetDataSourcesEnabled(bool enabled) = 0;
     /// The history modes are left: a search in progress stops.
-    virtual void Left() {}
+    virtual void Left() = 0;
     /// The visible tab shows a grid, not a message.
-    virtual bool ShowsGrid() const { return false; }
-    virtual void ReloadVisibleTab() {}
-    virtual void Refresh() {}
-    virtual QString StatusText() { return {}; }
-    virtual DataGrid* ActiveGrid() { return nullptr; }
+    virtual bool ShowsGrid() const = 0;
+    virtual void ReloadVisibleTab() = 0;
+    virtual void Refresh() = 0;
+    virtual QString StatusText() = 0;
+    virtual DataGrid* ActiveGrid() = 0;
     /// The visible tab's title, for the window's caption.
-    virtual QString Title() { return {}; }
+    virtual QString Title() = 0;
     /// A grid by its name: "dxgErrors", "dxgDoubleOpt", "dxgVacation", "dxgRemovals", "dxgSendLog", "dxgHistory".
-    virtual DataGrid* Grid(const QString& /*name*/) { return nullptr; }
+    virtual DataGrid* Grid(const QString& name) = 0;
     /// The pending tab shows the double opt-in requests, not the vacations.
-    virtual bool PendingTabShowsDoubleOptIns() { return false; }
+    virtual bool PendingTabShowsDoubleOptIns() = 0;
+
+    // The commands, each on the page once it is made.
+    virtual void ReprocessErroneousEntry() = 0;
+    virtual void ReprocessSelectedErrors() = 0;
+    virtual void AddSelectedErrorsToUnsubscribers() = 0;
+    /// resend: send the confirmation requests again instead of confirming the entries.
+    virtual void ProcessDoubleOptRecords(bool resend) = 0;
+    virtual void EditDoubleOptRecipient() = 0;
+    /// 0 adds the members back, 1 removes them again from their groups, 2 removes them from all groups.
+    virtual void ReprocessRemovedMembers(int how) = 0;
+    virtual void ShowRemovalDetails() = 0;
+    /// The recipients of the selected sent message, or its responders, as the search shows them under the caption;
+    /// true when it found members.
+    virtual bool FindSendTaskRecipients(const QString& caption) = 0;
+    virtual void ViewHistoryEntry() = 0;
+    virtual void EditHistoryEntry() = 0;
+    virtual void ViewMessage() = 0;
+    virtual void CopySelectedToClipboard(bool addressesOnly) = 0;
+    virtual void ClearSelectedRecords() = 0;
+    virtual void PreviousLogMonth() = 0;
+    virtual void NextLogMonth() = 0;
+    virtual void DisableVacationOfSelected() = 0;
+    virtual void SetVacationExpiryOfSelected() = 0;
+    virtual void ImportHistory() = 0;
+    virtual void ImportUnsubscribers() = 0;
+    virtual void ImportUndeliverableAddresses() = 0;
+    virtual void ImportVacationAddresses() = 0;
+    virtual void ExportActivePage() = 0;
+    virtual void PrintActiveGrid() = 0;
+    /// Sets the History page's caption and the history commands for the visible tab; runs with every update of the
+    /// commands, so it reads the record count it keeps, renewed after a write or a filter change, and never counts.
+    virtual void UpdateActions() = 0;
+};
+
+/// No history page: its modes have no node, and its commands are not offered and do nothing.
+class NoHistoryPage : public HistoryPage {
+public:
+    bool Provided() const override { return false; }
+    QWidget* Create(QWidget*) override { return nullptr; }
+    void ShowTab(int) override {}
+    void SetDataSourcesEnabled(bool) override {}
+    void Left() override {}
+    bool ShowsGrid() const override { return false; }
+    void ReloadVisibleTab() override {}
+    void Refresh() override {}
+    QString StatusText() override { return {}; }
+    DataGrid* ActiveGrid() override { return nullptr; }
+    QString Title() override { return {}; }
+    DataGrid* Grid(const QString&) override { return nullptr; }
+    bool PendingTabShowsDoubleOptIns() override { return false; }
+    void ReprocessErroneousEntry() override {}
+    void ReprocessSelectedErrors() override {}
+    void AddSelectedErrorsToUnsubscribers() override {}
+    void ProcessDoubleOptRecords(bool) override {}
+    void EditDoubleOptRecipient() override {}
+    void ReprocessRemovedMembers(int) override {}
+    void ShowRemovalDetails() override {}
+    bool FindSendTaskRecipients(const QString&) override { return false; }
+    void ViewHistoryEntry() override {}
+    void EditHistoryEntry() override {}
+    void ViewMessage() override {}
+    void CopySelectedToClipboard(bool) override {}
+    void ClearSelectedRecords() override {}
+    void PreviousLogMonth() override {}
+    void NextLogMonth() override {}
+    void DisableVacationOfSelected() override {}
+    void SetVacationExpiryOfSelected() override {}
+    void ImportHistory() override {}
+    void ImportUnsubscribers() override {}
+    void ImportUndeliverableAddresses() override {}
+    void ImportVacationAddresses() override {}
+    void ExportActivePage() override {}
+    void PrintActiveGrid() override {}
+    void UpdateActions() override {}
 };
 
 class NoStatisticsPage;

@@ -12,15 +12,12 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/main_window.h"
+#include "ui/members/group_delete_dialog.h"
+#include "ui/members/group_dialogs.h"
 
 #include <QFileInfo>
 
 namespace {
-
-GroupCommandWindows& Windows()
-{
-    return Instance<GroupCommandWindows>();
-}
 
 StatisticsPage& GroupGrid()
 {
@@ -88,15 +85,7 @@ void GroupActions::Build() {}
 
 bool GroupActions::Available(const QString& actionName) const
 {
-    const GroupCommandWindows& windows = Windows();
-    if (actionName == "actNewGroup" || actionName == "actNewSubGroup")
-        return bool(windows.CreateGroup);
-    if (actionName == "actEditGroup")
-        return bool(windows.EditGroup);
-    if (actionName == "actDeleteGroup")
-        return OnGroupGrid() ? bool(windows.DeleteGroup) : bool(windows.DeleteGroups);
-    if (actionName == "actBulkAddGroups")
-        return bool(windows.BulkAddGroups);
+    Q_UNUSED(actionName);
     return true;
 }
 
@@ -113,11 +102,8 @@ void GroupActions::RefreshGroupGrid() const
 
 void GroupActions::CreateGroup(bool subGroup)
 {
-    const auto& create = Windows().CreateGroup;
-    if (!create)
-        return;
     ReportingFailure("You have not selected a valid group item", [&] {
-        create(ActionTree(), subGroup, DialogOptions());
+        CreateGroupInTree(ActionTree(), subGroup, DialogOptions());
         RefreshGroupGrid();
     });
 }
@@ -134,14 +120,11 @@ void GroupActions::NewSubGroup()
 
 void GroupActions::EditGroup()
 {
-    const auto& edit = Windows().EditGroup;
-    if (!edit)
-        return;
     ReportingFailure("You have not selected a group", [&] {
         if (OnGroupGrid()) {
             const QString group = GroupGrid().CurrentGroupName();
             if (!group.isEmpty()) {
-                edit(group, nullptr, DialogOptions());
+                EditGroupInTree(group, nullptr, DialogOptions());
                 RefreshGroupGrid();
                 return;
             }
@@ -150,34 +133,30 @@ void GroupActions::EditGroup()
         const QString group = tree ? SelectedGroupName(*tree) : QString();
         if (group.isEmpty())
             throw EError("No Selection");
-        edit(group, tree, DialogOptions());
+        EditGroupInTree(group, tree, DialogOptions());
         Instance<MainWindowView>().RepaintGroupTree();
     });
 }
 
 void GroupActions::DeleteGroup()
 {
-    const GroupCommandWindows& windows = Windows();
     ReportingFailure("You have not selected a group", [&] {
         if (OnGroupGrid()) {
-            if (windows.DeleteGroup && windows.DeleteGroup(GroupGrid().CurrentGroupName()))
+            if (PromptToDeleteGroup(GroupGrid().CurrentGroupName()))
                 RefreshGroupGrid();
             return;
         }
         GroupTreeView* tree = ActionTree();
         if (!tree)
             throw EError("No Selection");
-        if (windows.DeleteGroups)
-            windows.DeleteGroups(*tree);
+        DeleteTreeGroups(*tree);
     });
 }
 
 void GroupActions::BulkAddGroups()
 {
-    if (const auto& bulkAdd = Windows().BulkAddGroups) {
-        bulkAdd();
-        RefreshGroupGrid();
-    }
+    PromptBulkAddGroups();
+    RefreshGroupGrid();
 }
 
 void GroupActions::ExportGroupTree()

@@ -1,5 +1,6 @@
 #include "ui/main/keyboard_shortcuts.h"
 
+#include "app/component_registration.h"
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
 #include "app/retrieval_timer.h"
@@ -25,7 +26,6 @@
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/search_panel.h"
 #include "ui/main/window_state.h"
 
@@ -208,10 +208,7 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
             Instance<TProgramSettings>().ConfirmAllAutomatedActions =
                 Confirm("Require confirmation for all automated actions?");
             return true;
-        case Qt::Key_R:
-            if (const auto& registration = Instance<CommandDialogs>().RegisterComponents)
-                registration();
-            return true;
+        case Qt::Key_R: ConfirmRegisterComponents(); return true;
         case Qt::Key_S:
             if (m_window.Help().SendWithoutRestrictionsOffered())
                 m_window.Help().SendWithoutRestrictions();
@@ -282,10 +279,8 @@ bool KeyboardShortcuts::KeyUp(int key, Qt::KeyboardModifiers modifiers)
 void KeyboardShortcuts::CopyOfMode()
 {
     const int mode = m_window.Display().GetDisplayMode();
-    const ShortcutServices& services = Instance<ShortcutServices>();
     if (IsSendingTaskMode(mode)) {
-        if (services.CopySendingTasks)
-            services.CopySendingTasks();
+        Instance<SendingTasksPage>().CopySelectedTaskRecipients();
     } else if (IsHistoryMode(mode)) {
         RunAction("actHistoryCopyRecords");
     } else if (IsStatisticsMode(mode)) {

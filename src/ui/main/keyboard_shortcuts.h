@@ -4,16 +4,8 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class MainWindow;
 class QWidget;
-
-/// What the copy key reaches in the sending-task page. The statistics page copies its chart itself
-/// (StatisticsPage::CopyChart), and the window copies its information page's chart.
-struct ShortcutServices {
-    std::function<void()> CopySendingTasks;
-};
 
 /// The window's own keys, beyond the shortcuts of its commands. They are read when a key is released anywhere in
 /// the window or in a page that it embeds, before the control that has the focus sees the release.

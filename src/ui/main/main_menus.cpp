@@ -1,5 +1,6 @@
 #include "ui/main/main_menus.h"
 
+#include "app/component_registration.h"
 #include "app/program_settings.h"
 #include "app/retrieval_timer.h"
 #include "database/data_module.h"
@@ -28,7 +29,6 @@
 #include "ui/main/help_and_support.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/quick_access_toolbar.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
@@ -282,14 +282,8 @@ void MainMenus::FillAdvancedMenu()
         ShowCommandListProcessor(&m_window);
         m_window.Display().UpdateDisplay(false, false);
     });
-    QAction* sql =
-        AddItem(menu, "Perform SQL Query...", "tbiPerformSQL", [] { Instance<CommandDialogs>().SqlEditor(); });
-    QObject::connect(&menu, &QMenu::aboutToShow, sql,
-                     [sql] { sql->setVisible(bool(Instance<CommandDialogs>().SqlEditor)); });
-    QAction* components = AddItem(menu, "Register QVN DLLs...", "tbpRegisterQVNDLLs",
-                                  [] { Instance<CommandDialogs>().RegisterComponents(); });
-    QObject::connect(&menu, &QMenu::aboutToShow, components,
-                     [components] { components->setVisible(bool(Instance<CommandDialogs>().RegisterComponents)); });
+    AddItem(menu, "Perform SQL Query...", "tbiPerformSQL", [this] { m_window.State().PerformSqlQuery(); });
+    AddItem(menu, "Register QVN DLLs...", "tbpRegisterQVNDLLs", [] { ConfirmRegisterComponents(); });
     AddItem(menu, "Check a Database...", "tbpPromptToUpdateTable", [this] { m_window.Help().PromptToUpdateTable(); });
     menu.addSeparator();
     menu.addAction(m_window.Actions().Action("actCopyDBToFolder"));

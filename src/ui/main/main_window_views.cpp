@@ -1,11 +1,13 @@
 #include "ui/main/main_window_views.h"
 
-#include "app/address_validation.h"
+#include "app/database_maintenance.h"
 #include "app/program_start.h"
+#include "app/retrieval_tasks.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "database/data_module.h"
 #include "database/list_open_services.h"
+#include "foundation/splash_screen.h"
 #include "members/group_tree_view.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
@@ -26,13 +28,13 @@
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/mode_tree.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/search_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
-#include "ui/members/address_validation_dialog.h"
 #include "ui/members/group_select_multiple_dialog.h"
+#include "ui/options/options_dialog.h"
+#include "ui/options/setup_wizard.h"
 #include "ui/sending/send_message_window.h"
 
 #include <QApplication>
@@ -83,20 +85,9 @@ public:
         if (MainWindow* window = Window(); window && window->Members().Grid())
             RestoreGridPosition(*window->Members().Grid(), m_gridPosition);
     }
-    void ShowOptionsDialog(int pageIndex, bool onlyThatPage) override
-    {
-        if (const auto& options = Instance<CommandDialogs>().Options)
-            options(pageIndex, onlyThatPage);
-        else
-            MainWindowView::ShowOptionsDialog(pageIndex, onlyThatPage);
-    }
-    void RunSetUpWizard() override
-    {
-        if (const auto& wizard = Instance<CommandDialogs>().SetUpWizard)
-            wizard(true);
-        else
-            MainWindowView::RunSetUpWizard();
-    }
+    void ShowSplashScreen() override { ::ShowSplashScreen(); }
+    void ShowOptionsDialog(int pageIndex, bool onlyThatPage) override { ::ShowOptionsDialog(pageIndex, onlyThatPage); }
+    void RunSetUpWizard() override { SetUpWizard(true); }
     void RunContactSyncWizard() override
     {
         if (MainWindow* window = Window())
@@ -298,6 +289,8 @@ public:
         if (MainWindow* window = Window())
             window->State().SynchronizeWithOutlook(2);
     }
+    void RunRetrievalTasks() override { ::RunRetrievalTasks({}, false, {}); }
+    void PerformAutomaticOptimization() override { ::PerformAutomaticOptimization(); }
 };
 
 class OutboxDisplay : public SendingDisplay, WindowLink {
@@ -323,38 +316,66 @@ public:
     }
 };
 
-/// The close for /AUTOCLOSE, which the life cycle offers without a window too.
-class LifeCycleWorkWindow : public AutomaticWorkWindow {
-public:
-    void CloseMainWindow() override { LifeCycle().CloseMainWindow(); }
-};
-
 }  // namespace
 
 namespace {
 
 /// What the message viewer asks of the window: its member search and its mails about a sending log.
-MessageViewerLinks ViewerLinks(MainWindow& window)
-{
-    const QPointer<MainWindow> link(&window);
-    return {.SearchMembers =
-                [link](const QString& fieldCaption, const QString& value) {
-                    if (!link)
-                        return false;
-                    link->Search().SearchMailingList(fieldCaption, value, true, true);
-                    return link->Display().GetDisplayMode() == dmFilterSearch && !dmQV().tblMain.IsEmpty();
-                },
-            .ForwardSendingLog =
-                [link](const QString& logFile, const QString& subject) {
-                    if (link)
-                        link->Help().ForwardSendingLog(logFile, subject);
-                },
-            .SendSupportRequest =
-                [link](const QString& logFile) {
-                    if (link)
-                        link->Help().SendSupportRequest(logFile);
-                }};
-}
+class ViewerLinks : public MessageViewerLinks {
+public:
+    explicit ViewerLinks(MainWindow& window) : m_window(&window) {}
+    bool Provided() const override { return true; }
+    bool SearchMembers(const QString& fieldCaption, const QString& value) override
+    {
+        if (!m_window)
+            return false;
+        m_window->Search().SearchMailingList(fieldCaption, value, true, true);
+        return m_window->Display().GetDisplayMode() == dmFilterSearch && !dmQV().tblMain.IsEmpty();
+    }
+    void ForwardSendingLog(const QString& logFile, const QString& subject) override
+    {
+        if (m_window)
+            m_window->Help().ForwardSendingLog(logFile, subject);
+    }
+    void SendSupportRequest(const QString& logFile) override
+    {
+        if (m_window)
+            m_window->Help().SendSupportRequest(logFile);
+    }
+
+private:
+    QPointer<MainWindow> m_window;
+};
+
+/// What the message windows read of the window: its display, grid and group tree, and its group choice.
+class MessageWindowsOfTheWindow : public MessageWindowLinks {
+public:
+    explicit MessageWindowsOfTheWindow(MainWindow& window) : m_window(&window) {}
+    void ConnectChooser(RecipientChooserWindow& chooser) override
+    {
+        const QPointer<MainWindow> window = m_window;
+        chooser.Displayed = [window] { return window ? window->Home().GetDisplayedMembers() : DisplayedMembers{}; };
+        chooser.GridBound = [window] { return window && window->Members().DataSourceAttached(); };
+        chooser.TaggedColumnShown = [window] { return window && window->Members().CheckBoxColumnVisible(); };
+        chooser.GroupTree = []() -> const GroupTreeView* { return Instance<MainGroupTree>().View; };
+    }
+    bool ChoosesGroups() const override { return true; }
+    bool SelectGroups(const QString& prompt) override
+    {
+        if (!m_window)
+            return false;
+        QString groups;
+        m_window->Groups().GetCheckedGroupNames(groups);
+        bool exclude = !m_window->Groups().ShowMembersOfGroups();
+        if (!PromptToSelectGroups(QApplication::activeWindow(), groups, exclude, prompt) || !m_window)
+            return false;
+        m_window->Groups().ShowGroupMembers(groups, exclude);
+        return true;
+    }
+
+private:
+    QPointer<MainWindow> m_window;
+};
 
 /// The grid of the window, or of a page in it, that shows the table; null when none does.
 DataGrid* GridShowing(const QPointer<MainWindow>& window, const Table& table)
@@ -376,13 +397,6 @@ void ConnectWindowSlots(MainWindow& window)
     Instance<MembershipServices>().AdjustGroupHit = [link](int, bool) {
         if (link && link->Display().GetDisplayMode() == dmGroups)
             link->Groups().MarkCurrentMember();
-    };
-    Instance<MemberCommandWindows>().RunAddressValidation = [link] {
-        return ValidateMemberAddresses([link](AddressValidationChoice& choice) {
-            const bool displayed = link && IsMemberMode(link->Display().GetDisplayMode()) &&
-                                   link->Members().DataSourceAttached() && !dmQV().tblMain.IsEmpty();
-            return PromptAddressValidation(link, displayed, choice);
-        });
     };
     ConnectListOpening(window);
 }
@@ -431,7 +445,6 @@ void ConnectListOpening(MainWindow& window)
 void WithdrawWindowSlots()
 {
     Instance<MembershipServices>().AdjustGroupHit = nullptr;
-    Instance<MemberCommandWindows>().RunAddressValidation = nullptr;
     ListOpenServices& open = OpenServices();
     open.SetDataSourcesEnabled = nullptr;
     open.LockWindowUpdates = nullptr;
@@ -445,7 +458,7 @@ void WithdrawWindowSlots()
 void ProvideMainWindowViews(MainWindow& window)
 {
     ConnectWindowSlots(window);
-    Instance<MessageViewerLinks>() = ViewerLinks(window);
+    Provide<MessageViewerLinks, ViewerLinks>(window);
     Provide<MainWindowView, WindowView>(window);
     Provide<AutomaticWorkWindow, WorkWindow>(window);
     Provide<SendingDisplay, OutboxDisplay>(window);
@@ -453,33 +466,16 @@ void ProvideMainWindowViews(MainWindow& window)
         if (window)
             window->State().SetArchivedTasksFolderVisible(visible);
     };
-    Instance<MessageWindowLinks>().ConnectChooser =
-        [window = QPointer<MainWindow>(&window)](RecipientChooserWindow& chooser) {
-            chooser.Displayed = [window] { return window ? window->Home().GetDisplayedMembers() : DisplayedMembers{}; };
-            chooser.GridBound = [window] { return window && window->Members().DataSourceAttached(); };
-            chooser.TaggedColumnShown = [window] { return window && window->Members().CheckBoxColumnVisible(); };
-            chooser.GroupTree = []() -> const GroupTreeView* { return Instance<MainGroupTree>().View; };
-        };
-    Instance<MessageWindowLinks>().SelectGroups = [window = QPointer<MainWindow>(&window)](const QString& prompt) {
-        if (!window)
-            return false;
-        QString groups;
-        window->Groups().GetCheckedGroupNames(groups);
-        bool exclude = !window->Groups().ShowMembersOfGroups();
-        if (!PromptToSelectGroups(QApplication::activeWindow(), groups, exclude, prompt) || !window)
-            return false;
-        window->Groups().ShowGroupMembers(groups, exclude);
-        return true;
-    };
+    Provide<MessageWindowLinks, MessageWindowsOfTheWindow>(window);
 }
 
 void WithdrawMainWindowViews()
 {
     WithdrawWindowSlots();
-    Instance<MessageWindowLinks>() = {};
-    Instance<MessageViewerLinks>() = {};
-    Provide<MainWindowView, MainWindowView>();
-    Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
-    Provide<SendingDisplay, SendingDisplay>();
+    Provide<MessageWindowLinks, NoMessageWindowLinks>();
+    Provide<MessageViewerLinks, NoMessageViewerLinks>();
+    Provide<MainWindowView, WindowlessView>();
+    Provide<AutomaticWorkWindow, WindowlessWork>();
+    Provide<SendingDisplay, NoSendingDisplay>();
     Instance<SendingLinks>().SetArchivedTasksFolderVisible = [](bool) {};
 }

@@ -1,5 +1,6 @@
 #include "ui/main/member_action_handlers.h"
 
+#include "app/address_validation.h"
 #include "app/automated_sending.h"
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
@@ -27,13 +28,16 @@
 #include "requests/find_member.h"
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/window_state.h"
+#include "ui/members/address_validation_dialog.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -80,6 +84,11 @@ QStringList CollectFromSelection(BatchAction action)
 
 }  // namespace
 
+int NoMemberCommandWindows::ConfirmRemoval(qint64, const QString&)
+{
+    return kRemovalCancelled;
+}
+
 QString CurrentMemberText()
 {
     const QString address = Members().Get(Member::Email).trimmed();
@@ -88,10 +97,10 @@ QString CurrentMemberText()
 
 void RemoveSelectedMembers(qint64 count)
 {
-    const auto& confirm = Windows().ConfirmRemoval;
-    if (!confirm || count <= 0)
+    MemberCommandWindows& windows = Windows();
+    if (!windows.Provided() || count <= 0)
         return;
-    const int action = confirm(count, CurrentMemberText());
+    const int action = windows.ConfirmRemoval(count, CurrentMemberText());
     if (action == kRemovalCancelled)
         return;
     const auto hourglass = ShowHourglass();
@@ -162,14 +171,14 @@ int VacationDaysLeft(DateTime expiry, DateTime now)
 
 void SetSelectedVacationExpiry(qint64 count)
 {
-    const auto& prompt = Windows().VacationStatus;
-    if (!prompt || count <= 0)
+    MemberCommandWindows& windows = Windows();
+    if (!windows.Provided() || count <= 0)
         return;
     VacationStatusChoice choice{.Address = Members().Get(Member::Email), .Count = count};
     choice.OnVacation = Members().Get(Member::Vacation);
     if (choice.OnVacation)
         choice.Expiry = GetVacationExpiryDate(static_cast<int>(Members().Get(Member::Index)));
-    if (!prompt(choice))
+    if (!windows.VacationStatus(choice))
         return;
     if (choice.OnVacation)
         BatchProcessSelectedMembers(BatchAction::VacationOn, {.IntParam = VacationDaysLeft(choice.Expiry, Now())});
@@ -179,8 +188,8 @@ void SetSelectedVacationExpiry(qint64 count)
 
 Answer ChangeSelectedMembership(qint64 count, bool grayLargeSelections)
 {
-    const auto& dialog = Windows().GroupMembership;
-    if (!dialog || count <= 0)
+    MemberCommandWindows& windows = Windows();
+    if (!windows.Provided() || count <= 0)
         return Answer::None;
     const DialogBracket bracket;
     GroupMembershipRequest request{.Count = count};
@@ -199,7 +208,7 @@ Answer ChangeSelectedMembership(qint64 count, bool grayLargeSelections)
             }
         }
     }
-    const GroupMembershipAnswer answer = dialog(request);
+    const GroupMembershipAnswer answer = windows.GroupMembership(request);
     if (answer.Result == Answer::Ok && count == 1) {
         ChangeMembershipByAdministrator(answer.CheckedGroupIds, answer.ClearedGroupIds, answer.SendWelcomeMessages,
                                         false);
@@ -222,10 +231,10 @@ Answer ChangeSelectedMembership(qint64 count, bool grayLargeSelections)
 
 void ReplaceInSelection(int mode, qint64 count)
 {
-    const auto& dialog = Windows().Replace;
-    if (!dialog)
+    MemberCommandWindows& windows = Windows();
+    if (!windows.Provided())
         return;
-    const ReplaceDialogAnswer answer = dialog(mode, count);
+    const ReplaceDialogAnswer answer = windows.Replace(mode, count);
     if (!answer.Accepted)
         return;
     BatchWindow& window = BatchState().Window;
@@ -261,27 +270,27 @@ void EmailSelection()
 
 void SmsToSelection(bool withSelection)
 {
-    const auto& composer = Windows().ComposeSms;
-    if (!composer)
+    MemberCommandWindows& windows = Windows();
+    if (!windows.Provided())
         return;
     CreatedmMailSend();
     const Finally forget([] { ForgetUserActivity(); });
     const DialogBracket bracket;
     if (!withSelection) {
-        composer(nullptr);
+        windows.ComposeSms(nullptr);
         return;
     }
     const QStringList numbers = CollectFromSelection(BatchAction::CollectMobileNumbers);
     if (numbers.isEmpty())
         ShowError("None of the selected contacts have a mobile phone number.");
     else
-        composer(&numbers);
+        windows.ComposeSms(&numbers);
 }
 
 void ExportMailFolderToCsv()
 {
-    const MemberCommandWindows& windows = Windows();
-    if (!windows.ChooseMessageCsvExport || !windows.ChooseOutlookFolder || !windows.ProcessOutlookFolder)
+    MemberCommandWindows& windows = Windows();
+    if (!windows.Provided())
         return;
     if (!windows.ChooseMessageCsvExport("Export Messages to CSV File"))
         return;
@@ -301,26 +310,11 @@ void MemberActions::Build() {}
 
 bool MemberActions::Available(const QString& actionName) const
 {
-    const MemberCommandWindows& windows = Windows();
-    if (actionName == "actRemoveMember")
-        return bool(windows.ConfirmRemoval);
-    if (actionName == "actGroupMembership")
-        return bool(windows.GroupMembership);
-    if (actionName == "actSetVacationExpiry")
-        return bool(windows.VacationStatus);
-    if (actionName == "actUpdateEmailAddress")
-        return bool(windows.UpdateEmailAddresses);
-    if (actionName == "actReplace" || actionName == "actUpdateField")
-        return bool(windows.Replace);
-    if (actionName == "actSMSToSelection" || actionName == "actNewSMS")
-        return bool(windows.ComposeSms);
-    if (actionName == "actFindMemberInOutlook")
-        return bool(windows.SearchOutlookForMember);
-    if (actionName == "actExportOutlookFolder")
-        return windows.ChooseMessageCsvExport && windows.ChooseOutlookFolder && windows.ProcessOutlookFolder;
-    if (actionName == "actValidate")
-        return bool(windows.RunAddressValidation);
-    return true;
+    static const QStringList needWindows = {"actRemoveMember",       "actGroupMembership", "actSetVacationExpiry",
+                                            "actUpdateEmailAddress", "actReplace",         "actUpdateField",
+                                            "actSMSToSelection",     "actNewSMS",          "actFindMemberInOutlook",
+                                            "actExportOutlookFolder"};
+    return !needWindows.contains(actionName) || Windows().Provided();
 }
 
 qint64 MemberActions::SelectionCount() const
@@ -405,15 +399,15 @@ void MemberActions::SetVacationExpiry()
 
 void MemberActions::UpdateEmailAddress()
 {
-    const auto& dialog = Windows().UpdateEmailAddresses;
-    if (!dialog)
+    MemberCommandWindows& windows = Windows();
+    if (!windows.Provided())
         return;
     QString oldAddress;
     if (IsMemberMode(m_window.Display().GetDisplayMode()) && SelectionCount() > 0)
         oldAddress = Members().Get(Member::Email);
     {
         const DialogBracket bracket;
-        dialog(oldAddress, {});
+        windows.UpdateEmailAddresses(oldAddress, {});
     }
     m_window.Properties().UpdatePropertiesPanel();
 }
@@ -481,10 +475,10 @@ void MemberActions::NewSMS()
 
 void MemberActions::FindMemberInOutlook()
 {
-    const MemberCommandWindows& windows = Windows();
-    if (!windows.SearchOutlookForMember || !HasSelection(true))
+    MemberCommandWindows& windows = Windows();
+    if (!windows.Provided() || !HasSelection(true))
         return;
-    if (windows.OutlookSearchAllowed && !windows.OutlookSearchAllowed())
+    if (!windows.OutlookSearchAllowed())
         throw EError("Searching is only available in Outlook 2007 or newer.");
     windows.SearchOutlookForMember(Members().Get(Member::Email), Members().Get(Member::FullName));
 }
@@ -496,11 +490,14 @@ void MemberActions::ExportOutlookFolder()
 
 void MemberActions::Validate()
 {
-    const auto& validate = Windows().RunAddressValidation;
-    if (!validate)
-        return;
     const DialogBracket bracket;
-    if (validate())
+    const QPointer<MainWindow> link(&m_window);
+    const bool validated = ValidateMemberAddresses([link](AddressValidationChoice& choice) {
+        const bool displayed = link && IsMemberMode(link->Display().GetDisplayMode()) &&
+                               link->Members().DataSourceAttached() && !dmQV().tblMain.IsEmpty();
+        return PromptAddressValidation(link, displayed, choice);
+    });
+    if (validated)
         m_window.Display().SelectDisplayMode(dmOtherFilters, QString::number(kValidatedMembersFilter), true);
 }
 
@@ -510,8 +507,7 @@ void MemberActions::QuickFind(const QString& text)
         return;
     bool found = false;
     if (IsSendingTaskMode(m_window.Display().GetDisplayMode())) {
-        const auto& openTask = Windows().OpenTaskByText;
-        found = openTask && openTask(text);
+        found = Instance<SendingTasksPage>().OpenTaskByText(text);
     } else if (QuickFindMember(text)) {
         EditMember();
         found = true;

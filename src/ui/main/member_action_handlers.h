@@ -46,32 +46,53 @@ struct ReplaceDialogAnswer {
     std::function<void()> UpdateCurrentMemberField;
 };
 
-/// The windows that the member commands open and that come with later work: Instance<MemberCommandWindows>().
-/// A command whose window is not provided is not offered.
-struct MemberCommandWindows {
+class NoMemberCommandWindows;
+
+/// The windows that the member commands open: the member dialogs of ui/members (ProvideMemberCommandWindows,
+/// ui/members/member_command_windows.h). Until they are provided NoMemberCommandWindows stands in, and the commands
+/// that open them are not offered.
+class MemberCommandWindows {
+public:
+    using Standby = NoMemberCommandWindows;
+
+    virtual ~MemberCommandWindows() = default;
+    virtual bool Provided() const = 0;
     /// The removal confirmation: the chosen removal action, or kRemovalCancelled.
-    std::function<int(qint64 count, const QString& member)> ConfirmRemoval;
-    std::function<GroupMembershipAnswer(const GroupMembershipRequest& request)> GroupMembership;
+    virtual int ConfirmRemoval(qint64 count, const QString& member) = 0;
+    virtual GroupMembershipAnswer GroupMembership(const GroupMembershipRequest& request) = 0;
     /// The vacation status dialog; true for OK.
-    std::function<bool(VacationStatusChoice& choice)> VacationStatus;
-    std::function<void(const QString& oldAddress, const QString& newAddress)> UpdateEmailAddresses;
+    virtual bool VacationStatus(VacationStatusChoice& choice) = 0;
+    virtual void UpdateEmailAddresses(const QString& oldAddress, const QString& newAddress) = 0;
     /// Mode 0 updates a field, 2 replaces text.
-    std::function<ReplaceDialogAnswer(int mode, qint64 count)> Replace;
+    virtual ReplaceDialogAnswer Replace(int mode, qint64 count) = 0;
     /// The SMS composer; null numbers for a new message without recipients.
-    std::function<void(const QStringList* numbers)> ComposeSms;
-    /// The mail program's contacts: whether it can search them, the search, and the export of a folder's messages.
-    std::function<bool()> OutlookSearchAllowed;
-    std::function<void(const QString& address, const QString& name)> SearchOutlookForMember;
+    virtual void ComposeSms(const QStringList* numbers) = 0;
+    /// The mail program's contacts: whether it can search them, and the search.
+    virtual bool OutlookSearchAllowed() = 0;
+    virtual void SearchOutlookForMember(const QString& address, const QString& name) = 0;
     /// The export of a mail folder's messages: the CSV file and its options (false when cancelled), the folder
     /// (empty when cancelled), and the run over the folder's messages as the task kind, with its captions.
-    std::function<bool(const QString& caption)> ChooseMessageCsvExport;
-    std::function<QString(const QString& heading)> ChooseOutlookFolder;
-    std::function<void(const QString& folder, int taskKind, const QString& caption, const QString& progressCaption)>
-        ProcessOutlookFolder;
-    /// The address validation; true when a validation ran to its end.
-    std::function<bool()> RunAddressValidation;
-    /// The sending-task grid's search: opens the task that the text finds; false when none.
-    std::function<bool(const QString& text)> OpenTaskByText;
+    virtual bool ChooseMessageCsvExport(const QString& caption) = 0;
+    virtual QString ChooseOutlookFolder(const QString& heading) = 0;
+    virtual void ProcessOutlookFolder(const QString& folder, int taskKind, const QString& caption,
+                                      const QString& progressCaption) = 0;
+};
+
+/// No member windows: nothing is asked or shown, and the commands that need a window are not offered.
+class NoMemberCommandWindows : public MemberCommandWindows {
+public:
+    bool Provided() const override { return false; }
+    int ConfirmRemoval(qint64, const QString&) override;
+    GroupMembershipAnswer GroupMembership(const GroupMembershipRequest&) override { return {}; }
+    bool VacationStatus(VacationStatusChoice&) override { return false; }
+    void UpdateEmailAddresses(const QString&, const QString&) override {}
+    ReplaceDialogAnswer Replace(int, qint64) override { return {}; }
+    void ComposeSms(const QStringList*) override {}
+    bool OutlookSearchAllowed() override { return false; }
+    void SearchOutlookForMember(const QString&, const QString&) override {}
+    bool ChooseMessageCsvExport(const QString&) override { return false; }
+    QString ChooseOutlookFolder(const QString&) override { return {}; }
+    void ProcessOutlookFolder(const QString&, int, const QString&, const QString&) override {}
 };
 
 /// The removal confirmation's answer for Cancel.

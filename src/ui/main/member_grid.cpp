@@ -56,6 +56,21 @@
 
 namespace {
 
+/// The member grid behind the grid routines' hooks.
+class GridHooks : public MemberGridHooks {
+public:
+    explicit GridHooks(MemberGrid& grid) : m_grid(grid) {}
+    void SortByColumnClick(DataGrid& grid, int column, ColumnSort sorting) override
+    {
+        m_grid.SortByHeader(grid, column, sorting);
+    }
+    void SetUpCustomFieldColumns(DataGrid& grid) override { m_grid.SetUpCustomFieldColumnsOf(grid); }
+    void ApplyMemberGridLook(DataGrid& grid) override { m_grid.LendLook(grid); }
+
+private:
+    MemberGrid& m_grid;
+};
+
 constexpr int kFilterChecked = 48;
 constexpr int kFilterUnchecked = 49;
 
@@ -194,23 +209,7 @@ void MemberGrid::ProvideServices()
     batch.IsValidPhoneNumber = [](const QString& number) { return IsValidPhoneNumber(number); };
     batch.SetClipboardText = [](const QString& text) { QApplication::clipboard()->setText(text); };
 
-    MemberGridHooks& hooks = Instance<MemberGridHooks>();
-    hooks.SortByColumnClick = [this](DataGrid& grid, int column, ColumnSort sorting) {
-        if (&grid != m_state->Grid)
-            return;
-        if (sorting == ColumnSort::Descending && grid.LoadAllRecords())
-            SortColumn(column, ColumnSort::Descending);
-        else
-            ColumnClick(column);
-    };
-    hooks.SetUpCustomFieldColumns = [this](DataGrid& grid) {
-        if (&grid == m_state->Grid)
-            SetupCustomFieldColumns();
-    };
-    hooks.ApplyMemberGridLook = [this](DataGrid& grid) {
-        grid.setFont(m_state->Grid->font());
-        grid.SetAutoFitColumns(m_state->Grid->AutoFitColumns());
-    };
+    Provide<MemberGridHooks, GridHooks>(*this);
 
     ListOpenServices& open = OpenServices();
     s.ChainedOpen.ApplyLoadAllRecords = open.ApplyLoadAllRecords;
@@ -226,6 +225,28 @@ void MemberGrid::ProvideServices()
     };
 }
 
+void MemberGrid::SortByHeader(DataGrid& grid, int column, ColumnSort sorting)
+{
+    if (&grid != m_state->Grid)
+        return;
+    if (sorting == ColumnSort::Descending && grid.LoadAllRecords())
+        SortColumn(column, ColumnSort::Descending);
+    else
+        ColumnClick(column);
+}
+
+void MemberGrid::SetUpCustomFieldColumnsOf(DataGrid& grid)
+{
+    if (&grid == m_state->Grid)
+        SetupCustomFieldColumns();
+}
+
+void MemberGrid::LendLook(DataGrid& grid) const
+{
+    grid.setFont(m_state->Grid->font());
+    grid.SetAutoFitColumns(m_state->Grid->AutoFitColumns());
+}
+
 void MemberGrid::WithdrawServices()
 {
     BatchWindow& batch = BatchState().Window;
@@ -237,7 +258,7 @@ void MemberGrid::WithdrawServices()
     batch.IsExcludedDomain = nullptr;
     batch.IsValidPhoneNumber = nullptr;
     batch.SetClipboardText = nullptr;
-    Instance<MemberGridHooks>() = {};
+    Provide<MemberGridHooks, NoMemberGrid>();
     OpenServices().ApplyLoadAllRecords = m_state->ChainedOpen.ApplyLoadAllRecords;
     OpenServices().RebuildCustomFieldColumns = m_state->ChainedOpen.RebuildCustomFieldColumns;
 }

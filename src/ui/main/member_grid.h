@@ -105,6 +105,14 @@ public:
     /// Copies the page's panel sizes and choices into the program settings before they are saved.
     void CollectWindowState();
 
+    // What the grid lends the grid routines while it lives (MemberGridHooks, ui/controls/grid_routines.h).
+    /// Sorts the member grid by a column as a click on its header does; other grids are left alone.
+    void SortByHeader(DataGrid& grid, int column, ColumnSort sorting);
+    /// Sets up the member grid's custom-field columns after its layout was loaded; other grids are left alone.
+    void SetUpCustomFieldColumnsOf(DataGrid& grid);
+    /// Gives another grid the member grid's font and column fitting.
+    void LendLook(DataGrid& grid) const;
+
 private:
     /// The first or the last member, focused and selected alone.
     void GoToEnd(bool last);

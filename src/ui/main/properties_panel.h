@@ -12,39 +12,70 @@ class MainWindow;
 
 // The member-properties frame and the sending-task properties frame are windows of their own (ui/members,
 // ui/sending), which ConnectWindows provides; the panel reaches each through its interface, Instance<...>(). Until
-// one is provided the panel never shows for its modes.
+// one is provided its standby stands in, and the panel never shows for its modes.
+
+class NoMemberPropertiesFrame;
 
 /// The member-properties frame: the current member's record, in pages, editable in place.
 class MemberPropertiesFrame {
 public:
+    using Standby = NoMemberPropertiesFrame;
+
     virtual ~MemberPropertiesFrame() = default;
-    virtual bool Provided() const { return false; }
+    virtual bool Provided() const = 0;
     /// Makes the frame inside parent. changed runs when the user changes the shown member, so that the panel offers
     /// Save and Cancel.
-    virtual QWidget* Create(QWidget* /*parent*/, std::function<void()> /*changed*/) { return nullptr; }
+    virtual QWidget* Create(QWidget* parent, std::function<void()> changed) = 0;
     /// Holds edits that are not saved yet.
-    virtual bool IsEditing() const { return false; }
+    virtual bool IsEditing() const = 0;
     /// An in-place editor of one of its grids, or a writable edit, has the focus.
-    virtual bool HasActiveEditControl() const { return false; }
+    virtual bool HasActiveEditControl() const = 0;
     /// False when the save was refused: a check failed, or the user declined.
-    virtual bool SaveMember() { return true; }
-    virtual int ActivePage() const { return 0; }
+    virtual bool SaveMember() = 0;
+    virtual int ActivePage() const = 0;
     /// Turns to the page that was active when the last member was shown.
-    virtual void RestoreLastPage(int /*page*/) {}
-    virtual void SetEditingEnabled(bool /*enabled*/) {}
+    virtual void RestoreLastPage(int page) = 0;
+    virtual void SetEditingEnabled(bool enabled) = 0;
     /// Shows the current member of the members cursor.
-    virtual void LoadCurrentMember() {}
+    virtual void LoadCurrentMember() = 0;
 };
+
+/// No member-properties frame: the panel never shows for the member modes, and nothing is ever being edited.
+class NoMemberPropertiesFrame : public MemberPropertiesFrame {
+public:
+    bool Provided() const override { return false; }
+    QWidget* Create(QWidget* /*parent*/, std::function<void()> /*changed*/) override { return nullptr; }
+    bool IsEditing() const override { return false; }
+    bool HasActiveEditControl() const override { return false; }
+    bool SaveMember() override { return true; }
+    int ActivePage() const override { return 0; }
+    void RestoreLastPage(int /*page*/) override {}
+    void SetEditingEnabled(bool /*enabled*/) override {}
+    void LoadCurrentMember() override {}
+};
+
+class NoTaskPropertiesFrame;
 
 /// The sending-task properties frame.
 class TaskPropertiesFrame {
 public:
+    using Standby = NoTaskPropertiesFrame;
+
     virtual ~TaskPropertiesFrame() = default;
-    virtual bool Provided() const { return false; }
-    virtual QWidget* Create(QWidget* /*parent*/, std::function<void()> /*changed*/) { return nullptr; }
-    virtual void SetEditingEnabled(bool /*enabled*/) {}
+    virtual bool Provided() const = 0;
+    virtual QWidget* Create(QWidget* parent, std::function<void()> changed) = 0;
+    virtual void SetEditingEnabled(bool enabled) = 0;
     /// Shows the current task of the task display cursor.
-    virtual void LoadCurrentTask() {}
+    virtual void LoadCurrentTask() = 0;
+};
+
+/// No task-properties frame: the panel never shows for the sending-task modes.
+class NoTaskPropertiesFrame : public TaskPropertiesFrame {
+public:
+    bool Provided() const override { return false; }
+    QWidget* Create(QWidget* /*parent*/, std::function<void()> /*changed*/) override { return nullptr; }
+    void SetEditingEnabled(bool /*enabled*/) override {}
+    void LoadCurrentTask() override {}
 };
 
 /// The right-hand panel that edits the current member or sending task.

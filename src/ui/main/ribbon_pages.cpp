@@ -9,7 +9,6 @@
 #include "ui/main/action_catalogue.h"
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
-#include "ui/main/page_commands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -249,7 +248,6 @@ void RibbonPages::Build()
         LifeCycle().DisplayOptions(true, limited ? 5 : 4, false);
     });
     m_groups.value("tpnSendingTask")->SetOptionAction(sendingOptions);
-    m_sendingOptions = sendingOptions;
     // Pages of later modes appear when the display update shows them.
     ribbon.SetPageVisible(Tab("tabSendingTask"), false);
     ribbon.SetPageVisible(Tab("tabHistory"), false);
@@ -286,8 +284,6 @@ void RibbonPages::SetSeparatorVisible(const QString& objectName, bool visible)
 
 void RibbonPages::RefreshGroups()
 {
-    if (m_sendingOptions)
-        m_sendingOptions->setVisible(bool(Instance<CommandDialogs>().Options));
     bool changed = false;
     for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
         const QList<QAction*> commands = it.value()->GroupActions();

@@ -37,6 +37,4 @@ private:
     QHash<QString, QAction*> m_separators;
     /// The groups that the mode hides, whatever they hold.
     QHash<QString, bool> m_wanted;
-    /// The option button of the sending page, which opens the Options dialog once there is one.
-    QAction* m_sendingOptions = nullptr;
 };

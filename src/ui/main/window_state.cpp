@@ -30,7 +30,6 @@
 #include "ui/main/group_panel.h"
 #include "ui/main/main_window.h"
 #include "ui/main/mode_tree.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/window_chrome.h"
 
@@ -115,14 +114,12 @@ WindowState::WindowState(MainWindow& window) : m_window(window) {}
 WindowState::~WindowState()
 {
     qApp->removeEventFilter(this);
-    Instance<CommandDialogs>().SqlEditor = nullptr;
 }
 
 void WindowState::Build()
 {
     // Every press of a key or a button in the window is the user at work.
     qApp->installEventFilter(this);
-    Instance<CommandDialogs>().SqlEditor = [this] { PerformSqlQuery(); };
     // The watch of events outlives some parts while the window goes: it keeps what it compares with.
     if (QTreeWidget* tree = m_window.Tree().Tree())
         m_modeTreeViewport = tree->viewport();

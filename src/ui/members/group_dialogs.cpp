@@ -19,7 +19,6 @@
 #include "ui/controls/edit_entries_dialog.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/member_action_handlers.h"
-#include "ui/main/page_commands.h"
 #include "ui/members/group_delete_dialog.h"
 #include "ui/members/group_edit_dialog.h"
 #include "ui/members/group_find_dialog.h"
@@ -174,32 +173,33 @@ QString PromptToCreateGroup(GroupTreeView* tree, bool memberSendingAvailable, bo
                               .DoubleOptInAvailable = doubleOptInAvailable});
 }
 
+void CreateGroupInTree(GroupTreeView* tree, bool subGroup, const GroupDialogOptions& options)
+{
+    PromptToCreateGroup(tree, options.AllowMemberSending, subGroup, options.UnsubscribeDoubleOptIn,
+                        options.SubscribeDoubleOptIn);
+}
+
+void EditGroupInTree(const QString& group, GroupTreeView* tree, const GroupDialogOptions& options)
+{
+    PromptToEditGroup(tree, group, options.AllowMemberSending, options.ShowMessagesPage, options.UnsubscribeDoubleOptIn,
+                      options.SubscribeDoubleOptIn);
+}
+
+void DeleteTreeGroups(GroupTreeView& tree)
+{
+    const int selected = tree.SelectedGroupID();
+    QString selectedName;
+    const QList<GroupTreeNode> nodes = tree.Nodes();
+    for (const GroupTreeNode& node : nodes)
+        if (node.GroupID == selected)
+            selectedName = node.Text;
+    const QStringList names = GroupsToDelete(nodes, selectedName, false);
+    if (!names.isEmpty())
+        ConfirmAndDeleteGroups(QApplication::activeWindow(), names);
+}
+
 void ProvideGroupWindows()
 {
-    GroupCommandWindows& windows = Instance<GroupCommandWindows>();
-    windows.CreateGroup = [](GroupTreeView* tree, bool subGroup, const GroupDialogOptions& options) {
-        PromptToCreateGroup(tree, options.AllowMemberSending, subGroup, options.UnsubscribeDoubleOptIn,
-                            options.SubscribeDoubleOptIn);
-    };
-    windows.EditGroup = [](const QString& group, GroupTreeView* tree, const GroupDialogOptions& options) {
-        PromptToEditGroup(tree, group, options.AllowMemberSending, options.ShowMessagesPage,
-                          options.UnsubscribeDoubleOptIn, options.SubscribeDoubleOptIn);
-    };
-    windows.DeleteGroup = [](const QString& group) { return PromptToDeleteGroup(group); };
-    windows.DeleteGroups = [](GroupTreeView& tree) {
-        const int selected = tree.SelectedGroupID();
-        QString selectedName;
-        const QList<GroupTreeNode> nodes = tree.Nodes();
-        for (const GroupTreeNode& node : nodes)
-            if (node.GroupID == selected)
-                selectedName = node.Text;
-        const QStringList names = GroupsToDelete(nodes, selectedName, false);
-        if (!names.isEmpty())
-            ConfirmAndDeleteGroups(QApplication::activeWindow(), names);
-    };
-    windows.BulkAddGroups = [] { PromptBulkAddGroups(); };
-    Instance<CommandDialogs>().FindGroupInTree = FindGroupInTree;
-    Instance<MemberCommandWindows>().GroupMembership = PromptForGroupMembership;
     // The group check of requests asks here for a group that it does not know; it checks the answer itself.
     Links().SelectGroup = [](const QString& caption, const QString& heading, bool allowAll, bool showAddress,
                              QString& group, TSmtpAddress& address) {

@@ -32,6 +32,22 @@ bool PromptToEditGroup(GroupTreeView* tree, const QString& groupName, bool membe
 QString PromptToCreateGroup(GroupTreeView* tree, bool memberSendingAvailable, bool asSubGroup,
                             bool doubleOptOutAvailable, bool doubleOptInAvailable);
 
-/// Puts the group dialogs, the group membership dialog and the group search of the trees in place for the windows
-/// that offer them.
+/// The switches that the group dialogs are opened with.
+struct GroupDialogOptions {
+    bool SubscribeDoubleOptIn = false;
+    bool UnsubscribeDoubleOptIn = false;
+    bool AllowMemberSending = false;
+    /// The edit dialog opens on the group's automated messages.
+    bool ShowMessagesPage = false;
+};
+
+// The group dialogs as the windows' commands open them; each raises on a failure.
+/// A new group in the tree (null without one); with subGroup below the tree's selected group.
+void CreateGroupInTree(GroupTreeView* tree, bool subGroup, const GroupDialogOptions& options);
+/// Edits the named group; the tree, when given, shows its new name.
+void EditGroupInTree(const QString& group, GroupTreeView* tree, const GroupDialogOptions& options);
+/// Asks and deletes the tree's checked groups, or its selected one.
+void DeleteTreeGroups(GroupTreeView& tree);
+
+/// Puts the group membership dialog and the group check's choice of a group in place for the lower layers.
 void ProvideGroupWindows();

@@ -12,7 +12,8 @@
 #include "ui/controls/link_label.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/member_action_handlers.h"
-#include "ui/main/page_commands.h"
+#include "ui/members/group_dialogs.h"
+#include "ui/members/group_find_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,16 +40,10 @@ GroupDialogOptions DialogOptions()
 
 bool CommandAvailable(const QString& action)
 {
-    const GroupCommandWindows& windows = Instance<GroupCommandWindows>();
-    if (action == u"actEditGroup")
-        return bool(windows.EditGroup);
-    if (action == u"actDeleteGroup")
-        return bool(windows.DeleteGroups);
-    if (action == u"actNewGroup" || action == u"actNewSubGroup")
-        return bool(windows.CreateGroup);
-    if (action == u"actGroupsFindGroup")
-        return bool(Instance<CommandDialogs>().FindGroupInTree);
-    return action == u"actGroupsSelectAll" || action == u"actGroupsDeselectAll" || action == u"actGroupsSkipAll";
+    static const QStringList commands = {"actEditGroup",         "actDeleteGroup",     "actNewGroup",
+                                         "actNewSubGroup",       "actGroupsFindGroup", "actGroupsSelectAll",
+                                         "actGroupsDeselectAll", "actGroupsSkipAll"};
+    return commands.contains(action);
 }
 
 }  // namespace
@@ -128,7 +123,6 @@ TdlgGroupsOfUser::TdlgGroupsOfUser(QWidget* owner)
     connect(btnNewGroup, &QPushButton::clicked, this, &TdlgGroupsOfUser::NewGroup);
     connect(trvGroupMembership, &QWidget::customContextMenuRequested, this, &TdlgGroupsOfUser::ShowPopup);
     connect(trvGroupMembership, &QTreeWidget::itemClicked, this, &TdlgGroupsOfUser::UpdateWelcomeBox);
-    btnNewGroup->setVisible(bool(Instance<GroupCommandWindows>().CreateGroup));
     resize(400, 460);
 }
 
@@ -239,19 +233,18 @@ void TdlgGroupsOfUser::RunTreeCommand(const QString& action)
         UpdateWelcomeBox();
         return;
     }
-    const GroupCommandWindows& windows = Instance<GroupCommandWindows>();
     const TVtjvTreeNode* selected = trvGroupMembership->Selected();
     try {
         if (action == u"actEditGroup" && selected)
-            windows.EditGroup(selected->Text(), m_view.get(), DialogOptions());
+            EditGroupInTree(selected->Text(), m_view.get(), DialogOptions());
         else if (action == u"actDeleteGroup")
-            windows.DeleteGroups(*m_view);
+            DeleteTreeGroups(*m_view);
         else if (action == u"actNewGroup")
-            windows.CreateGroup(m_view.get(), false, DialogOptions());
+            CreateGroupInTree(m_view.get(), false, DialogOptions());
         else if (action == u"actNewSubGroup" && selected)
-            windows.CreateGroup(m_view.get(), true, DialogOptions());
+            CreateGroupInTree(m_view.get(), true, DialogOptions());
         else if (action == u"actGroupsFindGroup")
-            Instance<CommandDialogs>().FindGroupInTree(*trvGroupMembership);
+            FindGroupInTree(*trvGroupMembership);
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }

@@ -12,7 +12,8 @@
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
 #include "ui/main/group_action_handlers.h"
-#include "ui/main/page_commands.h"
+#include "ui/members/group_dialogs.h"
+#include "ui/members/group_find_dialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -172,19 +173,13 @@ bool TdlgGroupSelectMultiple::eventFilter(QObject* watched, QEvent* event)
 
 namespace {
 
-/// Whether the group command of a menu entry can run here: the dialogs of the group commands come with later work.
+/// Whether the group command of a menu entry can run here.
 bool CommandAvailable(const QString& action)
 {
-    const GroupCommandWindows& windows = Instance<GroupCommandWindows>();
-    if (action == u"actEditGroup")
-        return bool(windows.EditGroup);
-    if (action == u"actDeleteGroup")
-        return bool(windows.DeleteGroups);
-    if (action == u"actNewGroup" || action == u"actNewSubGroup")
-        return bool(windows.CreateGroup);
-    if (action == u"actGroupsFindGroup")
-        return bool(Instance<CommandDialogs>().FindGroupInTree);
-    return action == u"actGroupsSelectAll" || action == u"actGroupsDeselectAll";
+    static const QStringList commands = {"actEditGroup",        "actDeleteGroup",     "actNewGroup",
+                                         "actNewSubGroup",      "actGroupsFindGroup", "actGroupsSelectAll",
+                                         "actGroupsDeselectAll"};
+    return commands.contains(action);
 }
 
 }  // namespace
@@ -210,19 +205,18 @@ void TdlgGroupSelectMultiple::RunTreeCommand(const QString& action)
         trvGroups->UncheckAll();
         return;
     }
-    const GroupCommandWindows& windows = Instance<GroupCommandWindows>();
     const TVtjvTreeNode* selected = trvGroups->Selected();
     try {
         if (action == u"actEditGroup" && selected)
-            windows.EditGroup(selected->Text(), m_view.get(), DialogOptions());
+            EditGroupInTree(selected->Text(), m_view.get(), DialogOptions());
         else if (action == u"actDeleteGroup")
-            windows.DeleteGroups(*m_view);
+            DeleteTreeGroups(*m_view);
         else if (action == u"actNewGroup")
-            windows.CreateGroup(m_view.get(), false, DialogOptions());
+            CreateGroupInTree(m_view.get(), false, DialogOptions());
         else if (action == u"actNewSubGroup" && selected)
-            windows.CreateGroup(m_view.get(), true, DialogOptions());
+            CreateGroupInTree(m_view.get(), true, DialogOptions());
         else if (action == u"actGroupsFindGroup")
-            Instance<CommandDialogs>().FindGroupInTree(*trvGroups);
+            FindGroupInTree(*trvGroups);
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }

@@ -20,8 +20,10 @@
 #include "ui/controls/ribbon.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/member_action_handlers.h"
-#include "ui/main/page_commands.h"
+#include "ui/members/group_dialogs.h"
 #include "ui/members/member_properties_frame.h"
+#include "ui/members/phone_call_dialog.h"
+#include "ui/options/options_dialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -257,9 +259,6 @@ void TdlgMemberEdit::UpdateActions()
     Action("actSendSMS")->setVisible(sms);
     Action("actSendSMS")->setEnabled(IsPhoneNumber(m_frame->MobileText()));
     Action("actTelephone")->setEnabled(IsPhoneNumber(m_frame->PhoneText()) || IsPhoneNumber(m_frame->MobileText()));
-    Action("actTelephone")->setVisible(Instance<CommandDialogs>().PhoneCall != nullptr);
-    Action("actCreateGroup")->setVisible(Instance<GroupCommandWindows>().CreateGroup != nullptr);
-    Action("actEditGroups")->setVisible(Instance<CommandDialogs>().Options != nullptr);
     if (m_frame->Mode() == MemberEditor::EditCurrent) {
         const Table& members = dmQV().tblMain;
         const bool any = members.Active() && !members.IsEmpty();
@@ -316,8 +315,8 @@ void TdlgMemberEdit::DeleteMember()
     const QString email = members.Get(Member::Email);
     const QString name = email.isEmpty() ? QString(members.Get(Member::FullName)) : email;
     int action = RemovedByAdministrator;
-    if (const auto& confirm = Instance<MemberCommandWindows>().ConfirmRemoval) {
-        action = confirm(1, name);
+    if (MemberCommandWindows& windows = Instance<MemberCommandWindows>(); windows.Provided()) {
+        action = windows.ConfirmRemoval(1, name);
         if (action == kRemovalCancelled)
             return;
     } else if (!Confirm(QString("Remove %1?").arg(name))) {
@@ -342,15 +341,12 @@ void TdlgMemberEdit::DeleteMember()
 
 void TdlgMemberEdit::CreateGroup()
 {
-    const auto& create = Instance<GroupCommandWindows>().CreateGroup;
-    if (!create)
-        return;
     const TDoubleOptInSettings& doubleOptIn = Instance<TDoubleOptInSettings>();
     CheckTreeGroupView view(*m_frame->GroupTree());
-    create(&view, false,
-           {.SubscribeDoubleOptIn = doubleOptIn.SubscribeDoubleOptIn,
-            .UnsubscribeDoubleOptIn = doubleOptIn.UnsubscribeDoubleOptIn,
-            .AllowMemberSending = Instance<TMemberSendingOptions>().AllowMemberSending});
+    CreateGroupInTree(&view, false,
+                      {.SubscribeDoubleOptIn = doubleOptIn.SubscribeDoubleOptIn,
+                       .UnsubscribeDoubleOptIn = doubleOptIn.UnsubscribeDoubleOptIn,
+                       .AllowMemberSending = Instance<TMemberSendingOptions>().AllowMemberSending});
     // A group that the dialog checked in the tree is one the member joins.
     for (const TVtjvTreeNode* node : m_frame->GroupTree()->Nodes())
         if (m_frame->GroupTree()->IsNodeChecked(node))
@@ -359,10 +355,7 @@ void TdlgMemberEdit::CreateGroup()
 
 void TdlgMemberEdit::EditGroups()
 {
-    const auto& options = Instance<CommandDialogs>().Options;
-    if (!options)
-        return;
-    options(0, false);
+    ShowOptionsDialog(0, false);
     m_frame->ReloadGroupTree();
 }
 

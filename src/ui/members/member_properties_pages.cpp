@@ -40,6 +40,7 @@
 #include "ui/main/group_action_handlers.h"
 #include "ui/members/custom_field_dialogs.h"
 #include "ui/members/date_edit_dialog.h"
+#include "ui/members/group_dialogs.h"
 #include "ui/members/member_map.h"
 #include "ui/members/member_properties_frame.h"
 
@@ -452,15 +453,14 @@ QWidget* TfraMemberProperties::BuildGroupsPage()
     QObject::connect(trvGroups, &QTreeWidget::itemClicked, this, [this] { UpdateGroupCountLabel(true); });
     QObject::connect(trvGroups, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         auto* node = static_cast<TVtjvTreeNode*>(item);
-        const auto& edit = Instance<GroupCommandWindows>().EditGroup;
-        if (!node || node->childCount() > 0 || !edit)
+        if (!node || node->childCount() > 0)
             return;
         const TDoubleOptInSettings& doubleOptIn = Instance<TDoubleOptInSettings>();
         CheckTreeGroupView view(*trvGroups);
-        edit(node->Text(), &view,
-             {.SubscribeDoubleOptIn = doubleOptIn.SubscribeDoubleOptIn,
-              .UnsubscribeDoubleOptIn = doubleOptIn.UnsubscribeDoubleOptIn,
-              .AllowMemberSending = Instance<TMemberSendingOptions>().AllowMemberSending});
+        EditGroupInTree(node->Text(), &view,
+                        {.SubscribeDoubleOptIn = doubleOptIn.SubscribeDoubleOptIn,
+                         .UnsubscribeDoubleOptIn = doubleOptIn.UnsubscribeDoubleOptIn,
+                         .AllowMemberSending = Instance<TMemberSendingOptions>().AllowMemberSending});
         trvGroups->viewport()->update();
     });
     QObject::connect(trvGroups, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {

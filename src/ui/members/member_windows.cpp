@@ -21,12 +21,12 @@
 #include "ui/incoming/email_software_addresses.h"
 #include "ui/incoming/process_addresses_dialog.h"
 #include "ui/main/member_action_handlers.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/members/group_select_multiple_dialog.h"
 #include "ui/members/member_confirm_overwrite_dialog.h"
 #include "ui/members/member_edit_dialog.h"
 #include "ui/members/member_properties_frame.h"
+#include "ui/members/phone_call_dialog.h"
 #include "ui/members/reprocessing_confirmation_dialog.h"
 
 #include <QApplication>
@@ -45,10 +45,7 @@ void RunFollowUp(int result)
     case kMemberEditEmail: EmailSelection(); break;
     case kMemberEditSms: SmsToSelection(true); break;
     case kMemberEditPhone: {
-        const auto& call = Instance<CommandDialogs>().PhoneCall;
-        if (!call)
-            return;
-        if (call() == 99) {
+        if (PromptPhoneCall() == 99) {
             Instance<TProgramSettings>().DefaultAddHistoryType = HistoryCode::CustomerContactTelephoneSuccess;
             AddHistoryToSelection(true, true);
         }

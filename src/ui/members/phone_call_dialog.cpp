@@ -9,7 +9,6 @@
 #include "foundation/prompts.h"
 #include "platform/desktop.h"
 #include "platform/program_state.h"
-#include "ui/main/page_commands.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -193,10 +193,3 @@ bool PromptVacationStatus(const QString& memberText, qint64 count, DateTime& exp
     expiry = onVacation ? dialog.Expiry() : DateTime();
     return true;
 }
-
-void ProvideVacationStatusDialog()
-{
-    Instance<MemberCommandWindows>().VacationStatus = [](VacationStatusChoice& choice) {
-        return PromptVacationStatus(choice.Address, choice.Count, choice.Expiry, choice.OnVacation);
-    };
-}

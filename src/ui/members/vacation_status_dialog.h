@@ -14,6 +14,3 @@ VacationExpiryMode VacationExpiryModeFor(DateTime expiry, DateTime now, int maxi
 /// "Specify Vacation Status" for one member (memberText, count 1) or a selection of count members. expiry and
 /// onVacation go in as stored and come out as chosen: a zero expiry for no expiry. True on OK.
 bool PromptVacationStatus(const QString& memberText, qint64 count, DateTime& expiry, bool& onVacation);
-
-/// Makes the member commands' vacation status dialog this one.
-void ProvideVacationStatusDialog();

@@ -14,6 +14,7 @@
 #include "ui/controls/control_setup.h"
 #include "ui/controls/link_label.h"
 #include "ui/main/group_action_handlers.h"
+#include "ui/members/group_dialogs.h"
 #include "ui/options/groups_page.h"
 #include "ui/options/page_controls.h"
 
@@ -102,7 +103,6 @@ void OptionsAutoEmailsPage::BuildControls()
     edtAckFailureEmail->setObjectName("edtAckFailureEmail");
     btnAutoResponding->setObjectName("btnAutoResponding");
     // The group dialog holds the group's own messages; without it there is nothing to offer.
-    lnkEditGroupMessages->setVisible(bool(Instance<GroupCommandWindows>().EditGroup));
 
     auto* messages = new QGridLayout(grpMessages);
     int row = 0;
@@ -268,8 +268,7 @@ QList<QWidget*> OptionsAutoEmailsPage::WidthFollowers() const
 
 void OptionsAutoEmailsPage::ShowGroupMessagesMenu()
 {
-    const auto& edit = Instance<GroupCommandWindows>().EditGroup;
-    if (!edit || !dmQV().DatabaseOpen)
+    if (!dmQV().DatabaseOpen)
         return;
     popGroupMessages->clear();
     for (const QString& group : GetGroupNames())
@@ -277,7 +276,7 @@ void OptionsAutoEmailsPage::ShowGroupMessagesMenu()
             try {
                 GroupDialogOptions options = OptionsGroupDialogOptions(Context());
                 options.ShowMessagesPage = true;
-                Instance<GroupCommandWindows>().EditGroup(group, nullptr, options);
+                EditGroupInTree(group, nullptr, options);
             } catch (const std::exception& error) {
                 ShowError(QString::fromUtf8(error.what()));
             }

@@ -9,16 +9,28 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
+class NoDatabaseOptimisationDialogs;
+
 /// The list's maintenance dialog (ui/database/optimize_database_dialog.h), which ConnectWindows provides. Until a
-/// window provides it (Provide<...>), the buttons that open it stay hidden.
+/// window provides it, NoDatabaseOptimisationDialogs stands in and the buttons that open it stay hidden.
 class DatabaseOptimisationDialogs {
 public:
+    using Standby = NoDatabaseOptimisationDialogs;
+
     virtual ~DatabaseOptimisationDialogs() = default;
-    virtual bool Provided() const { return false; }
+    virtual bool Provided() const = 0;
     /// Runs the maintenance now, after the user chose its tasks.
-    virtual void PromptToOptimizeDatabase() {}
+    virtual void PromptToOptimizeDatabase() = 0;
     /// The tasks of the automatic maintenance.
-    virtual void PromptToEditOptimizeSettings() {}
+    virtual void PromptToEditOptimizeSettings() = 0;
+};
+
+/// No maintenance dialog: its buttons stay hidden.
+class NoDatabaseOptimisationDialogs : public DatabaseOptimisationDialogs {
+public:
+    bool Provided() const override { return false; }
+    void PromptToOptimizeDatabase() override {}
+    void PromptToEditOptimizeSettings() override {}
 };
 
 /// "Database": how the list file is used, the automatic search, the per-database settings, optimisation, the rules

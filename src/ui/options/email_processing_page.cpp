@@ -12,6 +12,7 @@
 #include "ui/controls/control_setup.h"
 #include "ui/controls/icons.h"
 #include "ui/incoming/web_form_schema_editor.h"
+#include "ui/incoming/web_form_wizard.h"
 #include "ui/options/page_controls.h"
 #include "ui/options/retrieval_account_dialog.h"
 
@@ -257,7 +258,7 @@ void OptionsEmailProcessingPage::EditWebFormFormat()
 void OptionsEmailProcessingPage::CreateWebForm()
 {
     Instance<TWebFormMapping>().SetSchemaName(ChosenSchema());
-    StartWebFormWizard();
+    ShowWebFormWizard();
 }
 
 void OptionsEmailProcessingPage::Load()

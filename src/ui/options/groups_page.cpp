@@ -18,7 +18,8 @@
 #include "ui/controls/group_tree_combo.h"
 #include "ui/controls/icons.h"
 #include "ui/main/group_action_handlers.h"
-#include "ui/main/page_commands.h"
+#include "ui/members/group_dialogs.h"
+#include "ui/members/group_find_dialog.h"
 #include "ui/options/page_controls.h"
 
 #include <QCheckBox>
@@ -64,11 +65,6 @@ int ChosenCode(const QComboBox& combo)
 bool PopAccountEnabled()
 {
     return Instance<TRetrievalAccounts>().HasEnabledPopAccount();
-}
-
-GroupCommandWindows& GroupWindows()
-{
-    return Instance<GroupCommandWindows>();
 }
 
 QLabel* Heading(const QString& text, QWidget* parent)
@@ -142,10 +138,6 @@ void OptionsGroupsPage::BuildControls()
     FillGroupActionCombo(*cmbUnsubscribeNoGroup, {4, 1, 2}, false);
 
     // The group commands work through the group dialogs; a command whose dialog is not there is not offered.
-    const GroupCommandWindows& windows = GroupWindows();
-    btnNewGroup->setVisible(bool(windows.CreateGroup));
-    btnEditGroup->setVisible(bool(windows.EditGroup));
-    btnDeleteGroup->setVisible(bool(windows.DeleteGroups));
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btnNewGroup);
@@ -385,11 +377,8 @@ void OptionsGroupsPage::GroupsChangedHere(const QString& renamedFrom, const QStr
 
 void OptionsGroupsPage::NewGroup()
 {
-    const auto& create = GroupWindows().CreateGroup;
-    if (!create)
-        return;
     try {
-        create(m_view.get(), false, DialogOptions(Context()));
+        CreateGroupInTree(m_view.get(), false, DialogOptions(Context()));
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }
@@ -399,9 +388,6 @@ void OptionsGroupsPage::NewGroup()
 
 void OptionsGroupsPage::EditGroup()
 {
-    const auto& edit = GroupWindows().EditGroup;
-    if (!edit)
-        return;
     TVtjvTreeNode* node = trvGroups->Selected();
     if (!node) {
         ShowInformation("Select a group to edit.");
@@ -411,7 +397,7 @@ void OptionsGroupsPage::EditGroup()
     const QString oldName = node->Text();
     const bool defaultShowed = cmbSubscribeDefaultGroup->Text().compare(oldName, Qt::CaseInsensitive) == 0;
     try {
-        edit(oldName, m_view.get(), DialogOptions(Context()));
+        EditGroupInTree(oldName, m_view.get(), DialogOptions(Context()));
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }
@@ -429,11 +415,8 @@ void OptionsGroupsPage::EditGroup()
 
 void OptionsGroupsPage::DeleteGroups()
 {
-    const auto& remove = GroupWindows().DeleteGroups;
-    if (!remove)
-        return;
     try {
-        remove(*m_view);
+        DeleteTreeGroups(*m_view);
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     }
@@ -463,18 +446,11 @@ void OptionsGroupsPage::AllowSubGroupingClicked()
 
 void OptionsGroupsPage::ShowPopup(const QPoint& point)
 {
-    const GroupCommandWindows& windows = GroupWindows();
-    const auto available = [&windows](const QString& action) {
-        if (action == u"actEditGroup")
-            return bool(windows.EditGroup);
-        if (action == u"actDeleteGroup")
-            return bool(windows.DeleteGroups);
-        if (action == u"actNewGroup" || action == u"actNewSubGroup")
-            return bool(windows.CreateGroup);
-        if (action == u"actGroupsFindGroup")
-            return bool(Instance<CommandDialogs>().FindGroupInTree);
-        // The tree has no check boxes, so selecting all means nothing here.
-        return false;
+    // The tree has no check boxes, so selecting all means nothing here.
+    const auto available = [](const QString& action) {
+        static const QStringList commands = {"actEditGroup", "actDeleteGroup", "actNewGroup", "actNewSubGroup",
+                                             "actGroupsFindGroup"};
+        return commands.contains(action);
     };
     FillGroupTreeMenu(*popGroups, GroupTreeMenuItems(trvGroups->Selected() != nullptr, false, false), available,
                       [this](const QString& action) { RunTreeCommand(action); });
@@ -490,16 +466,16 @@ void OptionsGroupsPage::RunTreeCommand(const QString& action)
         DeleteGroups();
     else if (action == u"actNewGroup")
         NewGroup();
-    else if (action == u"actNewSubGroup" && GroupWindows().CreateGroup && trvGroups->Selected()) {
+    else if (action == u"actNewSubGroup" && trvGroups->Selected()) {
         try {
-            GroupWindows().CreateGroup(m_view.get(), true, DialogOptions(Context()));
+            CreateGroupInTree(m_view.get(), true, DialogOptions(Context()));
         } catch (const std::exception& error) {
             ShowError(QString::fromUtf8(error.what()));
         }
         ReloadGroupCombos();
         GroupsChangedHere();
-    } else if (action == u"actGroupsFindGroup" && Instance<CommandDialogs>().FindGroupInTree)
-        Instance<CommandDialogs>().FindGroupInTree(*trvGroups);
+    } else if (action == u"actGroupsFindGroup")
+        FindGroupInTree(*trvGroups);
 }
 
 void OptionsGroupsPage::TreeDoubleClick()

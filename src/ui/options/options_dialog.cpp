@@ -11,7 +11,6 @@
 #include "ui/controls/help_viewer.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -526,9 +525,4 @@ void ShowOptionsDialog(int pageIndex, bool onlyThatPage)
     if (onlyThatPage && pageIndex == int(OptionsPageIndex::Groups))
         dialog.HideGroupOptions(true);
     dialog.exec();
-}
-
-void ProvideOptionsDialog()
-{
-    Instance<CommandDialogs>().Options = ShowOptionsDialog;
 }

@@ -102,5 +102,3 @@ private:
 /// onlyThatPage with only that page's tab. Opened at the Groups page alone, it only edits groups and hides their
 /// options. The dialog goes once it closed.
 void ShowOptionsDialog(int pageIndex, bool onlyThatPage);
-/// Makes the main window's commands open the dialog, and the dialog reach the main window.
-void ProvideOptionsDialog();

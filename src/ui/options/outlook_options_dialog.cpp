@@ -216,7 +216,7 @@ void TdlgOptionsOutlook::LoadSettings()
     m_shownToolbar = ToolbarChoice();
     cmbOutlookToolbar->setCurrentIndex(m_shownToolbar);
     // Without the add-in nothing can be registered: the choice is shown as it stands.
-    const bool canRegister = bool(Instance<OutlookToolbarRegistration>().SetRegistered) && ToolbarHostInstalled();
+    const bool canRegister = ToolbarHostInstalled();
     cmbOutlookToolbar->setEnabled(canRegister);
     lblOutlookToolbar->setEnabled(canRegister);
     if (!canRegister)

@@ -45,7 +45,6 @@
 #include "ui/editor/attachments_frame.h"
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/html_control.h"
-#include "ui/main/page_commands.h"
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/schedule_dialog.h"
 #include "ui/sending/send_message_window.h"

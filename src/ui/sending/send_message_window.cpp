@@ -48,7 +48,6 @@
 #include "ui/editor/editor_action_list.h"
 #include "ui/editor/html_control.h"
 #include "ui/letters/letter_editor.h"
-#include "ui/main/page_commands.h"
 #include "ui/options/other_sending_options_dialog.h"
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/schedule_dialog.h"
@@ -187,6 +186,16 @@ struct TdlgSendMessage::Ui {
     TColorPickerButton* btnFontColor = nullptr;
 };
 
+void ConnectToMainWindow(TdlgSendRecipients& recipients)
+{
+    MessageWindowLinks& links = Instance<MessageWindowLinks>();
+    links.ConnectChooser(recipients.Chooser().Window);
+    if (links.ChoosesGroups())
+        recipients.SelectGroups = [](const QString& prompt) {
+            return Instance<MessageWindowLinks>().SelectGroups(prompt);
+        };
+}
+
 TdlgSendMessage::TdlgSendMessage(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui>()), m_editor(new TfraEditor(this)),
       m_recipients(new TdlgSendRecipients(this))
@@ -198,10 +207,7 @@ TdlgSendMessage::TdlgSendMessage(QWidget* owner)
     setAcceptDrops(true);
     new FormPlacement(*this, "Sending");
 
-    const MessageWindowLinks& links = Instance<MessageWindowLinks>();
-    if (links.ConnectChooser)
-        links.ConnectChooser(Chooser().Window);
-    m_recipients->SelectGroups = links.SelectGroups;
+    ConnectToMainWindow(*m_recipients);
 
     BuildHeader();
 
@@ -495,8 +501,6 @@ void TdlgSendMessage::BuildRibbon()
     auto* exit = new QAction("Exit", this);
     exit->setObjectName("actExit");
     connect(exit, &QAction::triggered, this, &QDialog::close);
-    // The sending options come with the Options dialog; a program without it has nothing to show here.
-    sendingOptions->setVisible(bool(Instance<CommandDialogs>().Options));
     menu->AddAction(editorOptions, 'E', true);
     menu->AddAction(sendingOptions, 'N');
     menu->AddAction(exit, 'X', true);

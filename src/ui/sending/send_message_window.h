@@ -33,14 +33,33 @@ struct RecipientChooserWindow;
 // which asks through PromptToSelectGroups (ui/members/group_select_multiple_dialog.h, also the task window's group
 // choice) and then shows the chosen groups.
 
-/// What the message window reads of the main window; the main window fills it while it lives. Unset parts stand for
-/// a program without one.
-struct MessageWindowLinks {
+class NoMessageWindowLinks;
+
+/// What the message windows read of the main window, which provides it while it lives (ui/main/main_window_views.h).
+/// Until then, and after it, NoMessageWindowLinks stands for a program without one.
+class MessageWindowLinks {
+public:
+    using Standby = NoMessageWindowLinks;
+
+    virtual ~MessageWindowLinks() = default;
     /// Lets the chooser read the main window's display, grid and group tree.
-    std::function<void(RecipientChooserWindow& window)> ConnectChooser;
+    virtual void ConnectChooser(RecipientChooserWindow& window) = 0;
+    /// The main window offers its group choice.
+    virtual bool ChoosesGroups() const = 0;
     /// The main window's group choice; true when the user chose groups, which it then shows.
-    std::function<bool(const QString& prompt)> SelectGroups;
+    virtual bool SelectGroups(const QString& prompt) = 0;
 };
+
+/// No main window: the chooser reads nothing of it, and no groups are chosen there.
+class NoMessageWindowLinks : public MessageWindowLinks {
+public:
+    void ConnectChooser(RecipientChooserWindow&) override {}
+    bool ChoosesGroups() const override { return false; }
+    bool SelectGroups(const QString&) override { return false; }
+};
+
+/// Connects a message window's recipients to the main window through MessageWindowLinks.
+void ConnectToMainWindow(TdlgSendRecipients& recipients);
 
 /// The window in which the user writes a mailing and sends it: the message editor with the subject, the To, Cc and
 /// Bcc lines, the sending profile and the recipients, which the recipient chooser holds. Sending now or on a schedule

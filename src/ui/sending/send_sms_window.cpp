@@ -80,10 +80,7 @@ TdlgSendSMS::TdlgSendSMS(QWidget* owner)
     setSizeGripEnabled(true);
     new FormPlacement(*this, "SendingSMS");
 
-    const MessageWindowLinks& links = Instance<MessageWindowLinks>();
-    if (links.ConnectChooser)
-        links.ConnectChooser(Chooser().Window);
-    m_recipients->SelectGroups = links.SelectGroups;
+    ConnectToMainWindow(*m_recipients);
 
     const TPersonalizationSettings& personalization = Instance<TPersonalizationSettings>();
     m_dateFormat = personalization.PersonalizationCustomDateFormat;

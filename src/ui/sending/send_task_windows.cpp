@@ -7,7 +7,7 @@
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 
-void SendTaskWindows::ShowSendLog(const QString& logFile, QWidget* owner)
+void PlainSendLogWindow::ShowSendLog(const QString& logFile, QWidget* owner)
 {
     QDialog dialog(owner);
     dialog.setObjectName("dlgSendLogFile");

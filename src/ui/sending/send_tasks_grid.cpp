@@ -28,7 +28,6 @@
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/mode_tree.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/main/window_chrome.h"
 #include "ui/main/window_state.h"
@@ -911,45 +910,51 @@ public:
         TrfmSendTasksGrid* page = CurrentPage();
         return page ? static_cast<int>(page->Grid().SelectedCount()) : 0;
     }
-};
 
-template <class F>
-std::function<void()> OnPage(F call)
-{
-    return [call] {
+    void OpenSelectedTask(int page) override
+    {
+        if (TrfmSendTasksGrid* grid = CurrentPage())
+            grid->OpenSelectedTask(page);
+    }
+    void PerformTaskAction(int action) override
+    {
+        if (TrfmSendTasksGrid* grid = CurrentPage())
+            grid->PerformTaskAction(action);
+    }
+    void PauseAllSending() override { OnPage(&TrfmSendTasksGrid::PauseAllSendingPrompt); }
+    void DeleteSelectedTasks() override { OnPage(&TrfmSendTasksGrid::DeleteSelectedTasks); }
+    void ArchiveSelectedTasks() override { OnPage(&TrfmSendTasksGrid::ArchiveSelectedTasks); }
+    void UnarchiveSelectedTasks() override { OnPage(&TrfmSendTasksGrid::UnarchiveSelectedTasks); }
+    void ExportTasksToCSV() override { OnPage(&TrfmSendTasksGrid::ExportTaskGridCsv); }
+    void UpdateTaskActions() override
+    {
         if (TrfmSendTasksGrid* page = CurrentPage())
-            call(*page);
-    };
-}
+            page->UpdateTaskActions(false);
+    }
+    void CopySelectedTaskRecipients() override { OnPage(&TrfmSendTasksGrid::CopySelectedTaskRecipients); }
+    bool OpenTaskByText(const QString& text) override
+    {
+        TrfmSendTasksGrid* page = CurrentPage();
+        if (!page || !page->FindTaskByText(text))
+            return false;
+        page->OpenSelectedTask(0);
+        return true;
+    }
+
+private:
+    /// Runs the page's command when the page is made.
+    template <class Command>
+    static void OnPage(Command command)
+    {
+        if (TrfmSendTasksGrid* page = CurrentPage())
+            (page->*command)();
+    }
+};
 
 }  // namespace
 
 void ProvideSendTaskPages()
 {
     Provide<SendingTasksPage, TasksPage>();
-    SendingTaskPageCommands& commands = Instance<SendingTaskPageCommands>();
-    commands.OpenSelectedTask = [](int page) {
-        if (TrfmSendTasksGrid* grid = CurrentPage())
-            grid->OpenSelectedTask(page);
-    };
-    commands.PerformTaskAction = [](int action) {
-        if (TrfmSendTasksGrid* grid = CurrentPage())
-            grid->PerformTaskAction(action);
-    };
-    commands.PauseAllSending = OnPage([](TrfmSendTasksGrid& page) { page.PauseAllSendingPrompt(); });
-    commands.DeleteSelectedTasks = OnPage([](TrfmSendTasksGrid& page) { page.DeleteSelectedTasks(); });
-    commands.ArchiveSelectedTasks = OnPage([](TrfmSendTasksGrid& page) { page.ArchiveSelectedTasks(); });
-    commands.UnarchiveSelectedTasks = OnPage([](TrfmSendTasksGrid& page) { page.UnarchiveSelectedTasks(); });
-    commands.ExportTasksToCSV = OnPage([](TrfmSendTasksGrid& page) { page.ExportTaskGridCsv(); });
-    commands.UpdateTaskActions = OnPage([](TrfmSendTasksGrid& page) { page.UpdateTaskActions(false); });
-    Instance<ShortcutServices>().CopySendingTasks =
-        OnPage([](TrfmSendTasksGrid& page) { page.CopySelectedTaskRecipients(); });
-    Instance<MemberCommandWindows>().OpenTaskByText = [](const QString& text) {
-        TrfmSendTasksGrid* page = CurrentPage();
-        if (!page || !page->FindTaskByText(text))
-            return false;
-        page->OpenSelectedTask(0);
-        return true;
-    };
     ProvideTaskPropertiesFrame();
 }

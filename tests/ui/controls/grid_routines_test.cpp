@@ -260,6 +260,20 @@ TEST_F(GridRoutinesTest, LargeListsLoadInPartsUnderTheUsageProfile)
     EXPECT_EQ(grid.PartialBufferCount(), 2000);
 }
 
+/// The member grid's hooks, recording what the layout asked of them.
+class RecordingGridHooks : public NoMemberGrid {
+public:
+    void SortByColumnClick(DataGrid& sorted, int column, ColumnSort sorting) override
+    {
+        Clicks.append({column, sorting});
+        sorted.SortByColumn(column, sorting);
+    }
+    void SetUpCustomFieldColumns(DataGrid&) override { ++CustomFieldSetUps; }
+
+    QList<std::pair<int, ColumnSort>> Clicks;
+    int CustomFieldSetUps = 0;
+};
+
 TEST_F(GridRoutinesTest, LayoutsOfTheMemberGridUnderPartialLoadingSortThroughTheHeaderAndNeverGroup)
 {
     AddMembers(50);
@@ -275,13 +289,9 @@ TEST_F(GridRoutinesTest, LayoutsOfTheMemberGridUnderPartialLoadingSortThroughThe
         ini.WriteString("dxgMain_dxgMainFullName", "Width", "222");
         ASSERT_TRUE(ini.UpdateFile());
     }
-    QList<std::pair<int, ColumnSort>> clicks;
-    int customFieldSetUps = 0;
-    Instance<MemberGridHooks>().SortByColumnClick = [&](DataGrid& sorted, int column, ColumnSort sorting) {
-        clicks.append({column, sorting});
-        sorted.SortByColumn(column, sorting);
-    };
-    Instance<MemberGridHooks>().SetUpCustomFieldColumns = [&](DataGrid&) { ++customFieldSetUps; };
+    const RecordingGridHooks& hooks = Provide<MemberGridHooks, RecordingGridHooks>();
+    const auto& clicks = hooks.Clicks;
+    const int& customFieldSetUps = hooks.CustomFieldSetUps;
     dm.tblMain.Last();
 
     LoadGridLayout(grid);

@@ -1,5 +1,9 @@
 #include "database/member_field_catalogue.h"
 #include "foundation/settings/request_settings.h"
+#include "members/group_editing.h"
+#include "members/member_services.h"
+#include "tests/support/list_hosts.h"
+#include "tests/support/list_test.h"
 #include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/check_list_combo.h"
@@ -81,11 +85,16 @@ public:
     ConditionEditors editors;
 };
 
-class ConditionValueEditorsTest : public ProgramTest {
+class ConditionValueEditorsTest : public ListTest {
 protected:
     ConditionValueEditorsTest()
     {
-        TestListHost& host = TestListHost::Use();
+        // The group picker shows the list's group tree.
+        ConnectMemberServices();
+        UseListHosts();
+        for (const char* name : {"News", "Choir"})
+            CreateGroup({.Name = name});
+        TestListHost& host = Provide<ListHost, TestListHost>();
         host.Countries = {"France", "Germany", "USA"};
         host.Groups = {"News", "Choir"};
     }

@@ -50,7 +50,7 @@ bool ShowsColour(const QImage& image, QColor colour)
 }
 
 /// A message window that notes what it was asked to open.
-class RecordingMessageWindows : public MessageWindows {
+class RecordingMessageWindows : public NoMessageWindows {
 public:
     bool ShowMessageWindow(const QString& source, bool, const QStringList*) override
     {
@@ -120,8 +120,6 @@ protected:
     }
 
     static bool Ready(TfraEditor& editor) { return !editor.HTMLMode || editor.IsDocumentReady(); }
-
-    MessageViewerLinks& links = Instance<MessageViewerLinks>();
 };
 
 }  // namespace
@@ -260,15 +258,29 @@ TEST_F(ViewLogMessageTest, TheLogPageShowsALongLogInPiecesAndFindsInAllOfIt)
     EXPECT_EQ(Action(viewer, "actPrint").toolTip(), "Print this message");
 }
 
+namespace {
+
+/// The main window's member search, recording what it was asked for.
+class SearchingLinks : public NoMessageViewerLinks {
+public:
+    bool Provided() const override { return true; }
+    bool SearchMembers(const QString& field, const QString& value) override
+    {
+        Searches << field + "=" + value;
+        return Found;
+    }
+    QStringList Searches;
+    bool Found = false;
+};
+
+}  // namespace
+
 TEST_F(ViewLogMessageTest, FindRecipientsSearchesTheMembersAfterTheViewerCloses)
 {
     const int id = AddSentMessage("Spring offers", "<p>Hello</p>");
-    QStringList searches;
-    bool found = false;
-    links.SearchMembers = [&](const QString& field, const QString& value) {
-        searches << field + "=" + value;
-        return found;
-    };
+    auto& links = Provide<MessageViewerLinks, SearchingLinks>();
+    const QStringList& searches = links.Searches;
+    bool& found = links.Found;
     const struct {
         const char* action;
         bool found;
@@ -307,7 +319,7 @@ TEST_F(ViewLogMessageTest, ResendIsOfferedForAnEmailWhereTheMessageWindowExistsA
         if (windowExists)
             Provide<MessageWindows, RecordingMessageWindows>();
         else
-            Provide<MessageWindows, MessageWindows>();
+            Provide<MessageWindows, NoMessageWindows>();
         const ExpectedDialog viewer(
             [&, message = message, windowExists = windowExists, offered = offered](WindowDriver& window) {
                 EXPECT_EQ(Action(window.Window(), "actResend").isVisible(), offered) << message << windowExists;

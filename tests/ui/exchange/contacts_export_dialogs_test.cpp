@@ -8,7 +8,6 @@
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/icons.h"
 #include "ui/exchange/contacts_export_dialogs.h"
-#include "ui/main/page_commands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +27,6 @@ protected:
         for (const char* sub : {"cur", "new", "tmp"})
             QDir().mkpath(Path("Mail/") + sub);
         QDir().mkpath(Path("contacts"));
-        ProvideContactsExportDialogs();
     }
 
     QString Screenshot(const QString& name) const
@@ -85,7 +83,7 @@ TEST_F(ContactsExportDialogsTest, TheCheckedGroupsOrElseTheSelectedOneBecomeList
         EXPECT_TRUE(dialog.SaveScreenshot(Screenshot("export-groups-to-contacts.png")));
         dialog.Click("btnOK");
     });
-    Instance<CommandDialogs>().ExportGroupsToEmailSoftware();
+    ShowOutlookDistExport();
     EXPECT_EQ(script.Handled(), 1);
     EXPECT_EQ(ListNames(), (QStringList{"Board", "Club"}));
     EXPECT_EQ(settings.OutlookExportFolder, OutlookFolderToString(InitOutlookFolder(kContactsFolderName)));

@@ -27,13 +27,27 @@
 namespace {
 
 /// The main window as the dialogs see it: a display mode and a number of selected rows.
-class ShownWindow : public MainWindowView {
+class ShownWindow : public WindowlessView {
 public:
     int Mode = dmAllMembers;
     int Selected = 0;
 
     int DisplayMode() override { return Mode; }
     int SelectedMemberCount() override { return Selected; }
+};
+
+/// Records the dialogs' runs in place of running them.
+class RecordedExports : public MemberListExporter {
+public:
+    explicit RecordedExports(QList<MemberListExport>& runs) : m_runs(runs) {}
+    bool Run(const MemberListExport& run) override
+    {
+        m_runs.append(run);
+        return true;
+    }
+
+private:
+    QList<MemberListExport>& m_runs;
 };
 
 class MemberListDialogTest : public ListTest {
@@ -43,10 +57,7 @@ protected:
         ConnectMemberServices();
         UseListHosts();
         BatchState().Window.Selection = [this] { return selection.Count() > 0 ? &selection : nullptr; };
-        Instance<MemberListExportRunner>().Run = [this](const MemberListExport& run) {
-            runs.append(run);
-            return true;
-        };
+        Provide<MemberListExporter, RecordedExports>(runs);
     }
 
     int AddMember(const QString& email, const QString& city = {})
@@ -394,7 +405,7 @@ TEST_F(MemberListDialogTest, WithoutAPrinterTheListIsEmptyAndOkSaysSo)
 
 TEST_F(MemberListDialogTest, AnExportOfTheSelectedMembersWritesOnlyThemWithTheChosenDelimiter)
 {
-    Instance<MemberListExportRunner>().Run = nullptr;
+    Provide<MemberListExporter, MemberListFileExport>();
     const int ann = AddMember("ann@example.org", "Lyon");
     AddMember("bob@example.org", "Metz");
     const int cid = AddMember("cid@example.org", "Nancy");
@@ -417,7 +428,7 @@ TEST_F(MemberListDialogTest, AnExportOfTheSelectedMembersWritesOnlyThemWithTheCh
 
 TEST_F(MemberListDialogTest, APrintOfContactSheetsReachesTheFileChosenForThePrinter)
 {
-    Instance<MemberListExportRunner>().Run = nullptr;
+    Provide<MemberListExporter, MemberListFileExport>();
     AddMember("ann@example.org", "Lyon");
     AddMember("bob@example.org", "Metz");
     Store("Print_Defaults", "DefaultHeader", "Members on %Date%");
@@ -440,7 +451,7 @@ TEST_F(MemberListDialogTest, APrintOfContactSheetsReachesTheFileChosenForThePrin
 
 TEST_F(MemberListDialogTest, AWideTableIsPrintedAcrossLandscapePagesWithItsAddressesWhole)
 {
-    Instance<MemberListExportRunner>().Run = nullptr;
+    Provide<MemberListExporter, MemberListFileExport>();
     const QStringList emails{"annabelle.montgomery-lee@example.org", "bartholomew.fitzgerald@example.com",
                              "cid@example.net"};
     for (const QString& email : emails) {
@@ -508,7 +519,7 @@ TEST_F(MemberListDialogTest, AWideTableIsPrintedAcrossLandscapePagesWithItsAddre
 
 TEST_F(MemberListDialogTest, APrintCancelledHalfWayLeavesNoFileForThePrinter)
 {
-    Instance<MemberListExportRunner>().Run = nullptr;
+    Provide<MemberListExporter, MemberListFileExport>();
     for (const char* email : {"ann@example.org", "bob@example.org", "cid@example.org"})
         AddMember(email);
     int updates = 0;

@@ -9,7 +9,6 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/exchange/outlook_folder_picker.h"
 #include "ui/exchange/outlook_folder_tree.h"
-#include "ui/incoming/folder_task_windows.h"
 
 #include <QDir>
 #include <QLabel>
@@ -268,14 +267,13 @@ TEST_F(FolderPickerTest, AStoreThatIsNotThereLeavesTheTreeEmpty)
 TEST_F(FolderPickerTest, TheFolderTasksAskThroughThePicker)
 {
     MakeStore();
-    ProvideOutlookFolderPicker();
     const ExpectedDialog dialog([&](WindowDriver& window) {
         Picker(window);
         EXPECT_EQ(window.Find<QLabel>("lblHeading").text(), "For the task:");
         EXPECT_EQ(Tree(window).currentItem(), Node(Tree(window), {"Lists", "Club"}));
         window.Accept();
     });
-    EXPECT_EQ(Instance<FolderTaskWindows>().PromptForOutlookFolder("For the task:", "OL:FS/Lists/Club~11~Lists//Club"),
+    EXPECT_EQ(PromptForOutlookFolderText("For the task:", "OL:FS/Lists/Club~11~Lists//Club"),
               "OL:FS/Lists/Club~11~Lists//Club");
 }
 

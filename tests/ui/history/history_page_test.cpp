@@ -23,6 +23,7 @@
 #include "ui/main/mode_tree.h"
 #include "ui/main/ribbon_pages.h"
 #include "ui/main/window_state.h"
+#include "ui/members/member_command_windows.h"
 #include "ui/members/vacation_status_dialog.h"
 
 #include <QApplication>
@@ -386,7 +387,7 @@ TEST_F(HistoryPageTest, AnOptOutIsEditedForAllGroupsAndAVacationGetsItsEnd)
     EXPECT_EQ(window.Pages().Group("tpnHistory")->Title(), "Vacationing Members") << "the ribbon names the log shown";
     vacations.SetFocusedRow(0);
     vacations.SelectRow(0);
-    ProvideVacationStatusDialog();
+    ProvideMemberCommandWindows();
     ExpectedDialog status([&](WindowDriver& dialog) {
         dialog.Click("rbExpireOn");
         dialog.Find<QDateEdit>("dtpExpiry").setDate(QDate(2026, 4, 12));

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTabWidget>
 
 namespace {
 
@@ -204,11 +205,6 @@ TEST_F(AutoResponderEditorTest, ARuleWithOnlyGroupConditionsCannotBeFinished)
 
 TEST_F(AutoResponderEditorTest, TheControlsFollowTheChoicesAndTheSchemaEditorGetsItsMode)
 {
-    QList<WebFormSchemaEditMode> modes;
-    Instance<AutoResponderEditorLinks>().EditWebFormSchema = [&](WebFormSchemaEditMode mode, const QString&) {
-        modes.append(mode);
-        return true;
-    };
     TdlgAutoResponderEdit window;
     window.LoadRule(NewAutoResponderRule("Task_1"));
     window.ShowPage(TdlgAutoResponderEdit::kSourcePage);
@@ -233,9 +229,14 @@ TEST_F(AutoResponderEditorTest, TheControlsFollowTheChoicesAndTheSchemaEditorGet
     for (const auto& [processWebForms, account, mode, settings, fromAccount] : cases) {
         Instance<TWebFormProcessing>().ProcessWebForms = processWebForms;
         dialog.Pick("cmbAccount", account);
+        // The schema editor shows the subjects only as the warning's tab.
+        int tabs = 0;
+        const ExpectedDialog editor([&](WindowDriver& schema) {
+            tabs = schema.Find<QTabWidget>("pgcWebForms").count();
+            schema.Cancel();
+        });
         dialog.Click("btnEditFormat");
-        ASSERT_FALSE(modes.isEmpty());
-        EXPECT_EQ(modes.takeLast(), mode) << account;
+        EXPECT_EQ(tabs, mode == WebFormSchemaEditMode::AutoResponderWarning ? 2 : 1) << account;
         EXPECT_EQ(window.btnSettings->isEnabled(), settings) << account;
         EXPECT_EQ(window.chkFromAccount->isEnabled(), fromAccount) << account;
     }

@@ -12,8 +12,8 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/icons.h"
+#include "ui/exchange/outlook_folder_picker.h"
 #include "ui/incoming/folder_processing_task_dialog.h"
-#include "ui/incoming/folder_task_windows.h"
 #include "ui/incoming/task_list_dialog.h"
 
 #include <QCheckBox>
@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -37,7 +38,6 @@ class FolderTaskEditor : public TimersTest {
 protected:
     TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
     QStringList pickerHeadings;
-    QString pickedFolder;  ///< What the folder picker answers.
 
     FolderTaskEditor()
     {
@@ -53,12 +53,6 @@ protected:
             WriteRecentFolderFile(RecentFolderListFile(false), {"Inbox", kLists, kProcessed, kOtherFolderEntry}));
         CreateGroup({.Name = "Customers"});
         Instance<TDatabaseSettings>().DefaultGroup = "Customers";
-        FolderTaskWindows& windows = Instance<FolderTaskWindows>();
-        windows.EditFolderProcessingTask = EditFolderProcessingTask;
-        windows.PromptForOutlookFolder = [this](const QString& heading, const QString&) {
-            pickerHeadings << heading;
-            return pickedFolder;
-        };
     }
 
     static void Shoot(const WindowDriver& window, const QString& name)
@@ -237,7 +231,6 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
     WriteFile(FolderTasksFileName(), "[Task_1]\nAction=5\nSelectedRetrievalFields=1\nGroup=Customers\n"
                                      "ProcessFolder=Inbox\nDisplayName=stale\nWebFormSchema=Orders\nActive=True\n"
                                      "[Task_2]\nDisplayName=Other\nActive=False\n");
-    pickedFolder = kLists;
     const ExpectedDialog edit([&](WindowDriver& dialog) {
         auto& editor = static_cast<TdlgFolderProcessingTaskEdit&>(dialog.Window());
         EXPECT_EQ(editor.cmbAction->currentText(), "Add to mailing list") << "an unknown code is the first action";
@@ -246,14 +239,25 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         EXPECT_FALSE(editor.chkFromBody->isChecked());
         EXPECT_FALSE(editor.chkFromAttachments->isChecked());
         EXPECT_EQ(editor.cmbProcessFolder->currentText(), "Inbox");
+        const auto pickLists = [&](WindowDriver& folders) {
+            pickerHeadings << folders.Find<QLabel>("lblHeading").text();
+            auto& tree = folders.Find<QTreeWidget>("trvOutlookFolders");
+            folders.WaitFor([&] { return !tree.findItems("Lists", Qt::MatchExactly | Qt::MatchRecursive).isEmpty(); },
+                            "the folders to be read");
+            tree.setCurrentItem(tree.findItems("Lists", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+            folders.Accept();
+        };
+        // The store's folder goes on top of the folders chosen lately, and once only when it is picked again.
+        ExpectedDialog picker(pickLists);
+        picker.Then(pickLists);
         dialog.Click("btnSelectProcessFolder");
-        EXPECT_EQ(editor.cmbProcessFolder->currentText(), "Personal Folders/Lists");
-        EXPECT_EQ(editor.cmbProcessFolder->count(), 4) << "the picked folder goes on top, once";
-        EXPECT_EQ(StringToOutlookFolder(editor.cmbProcessFolder->itemData(0).toString()).Path,
-                  "Personal Folders//Lists");
+        dialog.Click("btnSelectProcessFolder");
+        EXPECT_EQ(editor.cmbProcessFolder->currentText(), "Lists");
+        EXPECT_EQ(editor.cmbProcessFolder->count(), 5) << "the picked folder goes on top, once";
+        EXPECT_EQ(StringToOutlookFolder(editor.cmbProcessFolder->itemData(0).toString()).Path, "Lists");
         const QStringList kept = ReadRecentFolderFile(RecentFolderListFile(false)).value_or(QStringList());
-        ASSERT_EQ(kept.size(), 4) << "the list that the choosers offer next time";
-        EXPECT_EQ(StringToOutlookFolder(kept[0]).Path, "Personal Folders//Lists");
+        ASSERT_EQ(kept.size(), 5) << "the list that the choosers offer next time";
+        EXPECT_EQ(StringToOutlookFolder(kept[0]).Path, "Lists");
         EXPECT_EQ(kept.last(), kOtherFolderEntry);
         dialog.Tick("chkFromBody");
         dialog.Pick("cmbAction", "Output messages to CSV file");
@@ -269,7 +273,7 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         dialog.Click("btnOK");
     });
     EXPECT_TRUE(EditFolderProcessingTask(nullptr, "Task_1", false, {}));
-    EXPECT_EQ(pickerHeadings, QStringList{"Select the Outlook folder to process:"});
+    EXPECT_EQ(pickerHeadings, QStringList(2, "Select the Outlook folder to process:"));
 
     const IniFile tasks = Tasks();
     const struct {
@@ -277,8 +281,8 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
         QString value;
     } expected[] = {
         {"Action", "77"},
-        {"FolderName", "Personal Folders/Lists"},
-        {"DisplayName", "Export messages found in folder, Personal Folders/Lists"},
+        {"FolderName", "Lists"},
+        {"DisplayName", "Export messages found in folder, Lists"},
         {"DisplayImage", "114"},
         {"AfterMessageProcessing", "2"},
         {"SelectedRetrievalFields", "1110"},
@@ -291,7 +295,7 @@ TEST_F(FolderTaskEditor, ATaskIsReadAndWrittenBackWithItsOtherKeysAndNeighboursK
     for (const auto& [key, value] : expected) {
         EXPECT_EQ(tasks.ReadString("Task_1", key, "<none>"), value) << key;
     }
-    EXPECT_EQ(StringToOutlookFolder(tasks.ReadString("Task_1", "ProcessFolder")).Path, "Personal Folders//Lists");
+    EXPECT_EQ(StringToOutlookFolder(tasks.ReadString("Task_1", "ProcessFolder")).Path, "Lists");
     EXPECT_EQ(StringToOutlookFolder(tasks.ReadString("Task_1", "MoveProcessed")).Path, "Personal Folders//Processed");
     EXPECT_EQ(tasks.ReadString("Task_2", "DisplayName"), "Other");
 

@@ -3,6 +3,7 @@
 #include "compose/message_files.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings/debug_settings.h"
+#include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +31,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <chrono>
 
@@ -292,10 +295,23 @@ TEST_F(TaskListWindow, OkRecordsWhetherAnyFolderTaskOrRuleIsActive)
         Shoot(window, "task-list-folders.png");
         EXPECT_TRUE(dialog.chkSendOptIn->isEnabled());
         EXPECT_FALSE(dialog.chkSendAcknowledgement->isEnabled());
-        prompts.Expect("The folder processing task editor is not available");
-        window.Click("btnAdd");
-        prompts.Expect("Running a folder processing task is not available");
-        QTest::mouseClick(dialog.lnkAction, Qt::LeftButton);
+        // The editor of a new task, and the folder that a run of the task asks for in the desktop store, each
+        // cancelled.
+        for (const char* part : {"cur", "new", "tmp"})
+            QDir().mkpath(Path("Mail/") + part);
+        Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
+        {
+            const ExpectedDialog editor([](WindowDriver& edit) { edit.Cancel(); });
+            window.Click("btnAdd");
+        }
+        {
+            const ExpectedDialog picker([](WindowDriver& folders) {
+                auto& tree = folders.Find<QTreeWidget>("trvOutlookFolders");
+                folders.WaitFor([&] { return tree.topLevelItemCount() > 0; }, "the folders to be read");
+                folders.Click("btnCancel");
+            });
+            QTest::mouseClick(dialog.lnkAction, Qt::LeftButton);
+        }
         window.Tick("chkSendOptIn");
         QTest::mouseClick(dialog.lnkDeselectAll, Qt::LeftButton);
         window.Click("btnOK");

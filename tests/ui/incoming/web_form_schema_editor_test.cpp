@@ -239,12 +239,15 @@ TEST_F(WebFormSchemaEditorTest, CancelAfterCreatingAWebFormPutsTheSharedSchemaBa
 {
     WriteFile(WebFormSchemaFolder() + "Shop.ini", "[Settings]\nDisplayName=Shop orders\n");
     QStringList wizardSaw;
-    Instance<WebFormWizardLink>().ShowWizard = [&] { wizardSaw = mapping.Fields; };
     const ExpectedDialog editor([&](WindowDriver& dialog) {
         dialog.Find<QTabWidget>("pgcWebForms").setCurrentWidget(Editor(dialog).tabFields);
         dialog.Type("edtDisplayName", "Renamed");
         // Still typing, the user starts the wizard by its key.
         EditLabel(dialog, int(WebFormField::Email), "Your address", false);
+        const ExpectedDialog wizard([&](WindowDriver& shown) {
+            wizardSaw = mapping.Fields;
+            shown.Cancel();
+        });
         dialog.Press(Qt::Key_W, Qt::AltModifier);
         dialog.WaitFor([&] { return !wizardSaw.isEmpty(); }, "the wizard");
         EXPECT_EQ(mapping.GetDisplayName(), "Renamed");
@@ -256,12 +259,4 @@ TEST_F(WebFormSchemaEditorTest, CancelAfterCreatingAWebFormPutsTheSharedSchemaBa
     EXPECT_EQ(mapping.Fields.value(1), "E-mail");
     EXPECT_EQ(mapping.GetDisplayName(), "Shop orders");
     EXPECT_EQ(TWebFormMapping::LookupSchemaDisplayName("Shop"), "Shop orders");
-
-    Instance<WebFormWizardLink>().ShowWizard = nullptr;
-    prompts.Expect("The web-form wizard is not available in this version.");
-    const ExpectedDialog unconnected([](WindowDriver& dialog) {
-        dialog.Click("btnCreateWebForm");
-        dialog.Cancel();
-    });
-    EXPECT_FALSE(EditWebFormSchema(WebFormSchemaEditMode::SchemaOnly, "Shop"));
 }

@@ -22,7 +22,6 @@
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/letters/letter_editor.h"
 #include "ui/letters/word_processor.h"
-#include "ui/main/page_commands.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_recipients_dialog.h"
 
@@ -613,16 +612,14 @@ TEST_F(LetterEditorTest, TheSpellingSkipsMergeFieldsAndCorrectsTheWordsAroundThe
     window.Editor().Letter().SetModified(false);
 }
 
-TEST_F(LetterEditorTest, TheMainWindowsLetterCommandsOpenTheEditor)
+TEST_F(LetterEditorTest, TheLabelEditorOpensInLabelMode)
 {
-    ConnectWindows();
-    ASSERT_TRUE(Instance<CommandDialogs>().LetterEditor);
     const ExpectedDialog editor([](WindowDriver& dialog) {
         auto& window = static_cast<TdlgLetterEditor&>(dialog.Window());
         EXPECT_TRUE(window.IsLabelMode());
         dialog.Close();
     });
-    Instance<CommandDialogs>().LetterEditor(true);
+    ShowLetterEditor(true);
 }
 
 }  // namespace

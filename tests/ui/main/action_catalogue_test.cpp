@@ -15,18 +15,20 @@
 #include "ui/letters/letter_editor.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
+#include "ui/main/embedded_pages.h"
 #include "ui/main/file_menu.h"
 #include "ui/main/filter_panel.h"
 #include "ui/main/main_menus.h"
 #include "ui/main/main_window.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/quick_access_toolbar.h"
 #include "ui/main/ribbon_pages.h"
 #include "ui/main/window_state.h"
+#include "ui/options/options_dialog.h"
 #include "ui/statistics/statistics_page.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QTabWidget>
 #include <QToolBar>
 
 #include <set>
@@ -79,7 +81,7 @@ public:
         return {};
     }
 };
-class ProvidedMessageWindows : public MessageWindows {
+class ProvidedMessageWindows : public NoMessageWindows {
 public:
     bool ProvidesMessageWindow() const override { return true; }
 };
@@ -89,7 +91,6 @@ TEST_F(ActionCatalogueTest, WithoutAListTheCommandsThatNeedOneAreDisabled)
     // A hidden command is disabled too: these are all shown.
     Provide<MainWindowDialogs, ProvidedDialogs>();
     Provide<MessageWindows, ProvidedMessageWindows>();
-    Instance<CommandDialogs>().FindMember = [] { return 0; };
     const char* const needList[] = {"actCheckForNew", "actAddAddresses", "actPasteAddresses", "actFindMember",
                                     "actNewEmail"};
     actions.ApplyRules({.DatabaseOpen = false, .ClipboardHasText = true});
@@ -182,7 +183,6 @@ TEST_F(ActionCatalogueTest, TheMembersChecksFollowTheCurrentMember)
 
 TEST_F(ActionCatalogueTest, APhoneCallNeedsOneMemberWithANumber)
 {
-    Instance<CommandDialogs>().PhoneCall = [] { return 0; };
     const struct {
         const char* phone;
         const char* mobile;
@@ -195,39 +195,46 @@ TEST_F(ActionCatalogueTest, APhoneCallNeedsOneMemberWithANumber)
     }
 }
 
+/// A sending-task page that is there, without a grid.
+class ProvidedTasksPage : public NoSendingTasksPage {
+public:
+    bool Provided() const override { return true; }
+};
+
 TEST_F(ActionCatalogueTest, ACommandWhosePageIsMissingStaysHiddenUntilThePageComes)
 {
     WindowDriver driver(window);
     EXPECT_FALSE(Action("actTaskProperties").isVisible());
-    Instance<SendingTaskPageCommands>().OpenSelectedTask = [](int) {};
+    Provide<SendingTasksPage, ProvidedTasksPage>();
     actions.ScheduleUpdate();
     // The update waits for the events that are waiting now.
     EXPECT_FALSE(Action("actTaskProperties").isVisible());
     driver.WaitFor([&] { return Action("actTaskProperties").isVisible(); }, "the task commands");
-    Instance<SendingTaskPageCommands>().OpenSelectedTask = nullptr;
+    Provide<SendingTasksPage, NoSendingTasksPage>();
     actions.ActionListUpdate();
     EXPECT_FALSE(Action("actTaskProperties").isVisible());
 }
 
-TEST_F(ActionCatalogueTest, TheOptionsCommandsOpenTheirPageOnceTheDialogIsThere)
+TEST_F(ActionCatalogueTest, TheOptionsCommandsOpenTheirPage)
 {
     WindowDriver driver(window);
     actions.ActionListUpdate();
-    EXPECT_FALSE(Action("actOptions").isVisible());
     QList<int> pages;
-    Instance<CommandDialogs>().Options = [&pages](int page, bool) { pages.append(page); };
-    actions.ActionListUpdate();
+    const auto note = [&pages](WindowDriver& options) {
+        pages.append(options.Find<QTabWidget>("pgcOptions").currentIndex());
+        options.Cancel();
+    };
+    ExpectedDialog dialogs(note);
+    dialogs.Then(note);
     driver.Trigger("actOptions");
     driver.Trigger("actGroupList");
-    EXPECT_EQ(pages, (QList<int>{-1, 0}));
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_EQ(pages[1], int(OptionsPageIndex::Groups));
 }
 
 TEST_F(ActionCatalogueTest, PrintLettersAndPrintLabelsOpenTheEditorOfTheirMode)
 {
     WindowDriver driver(window);
-    actions.ActionListUpdate();
-    EXPECT_FALSE(Action("actPrintLetters").isVisible());
-    ProvideLetterEditor();
     actions.ActionListUpdate();
     for (const auto& [name, caption] :
          {std::pair{"actPrintLetters", "Letter Editor"}, std::pair{"actPrintLabels", "Label Editor"}}) {
@@ -448,8 +455,6 @@ namespace {
 TEST_F(ActionCatalogueTest, TheEmailSoftwareDecidesTheAddFromCommandsAndTheirWords)
 {
     // Every command that the kinds switch is provided, so that only the kind decides whether it shows.
-    Instance<CommandDialogs>().AddressesFromEmailSoftware = [](bool) {};
-    Instance<CommandDialogs>().AddMembersToContacts = [] {};
     WindowDriver driver(window);
     // After the first show, which loads the settings.
     Instance<TProgramSettings>().EnabledQuickButtons = "000010000000000000";

@@ -22,8 +22,6 @@ protected:
         ConnectMemberServices();
         UseListHosts();
     }
-
-    GroupCommandWindows& windows = Instance<GroupCommandWindows>();
 };
 
 TEST_F(GroupCommandsTest, TheHierarchyIsExportedToATextFileWithSubGroupsIndented)
@@ -48,18 +46,12 @@ TEST_F(GroupCommandsTest, TheHierarchyIsExportedToATextFileWithSubGroupsIndented
     EXPECT_FALSE(ExportGroupHierarchy());
 }
 
-TEST_F(GroupCommandsTest, AFailingGroupCommandSaysWhatWasNotSelected)
+TEST_F(GroupCommandsTest, AGroupCommandWithoutASelectionSaysWhatWasNotSelected)
 {
     MainWindow window;
     GroupActions& commands = window.GroupCommands();
-    EXPECT_FALSE(commands.Available("actNewGroup"));
-    windows.CreateGroup = [](GroupTreeView*, bool, const GroupDialogOptions&) { throw EError("no node"); };
-    windows.EditGroup = [](const QString&, GroupTreeView*, const GroupDialogOptions&) { FAIL() << "nothing to edit"; };
     EXPECT_TRUE(commands.Available("actNewGroup"));
-
-    prompts.Expect("You have not selected a valid group item");
-    commands.NewSubGroup();
-    // Without a group tree nothing is selected.
+    // No group of the tree is selected, and no dialog opens.
     prompts.Expect("You have not selected a group");
     commands.EditGroup();
 }

@@ -208,7 +208,7 @@ TEST_F(HomePageTest, TheGraphMenuDropsFromTheLinkAtTheChartsCorner)
 }
 
 /// The sending-task grid is there, so that the Message Center's modes have their nodes.
-struct ProvidedTasks : SendingTasksPage {
+struct ProvidedTasks : NoSendingTasksPage {
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent) override { return new QWidget(parent); }
 };

@@ -10,7 +10,6 @@
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_grid.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/search_panel.h"
 
 #include <QAction>
@@ -27,7 +26,7 @@ namespace {
 using KeyboardShortcutsTest = ProgramTest;
 
 /// A history page with a find box above one grid.
-class ScriptedHistoryPage : public HistoryPage {
+class ScriptedHistoryPage : public NoHistoryPage {
 public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent) override
@@ -43,7 +42,9 @@ public:
         column->addWidget(Grid, 1);
         return page;
     }
+    void ClearSelectedRecords() override { ++Deletes; }
 
+    int Deletes = 0;
     QLineEdit* Find = nullptr;
     DataGrid* Grid = nullptr;
 };
@@ -57,8 +58,6 @@ void SendKey(QWidget* target, QEvent::Type type, Qt::Key key, bool autoRepeat = 
 TEST_F(KeyboardShortcutsTest, HistoryRowsAreDeletedOnlyFromTheirGridAndOncePerPress)
 {
     auto& page = Provide<HistoryPage, ScriptedHistoryPage>();
-    int deletes = 0;
-    Instance<HistoryPageCommands>().ClearSelectedRecords = [&] { ++deletes; };
     MainWindow window;
     WindowDriver driver(window);
     window.Display().ShowDisplayMode(dmProcessingErrors);
@@ -70,13 +69,13 @@ TEST_F(KeyboardShortcutsTest, HistoryRowsAreDeletedOnlyFromTheirGridAndOncePerPr
     page.Find->setFocus();
     page.Find->setText("abc");
     QTest::keyClick(page.Find, Qt::Key_Delete);
-    EXPECT_EQ(deletes, 0);
+    EXPECT_EQ(page.Deletes, 0);
 
     // The keys go where the focus is: the grid's rows.
     page.Grid->setFocus();
     QWidget* rows = QApplication::focusWidget();
     QTest::keyClick(rows, Qt::Key_Delete);
-    EXPECT_EQ(deletes, 1);
+    EXPECT_EQ(page.Deletes, 1);
 
     // A key held down repeats, but deletes once.
     SendKey(rows, QEvent::KeyPress, Qt::Key_Delete);
@@ -85,15 +84,14 @@ TEST_F(KeyboardShortcutsTest, HistoryRowsAreDeletedOnlyFromTheirGridAndOncePerPr
         SendKey(rows, QEvent::KeyPress, Qt::Key_Delete, true);
     }
     SendKey(rows, QEvent::KeyRelease, Qt::Key_Delete);
-    EXPECT_EQ(deletes, 2);
+    EXPECT_EQ(page.Deletes, 2);
 
     // Pressed in the find box and let go in the grid: no press in the grid, no delete.
     page.Find->setFocus();
     SendKey(page.Find, QEvent::KeyPress, Qt::Key_Delete);
     page.Grid->setFocus();
     SendKey(rows, QEvent::KeyRelease, Qt::Key_Delete);
-    EXPECT_EQ(deletes, 2);
-    Instance<HistoryPageCommands>().ClearSelectedRecords = nullptr;
+    EXPECT_EQ(page.Deletes, 2);
 }
 
 TEST_F(KeyboardShortcutsTest, TheCopyKeyInAnEditCopiesTheEditsText)

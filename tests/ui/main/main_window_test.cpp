@@ -36,7 +36,7 @@ QString ScreenshotPath(const QString& home, const QString& name)
 }
 
 /// Stands for the later pages: each records what the window asked of it.
-class RecordingTasksPage : public SendingTasksPage {
+class RecordingTasksPage : public NoSendingTasksPage {
 public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent) override { return new QLabel("Sending tasks", parent); }
@@ -44,7 +44,7 @@ public:
     int Refreshes = 0;
 };
 
-class RecordingHistoryPage : public HistoryPage {
+class RecordingHistoryPage : public NoHistoryPage {
 public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent) override
@@ -71,7 +71,7 @@ public:
     QList<int> Views;
 };
 
-class RecordingMemberFrame : public MemberPropertiesFrame {
+class RecordingMemberFrame : public NoMemberPropertiesFrame {
 public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent, std::function<void()>) override

@@ -36,11 +36,34 @@ public:
     }
 };
 
+/// The member windows, answering as the test says.
+class ScriptedMemberWindows : public NoMemberCommandWindows {
+public:
+    bool Provided() const override { return true; }
+    int ConfirmRemoval(qint64 count, const QString& member) override { return Removal(count, member); }
+    GroupMembershipAnswer GroupMembership(const GroupMembershipRequest& request) override
+    {
+        return Membership(request);
+    }
+
+    std::function<int(qint64 count, const QString& member)> Removal = [](qint64, const QString&) {
+        return kRemovalCancelled;
+    };
+    std::function<GroupMembershipAnswer(const GroupMembershipRequest& request)> Membership =
+        [](const GroupMembershipRequest&) { return GroupMembershipAnswer{}; };
+};
+
 /// A sending-task page, so that the window has the sending-task modes.
-class TaskPage : public SendingTasksPage {
+class TaskPage : public NoSendingTasksPage {
 public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent) override { return new QWidget(parent); }
+    bool OpenTaskByText(const QString& text) override
+    {
+        Searched.append(text);
+        return text == "Spring";
+    }
+    QStringList Searched;
 };
 
 class MemberCommandsTest : public ListTest {
@@ -77,7 +100,7 @@ protected:
     }
 
     MemberSelection selection;
-    MemberCommandWindows& windows = Instance<MemberCommandWindows>();
+    ScriptedMemberWindows& windows = Provide<MemberCommandWindows, ScriptedMemberWindows>();
 };
 
 TEST_F(MemberCommandsTest, RemovalAsksOnceAndRemovesTheSelectionByTheChosenAction)
@@ -96,7 +119,7 @@ TEST_F(MemberCommandsTest, RemovalAsksOnceAndRemovesTheSelectionByTheChosenActio
         QList<qint64> ids{bob, ann};
         Select(ids.mid(0, selected));
         QList<std::pair<qint64, QString>> asked;
-        windows.ConfirmRemoval = [&, answer = answer](qint64 count, const QString& member) {
+        windows.Removal = [&, answer = answer](qint64 count, const QString& member) {
             asked.append({count, member});
             return answer;
         };
@@ -173,7 +196,7 @@ TEST_F(MemberCommandsTest, GroupMembershipOfALargeSelectionOpensWithoutReadingTh
     const int bob = AddMember("bob@example.org");
     Select({ann, bob});
     QList<GroupMembershipRequest> requests;
-    windows.GroupMembership = [&](const GroupMembershipRequest& request) {
+    windows.Membership = [&](const GroupMembershipRequest& request) {
         requests.append(request);
         return GroupMembershipAnswer{.Result = Answer::Cancel};
     };
@@ -196,7 +219,7 @@ TEST_F(MemberCommandsTest, TheMembershipDialogsChoiceIsAppliedToEverySelectedMem
     const int bob = AddMember("bob@example.org");
     const int cid = AddMember("cid@example.org");
     Select({ann, bob});
-    windows.GroupMembership = [&](const GroupMembershipRequest&) {
+    windows.Membership = [&](const GroupMembershipRequest&) {
         return GroupMembershipAnswer{.Result = Answer::Ok, .CheckedGroupIds = {QString::number(news)}};
     };
     EXPECT_EQ(ChangeSelectedMembership(2, true), Answer::Ok);
@@ -264,17 +287,12 @@ TEST_F(MemberCommandsTest, QuickFindTakesTheStartOfAnAddressOrANameAnywhere)
 TEST_F(MemberCommandsTest, QuickFindInTheOutboxSearchesTheTasksNotTheMembers)
 {
     auto& dialogs = Provide<MainWindowDialogs, RecordedDialogs>();
-    Provide<SendingTasksPage, TaskPage>();
+    const TaskPage& tasks = Provide<SendingTasksPage, TaskPage>();
     MainWindow window;
     auto* box = new QLineEdit(&window);
     box->setObjectName("edtQuickFind");
     const int ann = AddMember("ann@example.org", "Ann Lee", "Lee");
     AddMember("bob@example.org");
-    QStringList searched;
-    windows.OpenTaskByText = [&](const QString& text) {
-        searched.append(text);
-        return text == "Spring";
-    };
 
     const WindowDriver driver(window);
     window.Display().ShowDisplayMode(dmOutbox);
@@ -285,7 +303,7 @@ TEST_F(MemberCommandsTest, QuickFindInTheOutboxSearchesTheTasksNotTheMembers)
     box->setText("Spring");
     window.MemberCommands().QuickFind(box->text());
     EXPECT_EQ(box->text(), "");
-    EXPECT_EQ(searched, (QStringList{"Lee", "Spring"}));
+    EXPECT_EQ(tasks.Searched, (QStringList{"Lee", "Spring"}));
     EXPECT_TRUE(dialogs.EditDialogs.isEmpty());
 
     window.Display().ShowDisplayMode(dmAllMembers);
@@ -312,14 +330,14 @@ TEST_F(MemberCommandsTest, EditingAMemberWithoutAnAddressIsRefusedWhileEveryMemb
 
 TEST_F(MemberCommandsTest, ACommandWhoseWindowIsMissingIsNotOffered)
 {
+    Provide<MemberCommandWindows, NoMemberCommandWindows>();
     MainWindow window;
     const MemberActions& commands = window.MemberCommands();
     EXPECT_FALSE(commands.Available("actRemoveMember"));
     EXPECT_FALSE(commands.Available("actNewSMS"));
     EXPECT_TRUE(commands.Available("actBlockMember"));
     EXPECT_TRUE(commands.Available("actEmailToSelection"));
-    windows.ConfirmRemoval = [](qint64, const QString&) { return kRemovalCancelled; };
-    windows.ComposeSms = [](const QStringList*) {};
+    Provide<MemberCommandWindows, ScriptedMemberWindows>();
     EXPECT_TRUE(commands.Available("actRemoveMember"));
     EXPECT_TRUE(commands.Available("actNewSMS"));
 }

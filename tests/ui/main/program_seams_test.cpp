@@ -68,14 +68,12 @@
 #include "ui/editor/condition_value_editors.h"
 #include "ui/editor/view_log_message_dialog.h"
 #include "ui/incoming/auto_responder_edit_dialog.h"
-#include "ui/incoming/folder_task_windows.h"
 #include "ui/incoming/web_form_schema_editor.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
-#include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/options/database_page.h"
 #include "ui/sending/send_message_window.h"
@@ -266,8 +264,7 @@ TEST_F(ProgramSeams, TheMailProgramHostIsTheProgramsOwn)
     EXPECT_TRUE(MailHost().Explorers().isEmpty()) << "no search window is open";
 }
 
-// Every program-wide struct of std::function slots, except MemberListExportRunner: empty, the export dialogs run
-// the export themselves, and a test fills it to record the run instead.
+// Every program-wide struct of std::function slots.
 TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
 {
     ConnectLayers();
@@ -281,10 +278,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                     std::array{SEAM_SLOT(SendMessageFromFile), SEAM_SLOT(ProcessScheduledMessagesFile)});
     }
     {
-        using Seam = AutoResponderEditorLinks;
-        Check<Seam>("AutoResponderEditorLinks", std::array{SEAM_SLOT(EditWebFormSchema)});
-    }
-    {
         using Seam = AutomatedMessageServices;
         Check<Seam>("AutomatedMessageServices",
                     std::array{SEAM_SLOT(NeverSendDomains), SEAM_SLOT(AlwaysReadPersonalizationFieldsFromDB),
@@ -293,20 +286,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = BlockedListServices;
         Check<Seam>("BlockedListServices", std::array{SEAM_SLOT(LoadAddressesFromRecipientsFile)});
-    }
-    {
-        using Seam = CommandDialogs;
-        Check<Seam>("CommandDialogs",
-                    std::array{SEAM_SLOT(Options), SEAM_SLOT(ListProperties), SEAM_SLOT(ExportMembers),
-                               SEAM_SLOT(PrintMembers), SEAM_SLOT(LetterEditor), SEAM_SLOT(PhoneCall),
-                               SEAM_SLOT(FindMember), SEAM_SLOT(FindGroupInTree), SEAM_SLOT(AddressesFromEmailSoftware),
-                               SEAM_SLOT(ExportGroupsToEmailSoftware), SEAM_SLOT(AddMembersToContacts),
-                               SEAM_SLOT(ExportEmailSoftwareFolder), SEAM_SLOT(SqlEditor),
-                               SEAM_SLOT(RegisterComponents), SEAM_SLOT(SetUpWizard)});
-    }
-    {
-        using Seam = ConditionEditorServices;
-        Check<Seam>("ConditionEditorServices", std::array{SEAM_SLOT(InitGroupTreeCombo)});
     }
     {
         using Seam = DesktopRetrieval;
@@ -322,48 +301,8 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("FolderRunWindows", std::array{SEAM_SLOT(ExplainConnectionError)});
     }
     {
-        using Seam = FolderTaskWindows;
-        Check<Seam>("FolderTaskWindows", std::array{SEAM_SLOT(EditFolderProcessingTask),
-                                                    SEAM_SLOT(PromptForOutlookFolder), SEAM_SLOT(RunFolderTask)});
-    }
-    {
         using Seam = ForwardingServices;
         Check<Seam>("ForwardingServices", std::array{SEAM_SLOT(IsAdminForGroup), SEAM_SLOT(CheckCharSetValid)});
-    }
-    {
-        using Seam = GroupCommandWindows;
-        Check<Seam>("GroupCommandWindows",
-                    std::array{SEAM_SLOT(CreateGroup), SEAM_SLOT(EditGroup), SEAM_SLOT(DeleteGroup),
-                               SEAM_SLOT(DeleteGroups), SEAM_SLOT(BulkAddGroups)});
-    }
-    {
-    }
-    {
-        using Seam = HistoryPageCommands;
-        Check<Seam>("HistoryPageCommands", std::array{SEAM_SLOT(ReprocessErroneousEntry),
-                                                      SEAM_SLOT(ReprocessSelectedErrors),
-                                                      SEAM_SLOT(AddSelectedErrorsToUnsubscribers),
-                                                      SEAM_SLOT(ProcessDoubleOptRecords),
-                                                      SEAM_SLOT(EditDoubleOptRecipient),
-                                                      SEAM_SLOT(ReprocessRemovedMembers),
-                                                      SEAM_SLOT(ShowRemovalDetails),
-                                                      SEAM_SLOT(FindSendTaskRecipients),
-                                                      SEAM_SLOT(ViewHistoryEntry),
-                                                      SEAM_SLOT(EditHistoryEntry),
-                                                      SEAM_SLOT(ViewMessage),
-                                                      SEAM_SLOT(CopySelectedToClipboard),
-                                                      SEAM_SLOT(ClearSelectedRecords),
-                                                      SEAM_SLOT(PreviousLogMonth),
-                                                      SEAM_SLOT(NextLogMonth),
-                                                      SEAM_SLOT(DisableVacationOfSelected),
-                                                      SEAM_SLOT(SetVacationExpiryOfSelected),
-                                                      SEAM_SLOT(ImportHistory),
-                                                      SEAM_SLOT(ImportUnsubscribers),
-                                                      SEAM_SLOT(ImportUndeliverableAddresses),
-                                                      SEAM_SLOT(ImportVacationAddresses),
-                                                      SEAM_SLOT(ExportActivePage),
-                                                      SEAM_SLOT(PrintActiveGrid),
-                                                      SEAM_SLOT(UpdateActions)});
     }
     {
         using Seam = HistoryServices;
@@ -424,16 +363,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                                    SEAM_SLOT(AskToSaveMemberEdits)});
     }
     {
-        using Seam = MemberCommandWindows;
-        Check<Seam>("MemberCommandWindows",
-                    std::array{SEAM_SLOT(ConfirmRemoval), SEAM_SLOT(GroupMembership), SEAM_SLOT(VacationStatus),
-                               SEAM_SLOT(UpdateEmailAddresses), SEAM_SLOT(Replace), SEAM_SLOT(ComposeSms),
-                               SEAM_SLOT(OutlookSearchAllowed), SEAM_SLOT(SearchOutlookForMember),
-                               SEAM_SLOT(ChooseMessageCsvExport), SEAM_SLOT(ChooseOutlookFolder),
-                               SEAM_SLOT(ProcessOutlookFolder), SEAM_SLOT(RunAddressValidation),
-                               SEAM_SLOT(OpenTaskByText)});
-    }
-    {
         using Seam = MemberEditorLinks;
         Check<Seam>("MemberEditorLinks", std::array{SEAM_SLOT(ConfirmDuplicate), SEAM_SLOT(CheckEnteredAddress),
                                                     SEAM_SLOT(IsRemoteAdminAddress), SEAM_SLOT(RefreshMemberView),
@@ -442,11 +371,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = MemberExportServices;
         Check<Seam>("MemberExportServices", std::array{SEAM_SLOT(IsExcludedAddress)});
-    }
-    {
-        using Seam = MemberGridHooks;
-        Check<Seam>("MemberGridHooks", std::array{SEAM_SLOT(SortByColumnClick), SEAM_SLOT(SetUpCustomFieldColumns),
-                                                  SEAM_SLOT(ApplyMemberGridLook)});
     }
     {
         using Seam = MemberLinks;
@@ -490,27 +414,12 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(UnsubscribeCurrentMemberFromAllGroups), SEAM_SLOT(MarkAddressUndeliverable)});
     }
     {
-        using Seam = MessageViewerLinks;
-        Check<Seam>("MessageViewerLinks",
-                    std::array{SEAM_SLOT(SearchMembers), SEAM_SLOT(ForwardSendingLog), SEAM_SLOT(SendSupportRequest)});
-    }
-    {
-        using Seam = MessageWindowLinks;
-        Check<Seam>("MessageWindowLinks", std::array{SEAM_SLOT(ConnectChooser), SEAM_SLOT(SelectGroups)});
-    }
-    {
         using Seam = OutlookConnectionLinks;
         Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
     }
     {
-    }
-    {
         using Seam = OutlookSyncLinks;
         Check<Seam>("OutlookSyncLinks", std::array{SEAM_SLOT(ConfirmActions), SEAM_SLOT(ShowProcessingFailures)});
-    }
-    {
-        using Seam = OutlookToolbarRegistration;
-        Check<Seam>("OutlookToolbarRegistration", std::array{SEAM_SLOT(SetRegistered)});
     }
     {
         using Seam = RemoteAdminServices;
@@ -542,30 +451,12 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(EditCurrentSmsTaskMessage), SEAM_SLOT(EditCurrentSmsTaskSchedule)});
     }
     {
-        using Seam = SendingTaskPageCommands;
-        Check<Seam>("SendingTaskPageCommands",
-                    std::array{SEAM_SLOT(OpenSelectedTask), SEAM_SLOT(PerformTaskAction), SEAM_SLOT(PauseAllSending),
-                               SEAM_SLOT(DeleteSelectedTasks), SEAM_SLOT(ArchiveSelectedTasks),
-                               SEAM_SLOT(UnarchiveSelectedTasks), SEAM_SLOT(ExportTasksToCSV),
-                               SEAM_SLOT(UpdateTaskActions)});
-    }
-    {
-        using Seam = ShortcutServices;
-        Check<Seam>("ShortcutServices", std::array{SEAM_SLOT(CopySendingTasks)});
-    }
-    {
         using Seam = StatisticDisplayCounts;
         Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
     }
     {
-    }
-    {
         using Seam = WebFormSchemaEditorLink;
         Check<Seam>("WebFormSchemaEditorLink", std::array{SEAM_SLOT(EditNewSchema)});
-    }
-    {
-        using Seam = WebFormWizardLink;
-        Check<Seam>("WebFormWizardLink", std::array{SEAM_SLOT(ShowWizard)});
     }
 
     CheckProvided<AddressProcessingView>("AddressProcessingView");
@@ -583,9 +474,13 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     CheckProvided<MainWindowDialogs>("MainWindowDialogs");
     CheckProvided<MainWindowView>("MainWindowView");
     CheckProvided<MailProgramHost>("MailProgramHost");
+    CheckProvided<MemberGridHooks>("MemberGridHooks");
+    CheckProvided<MemberCommandWindows>("MemberCommandWindows");
     CheckProvided<MemberHost>("MemberHost");
     CheckProvided<MemberPostReviewer>("MemberPostReviewer");
     CheckProvided<MemberPropertiesFrame>("MemberPropertiesFrame");
+    CheckProvided<MessageViewerLinks>("MessageViewerLinks");
+    CheckProvided<MessageWindowLinks>("MessageWindowLinks");
     CheckProvided<MessageWindows>("MessageWindows");
     CheckProvided<OutlookMailbox>("OutlookMailbox");
     CheckProvided<ParameterServices>("ParameterServices");
@@ -615,7 +510,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         EXPECT_TRUE(checked.contains(name)) << name.toStdString() << " is listed as waiting, but is no slot";
 
     // A new struct of slots is checked here too.
-    std::set<QString> structs = {"MemberListExportRunner"};
+    std::set<QString> structs;
     for (const QString& name : checked)
         structs.insert(name.section("::", 0, 0));
     for (const QString& name : ProgramWideSlotStructs())

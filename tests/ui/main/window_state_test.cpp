@@ -92,7 +92,7 @@ TEST_F(WindowStateTest, ARecentListWhoseFolderIsGoneOffersTheRefreshAndOpensNoth
 }
 
 /// A member-properties frame whose save the test refuses or allows.
-class ScriptedMemberFrame : public MemberPropertiesFrame {
+class ScriptedMemberFrame : public NoMemberPropertiesFrame {
 public:
     bool Provided() const override { return true; }
     QWidget* Create(QWidget* parent, std::function<void()> changed) override

@@ -13,6 +13,7 @@
 #include "ui/main/member_action_handlers.h"
 #include "ui/members/group_dialogs.h"
 #include "ui/members/group_membership_dialog.h"
+#include "ui/members/member_command_windows.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -122,7 +123,7 @@ class MoveBetweenGroupsTest : public GroupMembershipTest {
 protected:
     MoveBetweenGroupsTest()
     {
-        ProvideGroupWindows();
+        ProvideMemberCommandWindows();
         BatchState().Window.Selection = [this] { return selection.Count() > 0 ? &selection : nullptr; };
     }
 

@@ -50,7 +50,7 @@ protected:
     }
 };
 
-class SearchRecorder : public MainWindowView {
+class SearchRecorder : public WindowlessView {
 public:
     QStringList Calls;
     void SearchMailingList(const QString& caption, const QString& value, bool contains, bool run) override

@@ -11,6 +11,7 @@
 #include "ui/controls/date_time_picker.h"
 #include "ui/controls/spin_edit.h"
 #include "ui/main/member_action_handlers.h"
+#include "ui/members/member_command_windows.h"
 #include "ui/members/replace_dialog.h"
 
 #include <QCheckBox>
@@ -27,7 +28,7 @@ protected:
     {
         ConnectComposeServices();
         Provide<MemberHost, ProgramMemberHost>();
-        Instance<MemberCommandWindows>().Replace = RunReplaceDialog;
+        ProvideMemberCommandWindows();
     }
 
     int AddMember(const QString& email, const QString& city, const QString& country)

@@ -121,10 +121,6 @@ TEST_F(VacationMapPhone, ASelectionIsPutOnVacationForSomeDaysOrMadeAvailable)
     ASSERT_TRUE(PromptVacationStatus({}, 1250, expiry, onVacation));
     EXPECT_FALSE(onVacation);
     EXPECT_TRUE(expiry.IsZero());
-
-    // The member commands' vacation dialog is this one.
-    ProvideVacationStatusDialog();
-    EXPECT_TRUE(bool(Instance<MemberCommandWindows>().VacationStatus));
 }
 
 TEST_F(VacationMapPhone, TheModemDialsOnlyTheDigitsBeforeTheExtension)

@@ -124,8 +124,6 @@ TEST_F(AutomationButtons, TheWebFormButtonsEditTheChosenSchemaAndStartTheWizard)
 {
     WriteFile(WebFormSchemaFolder() + "Shop.ini", "[Settings]\nDisplayName=Shop orders\n");
     Instance<TWebFormProcessing>().WebFormProcessingSchema = "Shop";
-    QString wizardSchema;
-    Instance<WebFormWizardLink>().ShowWizard = [&] { wizardSchema = Instance<TWebFormMapping>().SchemaName(); };
 
     TestOptionsDialog host;
     host.Open();
@@ -151,6 +149,14 @@ TEST_F(AutomationButtons, TheWebFormButtonsEditTheChosenSchemaAndStartTheWizard)
     EXPECT_EQ(page.cmbWebFormFormat->currentText(), "Shop catalogue");
     EXPECT_EQ(TWebFormMapping::LookupSchemaDisplayName("Shop"), "Shop catalogue");
 
+    // The wizard starts on the chosen schema.
+    QString wizardSchema;
+    const auto readSchema = [&](WindowDriver& wizard) {
+        wizardSchema = Instance<TWebFormMapping>().SchemaName();
+        wizard.Cancel();
+    };
+    ExpectedDialog wizards(readSchema);
+    wizards.Then(readSchema);
     page.cmbWebFormFormat->setCurrentIndex(0);
     window.Click("btnCreateWebForm");
     EXPECT_EQ(wizardSchema, "Default Schema");

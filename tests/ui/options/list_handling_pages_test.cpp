@@ -501,11 +501,6 @@ TEST_F(ListHandlingPages, DeletingTheDefaultGroupFallsBackToTheFirstGroupThenGen
     CreateGroup({.Name = "Alpha"});
     CreateGroup({.Name = "Beta"});
     Instance<TDatabaseSettings>().DefaultGroup = "Alpha";
-    Instance<GroupCommandWindows>().DeleteGroups = [](GroupTreeView& tree) {
-        for (const GroupTreeNode& node : tree.Nodes())
-            if (node.GroupID == tree.SelectedGroupID())
-                DeleteGroup(node.Text, {}, false);
-    };
 
     TestDialog dialog;
     dialog.Open();
@@ -514,6 +509,10 @@ TEST_F(ListHandlingPages, DeletingTheDefaultGroupFallsBackToTheFirstGroupThenGen
     EXPECT_EQ(groups.cmbSubscribeDefaultGroup->Text(), "Alpha");
     const auto deleteGroup = [&](const QString& name) {
         groups.trvGroups->setCurrentItem(groups.trvGroups->FindNodeByText(name));
+        const ExpectedDialog confirm([](WindowDriver& question) {
+            question.Tick("rdbDeleteMembers");
+            question.Accept();
+        });
         window.Click("btnDeleteGroup");
     };
     deleteGroup("Alpha");
@@ -521,7 +520,6 @@ TEST_F(ListHandlingPages, DeletingTheDefaultGroupFallsBackToTheFirstGroupThenGen
     EXPECT_EQ(groups.cmbSubscribeDefaultGroup->Text(), "Beta");
     deleteGroup("Beta");
     EXPECT_EQ(groups.cmbSubscribeDefaultGroup->Text(), "General");
-    Instance<GroupCommandWindows>() = {};
 }
 
 TEST_F(ListHandlingPages, CommandWordsAreEditedOnTheWorkingListsAndStoredOnOk)

@@ -18,7 +18,6 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/help_viewer.h"
-#include "ui/main/page_commands.h"
 #include "ui/options/options_dialog.h"
 
 #include <QAbstractButton>
@@ -518,8 +517,6 @@ TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
         {int(Index::Sending), true, int(Index::Sending), {4, 5}},
         {int(Index::Groups), true, int(Index::Groups), {0}},
     };
-    // The main window's commands open the dialog.
-    ProvideOptionsDialog();
     for (const auto& [page, only, expected, visible] : cases) {
         const ExpectedDialog dialog(
             [&, page = page, only = only, expected = expected, &visible = visible](WindowDriver& options) {
@@ -534,7 +531,7 @@ TEST_F(RealOptionsDialog, OpensAtThePageAskedForAndAloneWhenAsked)
                 EXPECT_EQ(options.Find("grpGroupOptions").isHidden(), page == 0 && only) << page;
                 options.Cancel();
             });
-        Instance<CommandDialogs>().Options(page, only);
+        ShowOptionsDialog(page, only);
     }
 }
 

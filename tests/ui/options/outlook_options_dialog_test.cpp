@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -79,19 +80,36 @@ protected:
 
 class RecordedRegistration {
 public:
-    std::vector<bool> Calls;
-
-    /// With the add-in's host installed there.
-    explicit RecordedRegistration(const QString& host)
+    /// With the add-in's host there: a file that exists stands for it and for the library, and becomes a script
+    /// that notes the arguments of each registration.
+    explicit RecordedRegistration(const QString& host) : m_calls(host + ".calls")
     {
-        // The registration is recorded, so that any file stands for the library.
         Instance<ComponentInstallation>().ToolbarHost = host;
         Instance<ComponentInstallation>().ToolbarLibrary = host;
-        Instance<OutlookToolbarRegistration>().SetRegistered = [this](bool on) {
-            Calls.push_back(on);
-            ProductRegWrite("OutlookToolbarRegistered", on ? "True" : "False");
-        };
+        QFile script(host);
+        if (!script.exists())
+            return;
+        script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        script.write(QString("#!/bin/sh\necho \"$*\" >> '%1'\n").arg(m_calls).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     }
+
+    /// Each registration, true for one that registers; read and forgotten.
+    std::vector<bool> TakeCalls()
+    {
+        std::vector<bool> calls;
+        QFile file(m_calls);
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : file.readAll().split('\n'))
+                if (!line.isEmpty())
+                    calls.push_back(!line.split(' ').contains("/u"));
+        file.remove();
+        return calls;
+    }
+
+private:
+    QString m_calls;
 };
 
 }  // namespace
@@ -238,7 +256,9 @@ TEST_F(OutlookOptions, TheToolbarChoiceWritesItsValuesOnlyWhenItChanges)
         ProductRegWrite("OutlookToolbarRegistered", c.Registered ? c.Registered : "");
         ProductRegWrite("OutlookToolbarInspectors", c.Inspectors ? c.Inspectors : "");
         ProductRegWrite("OutlookToolbarExplorer", "");
-        registration.Calls.clear();
+        registration.TakeCalls();
+        if (c.Registrations == std::vector<bool>{true})
+            folders.Expect("The Quorvane toolbar has been registered.");
         OkAfter([&](WindowDriver& box, TdlgOptionsOutlook& dialog) {
             EXPECT_EQ(dialog.cmbOutlookToolbar->currentIndex(), c.Shown);
             box.Pick("cmbOutlookToolbar", dialog.cmbOutlookToolbar->itemText(c.Chosen));
@@ -246,7 +266,7 @@ TEST_F(OutlookOptions, TheToolbarChoiceWritesItsValuesOnlyWhenItChanges)
         EXPECT_EQ(ProductRegRead("OutlookToolbarExplorer"), c.Explorer ? c.Explorer : "");
         EXPECT_EQ(ProductRegRead("OutlookToolbarInspectors"),
                   c.InspectorsAfter ? c.InspectorsAfter : (c.Inspectors ? c.Inspectors : ""));
-        EXPECT_EQ(registration.Calls, c.Registrations);
+        EXPECT_EQ(registration.TakeCalls(), c.Registrations);
     }
 }
 

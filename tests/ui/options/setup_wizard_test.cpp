@@ -250,11 +250,12 @@ TEST_F(SetupWizardTest, OutlookIsOfferedOverTheDesktopStoreAndItsFolderBecomesTh
     MailStore(outlook).TopFolder().AddFolder("Lists").AddFolder("Club");
     ASSERT_TRUE(WriteRecentFolderFile(RecentFolderListFile(false), {"OL:~11~Lists//Club"}));
     Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::None);
-    // The toolbar's host is installed; its registration is recorded.
-    Instance<ComponentInstallation>().ToolbarHost = WriteFile("bin/addin-host", "#!/bin/sh\n");
+    // The toolbar's host is installed, as a script that notes the arguments of each registration.
+    const QString calls = Path("bin/registrations");
+    QFile host(WriteFile("bin/addin-host", QString("#!/bin/sh\necho \"$*\" >> '%1'\n").arg(calls).toUtf8()));
+    host.setPermissions(host.permissions() | QFileDevice::ExeOwner);
+    Instance<ComponentInstallation>().ToolbarHost = host.fileName();
     Instance<ComponentInstallation>().ToolbarLibrary = WriteFile("bin/libquorvane-addin.so", "");
-    std::vector<bool> registrations;
-    Instance<OutlookToolbarRegistration>().SetRegistered = [&](bool on) { registrations.push_back(on); };
 
     TdlgSetupWizard wizard(nullptr, false, {.Outlook = true});
     WindowDriver window(wizard);
@@ -281,6 +282,7 @@ TEST_F(SetupWizardTest, OutlookIsOfferedOverTheDesktopStoreAndItsFolderBecomesTh
     EXPECT_EQ(Next(window, wizard), SetupPage::Sending);
     EXPECT_FALSE(window.Find<QRadioButton>("rbSendEmail").isVisible()) << "msmtp has no account to send through";
 
+    prompts.Expect("The Quorvane toolbar has been registered.");
     ASSERT_TRUE(FinishSetup(wizard.CurrentChoices()));
     const TRetrievalAccount account = Instance<TRetrievalAccounts>().GetDefaultAccount();
     EXPECT_EQ(account.AccountType, int(RetrievalMethod::OutlookFolder));
@@ -288,7 +290,9 @@ TEST_F(SetupWizardTest, OutlookIsOfferedOverTheDesktopStoreAndItsFolderBecomesTh
     EXPECT_EQ(Instance<TEmailSoftwareSetting>().Kind(), EmailSoftwareKind::Outlook);
     EXPECT_TRUE(outlook.StoredUseExtendedMAPI);
     // The box became the toolbar's wishes, and the toolbar was registered.
-    EXPECT_EQ(registrations, std::vector<bool>({true}));
+    QFile registered(calls);
+    ASSERT_TRUE(registered.open(QIODevice::ReadOnly));
+    EXPECT_EQ(registered.readAll(), "/s " + Path("bin/libquorvane-addin.so").toUtf8() + "\n");
     EXPECT_EQ(ProductRegRead("OutlookToolbarExplorer"), "True");
     EXPECT_EQ(ProductRegRead("OutlookToolbarInspectors"), "True");
 }

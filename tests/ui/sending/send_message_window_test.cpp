@@ -49,6 +49,20 @@
 
 namespace {
 
+/// The main window as the message window's chooser reads it: the members that it shows, in a bound grid.
+class ShownMembers : public NoMessageWindowLinks {
+public:
+    explicit ShownMembers(DisplayedMembers shown) : m_shown(std::move(shown)) {}
+    void ConnectChooser(RecipientChooserWindow& window) override
+    {
+        window.Displayed = [shown = m_shown] { return shown; };
+        window.GridBound = [] { return true; };
+    }
+
+private:
+    DisplayedMembers m_shown;
+};
+
 QString ScreenshotPath(const QString& home, const QString& name)
 {
     return qEnvironmentVariable("QUORVANE_SCREENSHOTS", home) + '/' + name;
@@ -75,10 +89,7 @@ protected:
         AddMember({.Email = "cy@example.org", .Name = "Cy Dunn", .City = "York"});
         AddMember({.Email = "dee@example.org", .Name = "Dee Fox", .City = "Leeds"});
         // The main window shows the group of the members in York.
-        Instance<MessageWindowLinks>().ConnectChooser = [](RecipientChooserWindow& window) {
-            window.Displayed = [] { return DisplayedMembers{.DisplayMode = 4, .CheckedGroupNames = {"York"}}; };
-            window.GridBound = [] { return true; };
-        };
+        Provide<MessageWindowLinks, ShownMembers>(DisplayedMembers{.DisplayMode = 4, .CheckedGroupNames = {"York"}});
         dm.tblMain.SetFilter(R"("City" = 'York')");
         dm.tblMain.SetFiltered(true);
         CreateOrLoadSendMailTable({});
@@ -247,10 +258,7 @@ TEST_F(SendMessageWindowTest, TheRecipientLineSaysThatASearchOfOneMemberChoseThe
     UseSmtpServer();
     prompts.Allow("character set for your message could not be determined", Answer::Yes);
     // The main window shows the members that its last search found.
-    Instance<MessageWindowLinks>().ConnectChooser = [](RecipientChooserWindow& window) {
-        window.Displayed = [] { return DisplayedMembers{.DisplayMode = 5, .SearchSummary = {"City = Leeds"}}; };
-        window.GridBound = [] { return true; };
-    };
+    Provide<MessageWindowLinks, ShownMembers>(DisplayedMembers{.DisplayMode = 5, .SearchSummary = {"City = Leeds"}});
     const struct {
         const char* filter;
         int total;

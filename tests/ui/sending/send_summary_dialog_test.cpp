@@ -17,13 +17,13 @@
 
 namespace {
 
-class RecordedTaskViews : public SendingDisplay {
+class RecordedTaskViews : public NoSendingDisplay {
 public:
     int Refreshes = 0;
     void RefreshTaskViews() override { ++Refreshes; }
 };
 
-class RecordedTaskWindows : public SendTaskWindows {
+class RecordedTaskWindows : public PlainSendLogWindow {
 public:
     QStringList Logs;
     void ShowSendLog(const QString& logFile, QWidget*) override { Logs << logFile; }

@@ -9,7 +9,6 @@
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
 #include "ui/main/main_window.h"
-#include "ui/main/page_commands.h"
 #include "ui/statistics/statistics_page.h"
 
 #include <QAction>
