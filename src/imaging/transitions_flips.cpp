@@ -281,8 +281,8 @@ void CubeRotate3D(TransitionPictures& p, int transition, int s)
     }
     const TRGB background = TColorToRGB(p.background);
     // The background is filled under the faces too: it shows where the faces leave the corners of the frame
-    // uncovered and through a face's translucent pixels. Each band is filled, drawn and shaded while its rows are in
-    // the cache.
+    // uncovered, and a face is blended onto it even where opaque (each byte moves by floor(255 × (face − background) /
+    // 256)), so every pixel depends on it. Each band is filled, drawn and shaded while its rows are in the cache.
     ShareFrameRows(p, faces, [&](int first, int end) {
         FillBlock(p.frame, 0, first, W, end - first, background);
         if (faces.empty())
