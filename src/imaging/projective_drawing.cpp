@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/number_helpers.h"
+#include "imaging/row_bands.h"
 
 #include <QPolygonF>
 #include <QRect>
@@ -9,10 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -397,6 +400,185 @@ void BlendWeighted(std::uint8_t* t, const std::uint8_t* s, const std::uint8_t* w
         t[i] = static_cast<std::uint8_t>(t[i] + ((w[i] * (s[i] - t[i])) >> 8));
 }
 
+// One drawing of a picture into a quadrilateral, set up once and then drawn a band of target rows at a time: the
+// bands may run on several threads at once, each with buffers of its own.
+class Projection {
+public:
+    Projection(TPVBitmap& source, QRect sourceRect, TPVBitmap& target, int x0, int y0, int x1, int y1, int x2, int y2,
+               int x3, int y3, int low, int high, bool blend, int opacity)
+        : source_(source), target_(target), blend_(blend), opacity_(opacity), low_(low), high_(high)
+    {
+        sourceRect = sourceRect.intersected(QRect(0, 0, source.GetWidth(), source.GetHeight()));
+        if (source.GetPixelFormat() != pv24RGB || target.GetPixelFormat() != pv24RGB || sourceRect.isEmpty() ||
+            target.IsEmpty())
+            return;
+        const int maxX = std::max({x0, x1, x2, x3});
+        const int maxY = std::max({y0, y1, y2, y3});
+        if (opacity == 0 || x0 == x1 || y2 == y0 || maxX == -1 || maxY == -1)
+            return;
+        const double mx = maxX + 1.0;
+        const double my = maxY + 1.0;
+        const QPolygonF quad({QPointF(x0 / mx, y0 / my), QPointF(x1 / mx, y1 / my), QPointF(x2 / mx, y2 / my),
+                              QPointF(x3 / mx, y3 / my)});
+        QTransform forward;
+        if (!QTransform::squareToQuad(quad, forward))
+            return;
+        // The adjoint maps the normalised quadrilateral back onto the unit square, up to the projective scale.
+        const QTransform back = forward.adjoint();
+        sourceWidth_ = sourceRect.width();
+        sourceHeight_ = sourceRect.height();
+        mapping_ = {back.m11(), back.m21(), back.m31(), back.m12(), back.m22(),   back.m32(),   back.m13(),
+                    back.m23(), back.m33(), mx,         my,         sourceWidth_, sourceHeight_};
+
+        fading_ = low >= 0 && high >= 0;
+        topDown_ = y0 < y3;
+        sourceAlpha_ = source.GetAlphaChannel();
+        targetAlpha_ = blend ? nullptr : target.GetAlphaChannel();
+        if (!sourceAlpha_ || (!blend && !targetAlpha_))
+            return;
+        pixels_.emplace(source, sourceRect, 3);
+        alphas_.emplace(*sourceAlpha_, sourceRect, 1);
+        // The fade of each source row: its ramp for blending, its share for copying.
+        if (fading_) {
+            ramp_.resize(static_cast<std::size_t>(sourceHeight_));
+            shares_.resize(static_cast<std::size_t>(sourceHeight_));
+            for (int py = 0; py < sourceHeight_; ++py) {
+                ramp_[static_cast<std::size_t>(py)] = py * 255 / sourceHeight_;
+                shares_[static_cast<std::size_t>(py)] =
+                    topDown_ ? 1 - static_cast<double>(py) / sourceHeight_ : static_cast<double>(py) / sourceHeight_;
+            }
+        }
+        firstX_ = std::max(std::min({x0, x1, x2, x3}), 0);
+        lastX_ = std::min(maxX, target.GetWidth() - 1);
+        firstY_ = std::max(std::min({y0, y1, y2, y3}), 0);
+        lastY_ = std::min(maxY, target.GetHeight() - 1);
+        valid_ = firstX_ <= lastX_ && firstY_ <= lastY_;
+    }
+
+    bool Valid() const { return valid_; }
+    int FirstRow() const { return firstY_; }
+    int EndRow() const { return lastY_ + 1; }
+    /// Whether the pictures' alpha channels may be reached from several threads at once.
+    bool AlphaSafeFromThreads() const
+    {
+        return RowsSafeFromThreads(*sourceAlpha_) && (!targetAlpha_ || RowsSafeFromThreads(*targetAlpha_));
+    }
+    /// Whether the source and its alpha channel may be read from several threads at once.
+    bool SafeFromThreads() const { return RowsSafeFromThreads(source_) && RowsSafeFromThreads(*sourceAlpha_); }
+    TPVBitmap* TargetAlpha() const { return targetAlpha_; }
+    bool Fading() const { return fading_; }
+
+    /// Draws the target rows first .. end - 1 (limited to those the quadrilateral reaches); true when it copied an
+    /// alpha below 255.
+    bool Rows(int first, int end) const
+    {
+        first = std::max(first, firstY_);
+        end = std::min(end, lastY_ + 1);
+        if (first >= end)
+            return false;
+        const std::uint8_t* const* pixelRows = pixels_->Rows();
+        const std::uint8_t* const* alphaRows = alphas_->Rows();
+        const int sourceWidth = sourceWidth_;
+        const int opacity = opacity_, low = low_, high = high_;
+        const bool fading = fading_, topDown = topDown_;
+        bool wroteTranslucent = false;
+        std::array<std::array<int, 2>, 3> spans{};
+        // For blending, a span's gathered source pixels and their weights.
+        const std::size_t most = static_cast<std::size_t>(lastX_ - firstX_ + 1);
+        std::vector<std::uint8_t> gathered(blend_ ? 3 * most + 1 : 0), weights(gathered.size());
+        // Each row's mapping and spans, made once.
+        std::vector<SteppedRow> mappedRows;
+        std::vector<std::array<std::array<int, 2>, 3>> rowSpans;
+        std::vector<int> spanCounts;
+        mappedRows.reserve(static_cast<std::size_t>(end - first));
+        for (int y = first; y < end; ++y) {
+            mappedRows.emplace_back(mapping_, y, firstX_, lastX_);
+            spanCounts.push_back(mappedRows.back().Spans(firstX_, lastX_, spans));
+            rowSpans.push_back(spans);
+        }
+        // The target is drawn in strips of columns, each from its top row down: along a row of a strong perspective
+        // the source rows change every few columns, and a strip keeps the source rows it reads near each other.
+        for (int strip = firstX_; strip <= lastX_; strip += kStripWidth)
+            for (int y = first; y < end; ++y) {
+                const std::size_t index = static_cast<std::size_t>(y - first);
+                const SteppedRow& row = mappedRows[index];
+                const int spanCount = spanCounts[index];
+                if (spanCount == 0)
+                    continue;
+                std::uint8_t* out = target_.Scanline(y);
+                std::uint8_t* outAlpha = targetAlpha_ ? targetAlpha_->Scanline(y) : nullptr;
+                for (int k = 0; k < spanCount; ++k) {
+                    const int from = std::max(rowSpans[index][k][0], strip);
+                    const int to = std::min(rowSpans[index][k][1], strip + kStripWidth - 1);
+                    if (from > to)
+                        continue;
+                    const int n = to - from + 1;
+                    if (blend_) {
+                        // The source pixels and their weights are gathered along the span, then blended onto it at
+                        // once.
+                        std::memset(weights.data(), 0, 3 * static_cast<std::size_t>(n));
+                        if (fading) {
+                            const auto weight = [&](int py, int sa) {
+                                const int r = ramp_[static_cast<std::size_t>(py)];
+                                return std::clamp(IntClamp(std::min({topDown ? 255 - r : r, sa, opacity}), low, high),
+                                                  0, 255);
+                            };
+                            row.Walk(from, to,
+                                     Gathering<decltype(weight)>{pixelRows, alphaRows, gathered.data(), weights.data(),
+                                                                 from, sourceWidth - 1, weight});
+                        } else {
+                            const auto weight = [opacity](int, int sa) {
+                                return std::clamp(std::min(opacity, sa), 0, 255);
+                            };
+                            row.Walk(from, to,
+                                     Gathering<decltype(weight)>{pixelRows, alphaRows, gathered.data(), weights.data(),
+                                                                 from, sourceWidth - 1, weight});
+                        }
+                        BlendWeighted(out + 3 * static_cast<std::size_t>(from), gathered.data(), weights.data(), 3 * n);
+                        continue;
+                    }
+                    row.Walk(from, to, [&](int x, int px, int py) {
+                        const std::uint8_t* s = pixelRows[py] + 3 * static_cast<std::size_t>(px);
+                        const int sa = alphaRows[py][px];
+                        std::uint8_t* t = out + 3 * static_cast<std::size_t>(x);
+                        t[0] = s[0];
+                        t[1] = s[1];
+                        t[2] = s[2];
+                        int a;
+                        if (fading) {
+                            const double share = shares_[static_cast<std::size_t>(py)];
+                            a = IntClamp(std::min({static_cast<int>(share * sa), sa, opacity}), low, high);
+                        } else {
+                            a = std::min(sa, opacity);
+                        }
+                        outAlpha[x] = static_cast<std::uint8_t>(std::clamp(a, 0, 255));
+                        wroteTranslucent = wroteTranslucent || outAlpha[x] != 255;
+                    });
+                }
+            }
+        return wroteTranslucent;
+    }
+
+private:
+    TPVBitmap& source_;
+    TPVBitmap& target_;
+    bool blend_;
+    int opacity_, low_, high_;
+    bool valid_ = false;
+    bool fading_ = false, topDown_ = false;
+    int sourceWidth_ = 0, sourceHeight_ = 0;
+    BackMapping mapping_{};
+    TPVBitmap* sourceAlpha_ = nullptr;
+    TPVBitmap* targetAlpha_ = nullptr;
+    std::optional<RowTable> pixels_, alphas_;
+    std::vector<int> ramp_;
+    std::vector<double> shares_;
+    int firstX_ = 0, lastX_ = -1, firstY_ = 0, lastY_ = -1;
+};
+
+// Rows of the target a band takes at least, so that setting up a band costs little beside its drawing.
+constexpr int kRowsABand = 16;
+
 }  // namespace
 
 void DrawProjected(TPVBitmap& source, TPVBitmap& target, int x0, int y0, int x1, int y1, int x2, int y2, int x3, int y3,
@@ -409,128 +591,44 @@ void DrawProjected(TPVBitmap& source, TPVBitmap& target, int x0, int y0, int x1,
 void DrawProjected(TPVBitmap& source, QRect sourceRect, TPVBitmap& target, int x0, int y0, int x1, int y1, int x2,
                    int y2, int x3, int y3, int low, int high, bool blend, int opacity)
 {
-    sourceRect = sourceRect.intersected(QRect(0, 0, source.GetWidth(), source.GetHeight()));
-    if (source.GetPixelFormat() != pv24RGB || target.GetPixelFormat() != pv24RGB || sourceRect.isEmpty() ||
-        target.IsEmpty())
+    const Projection projection(source, sourceRect, target, x0, y0, x1, y1, x2, y2, x3, y3, low, high, blend, opacity);
+    if (!projection.Valid())
         return;
-    const int maxX = std::max({x0, x1, x2, x3});
-    const int maxY = std::max({y0, y1, y2, y3});
-    if (opacity == 0 || x0 == x1 || y2 == y0 || maxX == -1 || maxY == -1)
-        return;
-    const double mx = maxX + 1.0;
-    const double my = maxY + 1.0;
-    const QPolygonF quad(
-        {QPointF(x0 / mx, y0 / my), QPointF(x1 / mx, y1 / my), QPointF(x2 / mx, y2 / my), QPointF(x3 / mx, y3 / my)});
-    QTransform forward;
-    if (!QTransform::squareToQuad(quad, forward))
-        return;
-    // The adjoint maps the normalised quadrilateral back onto the unit square, up to the projective scale.
-    const QTransform back = forward.adjoint();
-    const int sourceWidth = sourceRect.width();
-    const int sourceHeight = sourceRect.height();
-    const BackMapping mapping{back.m11(), back.m21(), back.m31(), back.m12(), back.m22(),  back.m32(),  back.m13(),
-                              back.m23(), back.m33(), mx,         my,         sourceWidth, sourceHeight};
+    const int first = projection.FirstRow();
+    std::atomic<bool> wroteTranslucent = false;
+    const auto work = [&](int from, int to) {
+        if (projection.Rows(first + from, first + to))
+            wroteTranslucent = true;
+    };
+    if (projection.AlphaSafeFromThreads())
+        ShareRowsOut(source, target, projection.EndRow() - first, kRowsABand, work);
+    else
+        work(0, projection.EndRow() - first);
+    if (projection.TargetAlpha() && (projection.Fading() || wroteTranslucent))
+        projection.TargetAlpha()->Full = false;
+}
 
-    const bool fading = low >= 0 && high >= 0;
-    const bool topDown = y0 < y3;
-    TPVBitmap* sourceAlpha = source.GetAlphaChannel();
-    TPVBitmap* targetAlpha = blend ? nullptr : target.GetAlphaChannel();
-    if (!sourceAlpha || (!blend && !targetAlpha))
-        return;
-    const RowTable pixels(source, sourceRect, 3);
-    const RowTable alphas(*sourceAlpha, sourceRect, 1);
-    const std::uint8_t* const* pixelRows = pixels.Rows();
-    const std::uint8_t* const* alphaRows = alphas.Rows();
-    // The fade of each source row: its ramp for blending, its share for copying.
-    std::vector<int> ramp;
-    std::vector<double> shares;
-    if (fading) {
-        ramp.resize(static_cast<std::size_t>(sourceHeight));
-        shares.resize(static_cast<std::size_t>(sourceHeight));
-        for (int py = 0; py < sourceHeight; ++py) {
-            ramp[static_cast<std::size_t>(py)] = py * 255 / sourceHeight;
-            shares[static_cast<std::size_t>(py)] =
-                topDown ? 1 - static_cast<double>(py) / sourceHeight : static_cast<double>(py) / sourceHeight;
-        }
-    }
+class TPVProjectedBlend::Drawing : public Projection {
+public:
+    using Projection::Projection;
+};
 
-    const int firstX = std::max(std::min({x0, x1, x2, x3}), 0);
-    const int lastX = std::min(maxX, target.GetWidth() - 1);
-    const int firstY = std::max(std::min({y0, y1, y2, y3}), 0);
-    const int lastY = std::min(maxY, target.GetHeight() - 1);
-    bool wroteTranslucent = false;
-    std::array<std::array<int, 2>, 3> spans{};
-    // For blending, a span's gathered source pixels and their weights.
-    const std::size_t most = firstX <= lastX ? static_cast<std::size_t>(lastX - firstX + 1) : 0;
-    std::vector<std::uint8_t> gathered(blend ? 3 * most + 1 : 0), weights(gathered.size());
-    // Each row's mapping and spans, made once.
-    std::vector<SteppedRow> mappedRows;
-    std::vector<std::array<std::array<int, 2>, 3>> rowSpans;
-    std::vector<int> spanCounts;
-    for (int y = firstY; y <= lastY && firstX <= lastX; ++y) {
-        mappedRows.emplace_back(mapping, y, firstX, lastX);
-        spanCounts.push_back(mappedRows.back().Spans(firstX, lastX, spans));
-        rowSpans.push_back(spans);
-    }
-    // The target is drawn in strips of columns, each from its top row down: along a row of a strong perspective the
-    // source rows change every few columns, and a strip keeps the source rows it reads near each other.
-    for (int strip = firstX; strip <= lastX; strip += kStripWidth)
-        for (int y = firstY; y <= lastY; ++y) {
-            const std::size_t index = static_cast<std::size_t>(y - firstY);
-            const SteppedRow& row = mappedRows[index];
-            const int spanCount = spanCounts[index];
-            if (spanCount == 0)
-                continue;
-            std::uint8_t* out = target.Scanline(y);
-            std::uint8_t* outAlpha = targetAlpha ? targetAlpha->Scanline(y) : nullptr;
-            for (int k = 0; k < spanCount; ++k) {
-                const int from = std::max(rowSpans[index][k][0], strip);
-                const int to = std::min(rowSpans[index][k][1], strip + kStripWidth - 1);
-                if (from > to)
-                    continue;
-                const int n = to - from + 1;
-                if (blend) {
-                    // The source pixels and their weights are gathered along the span, then blended onto it at once.
-                    std::memset(weights.data(), 0, 3 * static_cast<std::size_t>(n));
-                    if (fading) {
-                        const auto weight = [&](int py, int sa) {
-                            const int r = ramp[static_cast<std::size_t>(py)];
-                            return std::clamp(IntClamp(std::min({topDown ? 255 - r : r, sa, opacity}), low, high), 0,
-                                              255);
-                        };
-                        row.Walk(from, to,
-                                 Gathering<decltype(weight)>{pixelRows, alphaRows, gathered.data(), weights.data(),
-                                                             from, sourceWidth - 1, weight});
-                    } else {
-                        const auto weight = [opacity](int, int sa) {
-                            return std::clamp(std::min(opacity, sa), 0, 255);
-                        };
-                        row.Walk(from, to,
-                                 Gathering<decltype(weight)>{pixelRows, alphaRows, gathered.data(), weights.data(),
-                                                             from, sourceWidth - 1, weight});
-                    }
-                    BlendWeighted(out + 3 * static_cast<std::size_t>(from), gathered.data(), weights.data(), 3 * n);
-                    continue;
-                }
-                row.Walk(from, to, [&](int x, int px, int py) {
-                    const std::uint8_t* s = pixelRows[py] + 3 * static_cast<std::size_t>(px);
-                    const int sa = alphaRows[py][px];
-                    std::uint8_t* t = out + 3 * static_cast<std::size_t>(x);
-                    t[0] = s[0];
-                    t[1] = s[1];
-                    t[2] = s[2];
-                    int a;
-                    if (fading) {
-                        const double share = shares[static_cast<std::size_t>(py)];
-                        a = IntClamp(std::min({static_cast<int>(share * sa), sa, opacity}), low, high);
-                    } else {
-                        a = std::min(sa, opacity);
-                    }
-                    outAlpha[x] = static_cast<std::uint8_t>(std::clamp(a, 0, 255));
-                    wroteTranslucent = wroteTranslucent || outAlpha[x] != 255;
-                });
-            }
-        }
-    if (targetAlpha && (fading || wroteTranslucent))
-        targetAlpha->Full = false;
+TPVProjectedBlend::TPVProjectedBlend(TPVBitmap& source, QRect sourceRect, TPVBitmap& target, int x0, int y0, int x1,
+                                     int y1, int x2, int y2, int x3, int y3, int low, int high, int opacity)
+    : drawing_(std::make_unique<Drawing>(source, sourceRect, target, x0, y0, x1, y1, x2, y2, x3, y3, low, high, true,
+                                         opacity))
+{
+}
+
+TPVProjectedBlend::~TPVProjectedBlend() = default;
+
+void TPVProjectedBlend::DrawRows(int first, int end) const
+{
+    if (drawing_->Valid())
+        drawing_->Rows(first, end);
+}
+
+bool TPVProjectedBlend::SafeFromThreads() const
+{
+    return !drawing_->Valid() || drawing_->SafeFromThreads();
 }

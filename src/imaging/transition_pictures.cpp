@@ -377,6 +377,11 @@ std::vector<std::uint8_t> ColourRow(TRGB colour, int width)
 
 void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int weight)
 {
+    ShadeBand(dest, rows, from, to, colour, weight, 0, dest.GetHeight());
+}
+
+void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int weight, int firstRow, int endRow)
+{
     weight = std::clamp(weight, 0, 1024);
     if (weight == 1024)
         return;
@@ -387,8 +392,10 @@ void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int we
         return;
     const int x0 = rows ? 0 : from;
     const int x1 = rows ? dest.GetWidth() : to;
-    const int y0 = rows ? from : 0;
-    const int y1 = rows ? to : dest.GetHeight();
+    const int y0 = std::max(rows ? from : 0, firstRow);
+    const int y1 = std::min(rows ? to : dest.GetHeight(), endRow);
+    if (y0 >= y1)
+        return;
     const std::vector<std::uint8_t> towards = ColourRow(colour, x1 - x0);
     for (int y = y0; y < y1; ++y) {
         std::uint8_t* p = dest.Scanline(y) + 3 * x0;

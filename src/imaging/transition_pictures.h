@@ -64,3 +64,5 @@ std::vector<std::uint8_t> ColourRow(TRGB colour, int width);
 /// Moves every byte of the columns [from, to) (rows when rows is set) towards the colour:
 /// (pixel × weight + colour × (1024 − weight)) >> 10, weight 0 to 1024.
 void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int weight);
+/// The same on the picture rows firstRow .. endRow - 1 only, for a step that shares its rows out among the cores.
+void ShadeBand(TPVBitmap& dest, bool rows, int from, int to, TRGB colour, int weight, int firstRow, int endRow);

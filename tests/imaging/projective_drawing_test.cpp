@@ -238,4 +238,39 @@ TEST(ProjectiveDrawingTest, FadingRunsFromTheTopRowToTheBottomAndTheOtherWayForA
     EXPECT_EQ(black.GetPixel24(3, H - 1).g, bottom * 255 / 256);
 }
 
+TEST(ProjectiveDrawingTest, BandsOfRowsGiveTheBytesOfTheWholeDrawing)
+{
+    // A target in memory has its rows shared out among the cores; one stored in a file is drawn in one band; and a
+    // blend set up once may be drawn in bands of any size, in any order. All give the same bytes.
+    constexpr int W = 300, H = 200;
+    auto source = Picture(97, 61, 3);
+    TPVBitmap& alpha = *source->GetAlphaChannel();
+    for (int y = 0; y < 61; ++y)
+        for (int x = 0; x < 97; ++x)
+            alpha.Scanline(y)[x] = static_cast<std::uint8_t>((x * 7 + y * 3) % 256);
+    alpha.Full = false;
+    const std::array<int, 8> c = {-20, 30, 280, 0, 250, 199, 10, 170};
+    auto shared = Picture(W, H, 11);
+    DrawProjected(*source, *shared, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 30, 220, true, 240);
+
+    TPVBitmap file;
+    file.MemoryThreshold = 0;
+    ASSERT_TRUE(file.Allocate(W, H, pv24RGB));
+    ASSERT_EQ(file.Location(), pvFile);
+    auto start = Picture(W, H, 11);
+    for (int y = 0; y < H; ++y)
+        std::copy_n(start->Scanline(y), 3 * W, file.Scanline(y));
+    DrawProjected(*source, file, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], 30, 220, true, 240);
+    EXPECT_EQ(Bytes(file), Bytes(*shared));
+
+    auto banded = Picture(W, H, 11);
+    const TPVProjectedBlend blend(*source, QRect(0, 0, 97, 61), *banded, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7],
+                                  30, 220, 240);
+    EXPECT_TRUE(blend.SafeFromThreads());
+    for (int end = H; end > 0; end -= 7)
+        blend.DrawRows(std::max(end - 7, 0), end);
+    EXPECT_EQ(Bytes(*banded), Bytes(*shared));
+    EXPECT_NE(Bytes(*banded), Bytes(*start)) << "the drawing reaches the target";
+}
+
 }  // namespace
