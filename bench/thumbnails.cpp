@@ -262,7 +262,9 @@ int main(int argc, char* argv[])
         positions.push_back(y);
     for (int y = maxY; y >= 0; y -= step)
         positions.push_back(y);
+    // At the window's ratio, so that the reference copies each cell pixel for pixel as the window does.
     QImage canvas(view->viewport()->size() * view->devicePixelRatioF(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(view->devicePixelRatioF());
     double worst = 0, worstOurs = 0, worstReference = 0;
     for (int y : positions) {
         view->SetViewY(y);

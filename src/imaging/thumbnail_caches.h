@@ -78,14 +78,16 @@ private:
 
 /// The thumbnails as last drawn, ready to draw again, found by the record's id through a hash; the least recently
 /// used go beyond the capacity. The view's thumbnail cache keeps their pixels for good; this keeps what scrolling
-/// draws.
+/// draws. Each is kept for one background: 0 for none (drawn as it is, over whatever lies under it), or the key of
+/// the solid colour it was laid over (MViewOverKey), so that a cell of that colour is one opaque copy.
 class TPVMDrawnThumbnails {
 public:
     explicit TPVMDrawnThumbnails(int capacity) : capacity_(capacity) {}
 
-    /// Null when there is none; the entry becomes the most recently used.
-    const QImage* Find(std::uint64_t id);
-    void Put(std::uint64_t id, QImage image);
+    /// Null when there is none, or when the one there was made for another background; a found entry becomes the
+    /// most recently used.
+    const QImage* Find(std::uint64_t id, std::uint64_t over = 0);
+    void Put(std::uint64_t id, QImage image, std::uint64_t over = 0);
     void Drop(std::uint64_t id);
     void Clear();
     int Count() const { return static_cast<int>(images_.size()); }
@@ -94,6 +96,7 @@ private:
     struct Entry {
         std::uint64_t Id;
         QImage Image;
+        std::uint64_t Over;
     };
     int capacity_;
     std::list<Entry> images_;
@@ -116,3 +119,8 @@ TPVMCellFit MViewFitInCell(int sw, int sh, int boxWidth, int boxHeight, int kind
 QImage MViewBitmapImage(TPVBitmap& bitmap, bool useAlpha, double devicePixelRatio);
 /// The colour of a TColor, system colours resolved.
 QColor MViewColour(TColor color);
+/// The drawn thumbnails' key of a solid background colour, never 0.
+std::uint64_t MViewOverKey(const QColor& colour);
+/// The image laid over a solid colour, as drawing it onto that colour would leave it: opaque, at the image's device
+/// pixel ratio. An image without alpha comes back as it is.
+QImage MViewOpaqueOver(const QImage& image, const QColor& colour);

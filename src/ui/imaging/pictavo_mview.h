@@ -415,11 +415,16 @@ public:
     TPVCachedIconList& IconCache() { return *iconCache_; }
 
 private:
-    void DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha, QRect& drawn);
+    /// Makes, draws and caches the thumbnail of a stored image; given a solid cell's colour, it is cached laid over it.
+    void DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha,
+                       const QColor* over, QRect& drawn);
     void DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, int left, int top, int w, int ha, int wa,
                               QRect& drawn);
     void DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s, QRect& drawn);
     int ShadowExtent() const;
+    /// Whether the thumbnail of an image of the kind has the soft shadow, and whether it keeps its alpha channel.
+    bool ThumbHasShadow(int kind) const;
+    bool ThumbKeepsAlpha(int kind) const;
     double PixelRatio() const;
     /// A hash of what a cell's thumbnail depends on, with the cell's info band height.
     std::uint64_t CellLookKey(int infoHeight) const;

@@ -305,6 +305,18 @@ void TPictavoMView::DropCachedThumbsForUpdate()
     lookKey_ = key;
 }
 
+bool TPictavoMView::ThumbHasShadow(int kind) const
+{
+    return SoftShadow.Enabled && (kind == kMImageNormal || kind == kMImageSubstituted ||
+                                  (kind == kMImageFailed && (ThumbnailOptionsEx() & pvtxShowShadowForIcons)) ||
+                                  (kind == kMImageFolder && (ThumbnailOptionsEx() & pvtxShowShadowForFolders)));
+}
+
+bool TPictavoMView::ThumbKeepsAlpha(int kind) const
+{
+    return enableAlpha_ || ThumbHasShadow(kind);
+}
+
 int TPictavoMView::ShadowExtent() const
 {
     return SoftShadowExtent(SoftShadow.OffsetX, SoftShadow.OffsetY, SoftShadow.Radius);
@@ -388,19 +400,12 @@ void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, i
 }
 
 void TPictavoMView::DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha,
-                                  QRect& drawn)
+                                  const QColor* over, QRect& drawn)
 {
     (void)index;
     const double ratio = PixelRatio();
     const int kind = record.Kind;
-    int s = 0;
-    if (SoftShadow.Enabled) {
-        const bool allowed = kind == kMImageNormal || kind == kMImageSubstituted ||
-                             (kind == kMImageFailed && (ThumbnailOptionsEx() & pvtxShowShadowForIcons)) ||
-                             (kind == kMImageFolder && (ThumbnailOptionsEx() & pvtxShowShadowForFolders));
-        if (allowed)
-            s = ShadowExtent();
-    }
+    const int s = ThumbHasShadow(kind) ? ShadowExtent() : 0;
     TPVVirtualImageList& store = ImageStore();
     const int sw = store.GetImageWidth(record.StoredImage);
     const int sh = store.GetImageHeight(record.StoredImage);
@@ -455,7 +460,7 @@ void TPictavoMView::DrawCellImage(QPainter& painter, TPVMImage& record, int inde
     } else {
         record.ImageRect = QRect(0, 0, iw, ih);
     }
-    QImage image = MViewBitmapImage(*shown, enableAlpha_ || s > 0, ratio);
+    QImage image = MViewBitmapImage(*shown, ThumbKeepsAlpha(kind), ratio);
     DrawCentred(painter, image, left, top, w, ha, 0, drawn);
     // The image's own place, without the shadow.
     drawn = QRect(drawn.left() + record.ImageRect.left(), drawn.top() + record.ImageRect.top(), iw, ih);
@@ -464,7 +469,10 @@ void TPictavoMView::DrawCellImage(QPainter& painter, TPVMImage& record, int inde
         ThumbnailCache().SetOriginalWidth(record.CachedThumb, store.GetOriginalWidth(record.StoredImage));
         ThumbnailCache().SetOriginalHeight(record.CachedThumb, store.GetOriginalHeight(record.StoredImage));
     }
-    drawnThumbs_.Put(record.RecordId, std::move(image));
+    if (over)
+        drawnThumbs_.Put(record.RecordId, MViewOpaqueOver(image, *over), MViewOverKey(*over));
+    else
+        drawnThumbs_.Put(record.RecordId, std::move(image));
     if (StoreType() == pvtFastThumb && record.CachedThumb)
         FreeStoredImage(record);
 }
@@ -512,10 +520,25 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     else if (selected)
         cellColour = thumbsBackgroundSelected_;
     const QColor cellQColour = MViewColour(cellColour);
-    // A solid cell whose opaque thumbnail is made already is filled only around it, after it is drawn.
-    const QImage* knownThumb = record->CachedThumb ? drawnThumbs_.Find(record->RecordId) : nullptr;
-    const bool solidBands = fillThumbnail_ && thumbsBackgroundStyle_ == pvbsSolid && knownThumb &&
-                            !knownThumb->isNull() && !knownThumb->hasAlphaChannel();
+    // A solid cell keeps its thumbnail laid over its colour already, so that drawing it is one opaque copy and the
+    // cell is filled only around it. A change of colour (selection included) makes it again from the thumbnail
+    // cache; a change of size or shadow has dropped it.
+    const bool solidCell = fillThumbnail_ && thumbsBackgroundStyle_ == pvbsSolid;
+    const std::uint64_t over = solidCell ? MViewOverKey(cellQColour) : 0;
+    const QImage* thumb = nullptr;
+    if (record->CachedThumb) {
+        thumb = drawnThumbs_.Find(record->RecordId, over);
+        if (!thumb) {
+            QImage made;
+            if (TPVBitmap* cached = ThumbnailCache().GetBitmap(record->CachedThumb)) {
+                made = MViewBitmapImage(*cached, ThumbKeepsAlpha(record->Kind), ratio);
+                ThumbnailCache().ReleaseBitmap(cached, false);
+            }
+            drawnThumbs_.Put(record->RecordId, solidCell ? MViewOpaqueOver(made, cellQColour) : std::move(made), over);
+            thumb = drawnThumbs_.Find(record->RecordId, over);
+        }
+    }
+    const bool solidBands = solidCell && thumb && !thumb->isNull() && !thumb->hasAlphaChannel();
     if (fillThumbnail_ && !solidBands) {
         if (thumbsBackgroundStyle_ == pvbsSolid) {
             painter.fillRect(left, top, w, h, cellQColour);
@@ -535,23 +558,14 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
 
     // The image: the cached thumbnail, a new one from the stored image, or an icon while it loads.
     QRect drawn;
-    if (record->CachedThumb) {
-        const QImage* image = drawnThumbs_.Find(record->RecordId);
-        QImage made;
-        if (!image) {
-            if (TPVBitmap* thumb = ThumbnailCache().GetBitmap(record->CachedThumb)) {
-                made = MViewBitmapImage(*thumb, true, ratio);
-                ThumbnailCache().ReleaseBitmap(thumb, false);
-            }
-            drawnThumbs_.Put(record->RecordId, made);
-            image = &made;
-        }
-        DrawCentred(painter, *image, left, top, w, ha, 0, drawn);
+    if (thumb) {
+        DrawCentred(painter, *thumb, left, top, w, ha, 0, drawn);
         drawn = QRect(drawn.left() + record->ImageRect.left(), drawn.top() + record->ImageRect.top(),
                       record->ImageRect.width(), record->ImageRect.height());
     } else if (record->StoredImage) {
-        DrawCellImage(painter, *record, index, left, top, w, ha, drawn);
+        DrawCellImage(painter, *record, index, left, top, w, ha, solidCell ? &cellQColour : nullptr, drawn);
         record->CachedThumbKey = record->CachedThumb ? cellKey : 0;
+        thumb = record->CachedThumb ? drawnThumbs_.Find(record->RecordId, over) : nullptr;
     } else if (ThumbnailOptionsEx() & pvtxShowIconWhileLoading) {
         DrawWhileLoadingIcon(painter, *record, left, top, w, ha, wa, drawn);
     }
@@ -561,7 +575,6 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         if (internalBorder_ && (record->Kind == kMImageNormal || record->Kind == kMImageSubstituted))
             Outline(painter, drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1,
                     MViewColour(internalBorderColor_));
-        const QImage* thumb = drawnThumbs_.Find(record->RecordId);
         if (fillThumbnail_ && (thumbsBackgroundStyle_ != pvbsSolid || solidBands) && thumb && !drawn.isEmpty()) {
             // The bands around the drawn thumbnail (shadow included); other cells are filled already.
             const QSize size(RoundToInt(thumb->width() / thumb->devicePixelRatio()),
@@ -576,7 +589,7 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         }
     }
 
-    if (solidBands && (drawn.isEmpty() || !drawnThumbs_.Find(record->RecordId)))
+    if (solidBands && (drawn.isEmpty() || !thumb))
         painter.fillRect(left, top, w, h, cellQColour);
 
     TPVMCellTexts texts;
