@@ -189,19 +189,21 @@ QImage MViewOpaqueOver(const QImage& image, const QColor& colour)
 
 // ---- The drawn thumbnails ----
 
-const QImage* TPVMDrawnThumbnails::Find(std::uint64_t id, std::uint64_t over)
+const QImage* TPVMDrawnThumbnails::Find(std::uint64_t id, std::uint64_t over, QRect* place)
 {
     const auto found = byId_.find(id);
     if (found == byId_.end() || found->second->Over != over)
         return nullptr;
     images_.splice(images_.begin(), images_, found->second);
+    if (place)
+        *place = images_.front().Place;
     return &images_.front().Image;
 }
 
-void TPVMDrawnThumbnails::Put(std::uint64_t id, QImage image, std::uint64_t over)
+void TPVMDrawnThumbnails::Put(std::uint64_t id, QImage image, std::uint64_t over, QRect place)
 {
     Drop(id);
-    images_.push_front(Entry{id, std::move(image), over});
+    images_.push_front(Entry{id, std::move(image), over, place});
     byId_[id] = images_.begin();
     while (capacity_ > 0 && Count() > capacity_) {
         byId_.erase(images_.back().Id);

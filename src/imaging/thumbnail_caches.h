@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -78,16 +79,17 @@ private:
 
 /// The thumbnails as last drawn, ready to draw again, found by the record's id through a hash; the least recently
 /// used go beyond the capacity. The view's thumbnail cache keeps their pixels for good; this keeps what scrolling
-/// draws. Each is kept for one background: 0 for none (drawn as it is, over whatever lies under it), or the key of
-/// the solid colour it was laid over (MViewOverKey), so that a cell of that colour is one opaque copy.
+/// draws. Each is kept for one background: 0 for none (drawn as it is, over whatever lies under it), the key of the
+/// solid colour it was laid over (MViewOverKey), or the view's key of a whole cell made around it, kept with the
+/// thumbnail's place in it, so that drawing a cell is one opaque copy.
 class TPVMDrawnThumbnails {
 public:
     explicit TPVMDrawnThumbnails(int capacity) : capacity_(capacity) {}
 
     /// Null when there is none, or when the one there was made for another background; a found entry becomes the
-    /// most recently used.
-    const QImage* Find(std::uint64_t id, std::uint64_t over = 0);
-    void Put(std::uint64_t id, QImage image, std::uint64_t over = 0);
+    /// most recently used, and gives the place it was kept with.
+    const QImage* Find(std::uint64_t id, std::uint64_t over = 0, QRect* place = nullptr);
+    void Put(std::uint64_t id, QImage image, std::uint64_t over = 0, QRect place = QRect());
     void Drop(std::uint64_t id);
     void Clear();
     int Count() const { return static_cast<int>(images_.size()); }
@@ -97,6 +99,7 @@ private:
         std::uint64_t Id;
         QImage Image;
         std::uint64_t Over;
+        QRect Place;
     };
     int capacity_;
     std::list<Entry> images_;

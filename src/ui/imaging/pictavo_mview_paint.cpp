@@ -329,16 +329,65 @@ double TPictavoMView::PixelRatio() const
 
 // ---- One cell ----
 
-void TPictavoMView::DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s,
-                                QRect& drawn)
+QRect TPictavoMView::CentredRect(const QImage& image, int left, int top, int w, int ha, int s) const
 {
     const double ratio = image.devicePixelRatio();
     const int iw = RoundToInt(image.width() / ratio) - s;
     const int ih = RoundToInt(image.height() / ratio) - s;
     const int ix = left + (std::abs(w - iw) - s) / 2;
     const int iy = top + (std::abs(ha - ih) - s) / 2 + upperGap_;
-    painter.drawImage(QPoint(ix, iy), image);
-    drawn = QRect(ix, iy, iw + s, ih + s);
+    return QRect(ix, iy, iw + s, ih + s);
+}
+
+void TPictavoMView::DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s,
+                                QRect& drawn)
+{
+    drawn = CentredRect(image, left, top, w, ha, s);
+    painter.drawImage(drawn.topLeft(), image);
+}
+
+std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, int ha) const
+{
+    // FNV-1a over what MakeCellImage draws; the top bit is never set in a key of MViewOverKey.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint64_t value :
+         {std::uint64_t(colour.rgb()), std::uint64_t(internalBorder_), std::uint64_t(ColorToRGB(internalBorderColor_)),
+          std::uint64_t(style_), std::uint64_t(std::uint32_t(w)), std::uint64_t(std::uint32_t(h)),
+          std::uint64_t(std::uint32_t(ha)), std::uint64_t(std::uint32_t(upperGap_))}) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    }
+    return hash | (std::uint64_t{1} << 63);
+}
+
+QImage TPictavoMView::MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h,
+                                    int ha, QRect& placed) const
+{
+    const double ratio = thumb.devicePixelRatio();
+    // Only where every point is a whole number of pixels, so that the cell's pixels are the window's.
+    if (thumb.isNull() || thumb.hasAlphaChannel() || ratio != std::floor(ratio) || w <= 0 || h <= 0)
+        return QImage();
+    placed = CentredRect(thumb, 0, 0, w, ha, 0);
+    const QRect image(placed.topLeft() + record.ImageRect.topLeft(), record.ImageRect.size());
+    const bool framed = style_ == pvmsFramed && !image.isEmpty();
+    const QRect reach = framed ? placed.united(image.adjusted(-1, -1, 1, 1)) : placed;
+    if (!QRect(0, 0, w, h).contains(reach))
+        return QImage();
+    QImage cell(static_cast<int>(w * ratio), static_cast<int>(h * ratio), QImage::Format_RGB32);
+    if (cell.isNull())
+        return cell;
+    cell.setDevicePixelRatio(ratio);
+    cell.fill(colour.rgb());
+    // The same steps as drawing the cell in the window, in the same order.
+    QPainter painter(&cell);
+    painter.drawImage(placed.topLeft(), thumb);
+    if (internalBorder_ && (record.Kind == kMImageNormal || record.Kind == kMImageSubstituted))
+        Outline(painter, image.left(), image.top(), image.right() + 1, image.bottom() + 1,
+                MViewColour(internalBorderColor_));
+    if (framed)
+        Frame3D(painter, image.left() - 1, image.top() - 1, image.right() + 1, image.bottom() + 1,
+                QColor(128, 128, 128), QColor(255, 255, 255));
+    return cell;
 }
 
 void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, int left, int top, int w, int ha, int wa,
@@ -520,13 +569,30 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     else if (selected)
         cellColour = thumbsBackgroundSelected_;
     const QColor cellQColour = MViewColour(cellColour);
-    // A solid cell keeps its thumbnail laid over its colour already, so that drawing it is one opaque copy and the
-    // cell is filled only around it. A change of colour (selection included) makes it again from the thumbnail
-    // cache; a change of size or shadow has dropped it.
+    // A solid cell keeps its thumbnail laid over its colour already, and where nothing draws under it, the whole cell
+    // made around it before its texts, so that drawing a loaded cell is one opaque copy. A change of colour
+    // (selection included) or of the cell's frames makes them again from the thumbnail cache; a change of size or
+    // shadow has dropped them.
     const bool solidCell = fillThumbnail_ && thumbsBackgroundStyle_ == pvbsSolid;
+    const bool wholeCell = solidCell && !OnBeforeImageDraw && !OnBeforeImageDrawEx;
     const std::uint64_t over = solidCell ? MViewOverKey(cellQColour) : 0;
+    const std::uint64_t cellOver = wholeCell ? CellImageKey(cellQColour, w, h, ha) : 0;
+    QRect placed;
+    const QImage* madeCell = nullptr;
     const QImage* thumb = nullptr;
-    if (record->CachedThumb) {
+    const auto keepCell = [&] {
+        if (!wholeCell || !thumb)
+            return;
+        QImage made = MakeCellImage(*thumb, *record, cellQColour, w, h, ha, placed);
+        if (made.isNull())
+            return;
+        drawnThumbs_.Put(record->RecordId, std::move(made), cellOver, placed);
+        madeCell = drawnThumbs_.Find(record->RecordId, cellOver, &placed);
+        thumb = nullptr;
+    };
+    if (record->CachedThumb && wholeCell)
+        madeCell = drawnThumbs_.Find(record->RecordId, cellOver, &placed);
+    if (record->CachedThumb && !madeCell) {
         thumb = drawnThumbs_.Find(record->RecordId, over);
         if (!thumb) {
             QImage made;
@@ -537,9 +603,10 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
             drawnThumbs_.Put(record->RecordId, solidCell ? MViewOpaqueOver(made, cellQColour) : std::move(made), over);
             thumb = drawnThumbs_.Find(record->RecordId, over);
         }
+        keepCell();
     }
     const bool solidBands = solidCell && thumb && !thumb->isNull() && !thumb->hasAlphaChannel();
-    if (fillThumbnail_ && !solidBands) {
+    if (fillThumbnail_ && !solidBands && !madeCell) {
         if (thumbsBackgroundStyle_ == pvbsSolid) {
             painter.fillRect(left, top, w, h, cellQColour);
         } else if (w > 0 && h > 0) {
@@ -556,9 +623,15 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         }
     }
 
-    // The image: the cached thumbnail, a new one from the stored image, or an icon while it loads.
+    // The image: the cell made already, the cached thumbnail, a new one from the stored image, or an icon while it
+    // loads.
     QRect drawn;
-    if (thumb) {
+    const bool drewCell = madeCell != nullptr;
+    if (drewCell) {
+        painter.drawImage(QPoint(left, top), *madeCell);
+        drawn = QRect(left + placed.left() + record->ImageRect.left(), top + placed.top() + record->ImageRect.top(),
+                      record->ImageRect.width(), record->ImageRect.height());
+    } else if (thumb) {
         DrawCentred(painter, *thumb, left, top, w, ha, 0, drawn);
         drawn = QRect(drawn.left() + record->ImageRect.left(), drawn.top() + record->ImageRect.top(),
                       record->ImageRect.width(), record->ImageRect.height());
@@ -571,7 +644,7 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     }
 
     const bool hasContent = record->StoredImage || record->CachedThumb;
-    if (hasContent) {
+    if (hasContent && !drewCell) {
         if (internalBorder_ && (record->Kind == kMImageNormal || record->Kind == kMImageSubstituted))
             Outline(painter, drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1,
                     MViewColour(internalBorderColor_));
@@ -591,6 +664,9 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
 
     if (solidBands && (drawn.isEmpty() || !thumb))
         painter.fillRect(left, top, w, h, cellQColour);
+    // A thumbnail drawn for the first time is kept as its whole cell for the next paint.
+    if (!drewCell && record->CachedThumb)
+        keepCell();
 
     TPVMCellTexts texts;
     texts.Painter = &painter;
@@ -608,7 +684,9 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         const QColor grey(128, 128, 128);
         const QColor white(255, 255, 255);
         const QColor black(0, 0, 0);
-        if (!drawn.isEmpty())
+        // A made cell holds the image's frame; texts drawn over it are covered by the frame again, as they are when
+        // the frame is drawn after them.
+        if (!drawn.isEmpty() && (!drewCell || texts.HasAnyText))
             Frame3D(painter, drawn.left() - 1, drawn.top() - 1, drawn.right() + 1, drawn.bottom() + 1, grey, white);
         if (upperGap_ + bottomGap_ > 0 || texts.HasInfoText)
             Frame3D(painter, left, top, left + w - 1, top + h - tb - 1, white, black);

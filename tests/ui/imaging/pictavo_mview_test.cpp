@@ -317,7 +317,8 @@ TEST(PictavoMViewCells, SelectedCellsInTheFilledAndTheFramedStyle)
 
 TEST(PictavoMViewCells, AShadowedThumbnailKeptOverItsCellLooksAsWhenFirstDrawnInEachColour)
 {
-    // A view of three shadowed thumbnails, painted for the first time with the given image selected.
+    // A view of three shadowed thumbnails in framed cells, two with texts, painted for the first time with the given
+    // image selected.
     const auto view = [](int selected) {
         auto made = std::make_unique<TPictavoMView>();
         made->resize(400, 300);
@@ -326,9 +327,11 @@ TEST(PictavoMViewCells, AShadowedThumbnailKeptOverItsCellLooksAsWhenFirstDrawnIn
         made->SetThumbnailsBackground(0x00FF00);
         made->SetThumbnailsBackgroundSelected(0xFF0000);
         for (int i = 0; i < 3; ++i) {
-            auto picture = Picture(60, 40, QColor(200, 60 * i, 0));
+            auto picture = Picture(i == 2 ? 40 : 60, i == 2 ? 200 : 40, QColor(200, 60 * i, 0));
             made->AppendBitmap(picture.get());
         }
+        made->GetInfoText(0)->SetCaption(QStringLiteral("$PVM_IMAGE_DIMENSIONS$"));
+        made->GetTopText(2)->SetCaption(QStringLiteral("a caption over the frame"));
         made->SetSelectedImage(selected);
         return made;
     };
