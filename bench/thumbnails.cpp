@@ -262,11 +262,13 @@ int main(int argc, char* argv[])
         positions.push_back(y);
     for (int y = maxY; y >= 0; y -= step)
         positions.push_back(y);
+    // At the window's ratio, so that the reference copies each cell pixel for pixel as the window does.
     QImage canvas(view->viewport()->size() * view->devicePixelRatioF(), QImage::Format_RGB32);
+    canvas.setDevicePixelRatio(view->devicePixelRatioF());
     double worst = 0, worstOurs = 0, worstReference = 0;
     for (int y : positions) {
         view->SetViewY(y);
-        const double ours = BestSeconds(3, [&] { view->viewport()->repaint(); });
+        const double first = Seconds([&] { view->viewport()->repaint(); });
         // The reference: the same thumbnails, cut from what the view drew, drawn into the same cells.
         const QImage drawn = view->viewport()->grab().toImage();
         const double ratio = drawn.devicePixelRatio();
@@ -277,11 +279,18 @@ int main(int argc, char* argv[])
             const QRect pixels(QPoint(int(cell.x() * ratio), int(cell.y() * ratio)), cell.size() * ratio);
             cells.emplace_back(cell, drawn.copy(pixels));
         }
-        const double reference = BestSeconds(3, [&] {
+        const auto drawReference = [&] {
             QPainter painter(&canvas);
             for (const auto& [rect, image] : cells)
                 painter.drawImage(rect, image);
-        });
+        };
+        // Best of three each, the two taken in turn, so that a busy moment of the machine falls on both alike.
+        double ours = first;
+        double reference = Seconds(drawReference);
+        for (int run = 1; run < 3; ++run) {
+            ours = std::min(ours, Seconds([&] { view->viewport()->repaint(); }));
+            reference = std::min(reference, Seconds(drawReference));
+        }
         if (ours / reference > worst) {
             worst = ours / reference;
             worstOurs = ours;

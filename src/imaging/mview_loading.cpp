@@ -278,6 +278,10 @@ void TPVStarter::SetWanted(const std::vector<TPVMRecordId>& records)
 {
     {
         const std::lock_guard<std::mutex> guard(lock_);
+        // The same records again (a repaint that scrolled nothing) leave the starter asleep.
+        if (records.size() == wanted_.size() &&
+            std::all_of(records.begin(), records.end(), [this](TPVMRecordId id) { return wanted_.contains(id); }))
+            return;
         wanted_.clear();
         wanted_.insert(records.begin(), records.end());
         woken_ = true;

@@ -5,6 +5,7 @@
 #include "imaging/picture_geometry.h"
 
 #include <QFileInfo>
+#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
@@ -166,21 +167,43 @@ QColor MViewColour(TColor color)
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
+std::uint64_t MViewOverKey(const QColor& colour)
+{
+    return (std::uint64_t{1} << 32) | colour.rgb();
+}
+
+QImage MViewOpaqueOver(const QImage& image, const QColor& colour)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    QImage over(image.size(), QImage::Format_RGB32);
+    if (over.isNull())
+        return image;
+    over.setDevicePixelRatio(image.devicePixelRatio());
+    over.fill(colour.rgb());
+    // The painter blends as it does onto the window, so that the pixels are the same.
+    QPainter painter(&over);
+    painter.drawImage(QPoint(0, 0), image);
+    return over;
+}
+
 // ---- The drawn thumbnails ----
 
-const QImage* TPVMDrawnThumbnails::Find(std::uint64_t id)
+const QImage* TPVMDrawnThumbnails::Find(std::uint64_t id, std::uint64_t over, QRect* place)
 {
     const auto found = byId_.find(id);
-    if (found == byId_.end())
+    if (found == byId_.end() || found->second->Over != over)
         return nullptr;
     images_.splice(images_.begin(), images_, found->second);
+    if (place)
+        *place = images_.front().Place;
     return &images_.front().Image;
 }
 
-void TPVMDrawnThumbnails::Put(std::uint64_t id, QImage image)
+void TPVMDrawnThumbnails::Put(std::uint64_t id, QImage image, std::uint64_t over, QRect place)
 {
     Drop(id);
-    images_.push_front(Entry{id, std::move(image)});
+    images_.push_front(Entry{id, std::move(image), over, place});
     byId_[id] = images_.begin();
     while (capacity_ > 0 && Count() > capacity_) {
         byId_.erase(images_.back().Id);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -78,14 +79,17 @@ private:
 
 /// The thumbnails as last drawn, ready to draw again, found by the record's id through a hash; the least recently
 /// used go beyond the capacity. The view's thumbnail cache keeps their pixels for good; this keeps what scrolling
-/// draws.
+/// draws. Each is kept for one background: 0 for none (drawn as it is, over whatever lies under it), the key of the
+/// solid colour it was laid over (MViewOverKey), or the view's key of a whole cell made around it, kept with the
+/// thumbnail's place in it, so that drawing a cell is one opaque copy.
 class TPVMDrawnThumbnails {
 public:
     explicit TPVMDrawnThumbnails(int capacity) : capacity_(capacity) {}
 
-    /// Null when there is none; the entry becomes the most recently used.
-    const QImage* Find(std::uint64_t id);
-    void Put(std::uint64_t id, QImage image);
+    /// Null when there is none, or when the one there was made for another background; a found entry becomes the
+    /// most recently used, and gives the place it was kept with.
+    const QImage* Find(std::uint64_t id, std::uint64_t over = 0, QRect* place = nullptr);
+    void Put(std::uint64_t id, QImage image, std::uint64_t over = 0, QRect place = QRect());
     void Drop(std::uint64_t id);
     void Clear();
     int Count() const { return static_cast<int>(images_.size()); }
@@ -94,6 +98,8 @@ private:
     struct Entry {
         std::uint64_t Id;
         QImage Image;
+        std::uint64_t Over;
+        QRect Place;
     };
     int capacity_;
     std::list<Entry> images_;
@@ -116,3 +122,8 @@ TPVMCellFit MViewFitInCell(int sw, int sh, int boxWidth, int boxHeight, int kind
 QImage MViewBitmapImage(TPVBitmap& bitmap, bool useAlpha, double devicePixelRatio);
 /// The colour of a TColor, system colours resolved.
 QColor MViewColour(TColor color);
+/// The drawn thumbnails' key of a solid background colour, never 0.
+std::uint64_t MViewOverKey(const QColor& colour);
+/// The image laid over a solid colour, as drawing it onto that colour would leave it: opaque, at the image's device
+/// pixel ratio. An image without alpha comes back as it is.
+QImage MViewOpaqueOver(const QImage& image, const QColor& colour);

@@ -3,6 +3,8 @@
 #include "imaging/picture_codecs.h"
 #include "imaging/thumbnail_caches.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -135,6 +137,39 @@ TEST(MViewDrawnThumbnails, FindsByRecordAndDropsTheLeastRecent)
     EXPECT_EQ(drawn.Count(), 2);
     drawn.Drop(1);
     EXPECT_EQ(drawn.Find(1), nullptr);
+
+    // One laid over a colour is found only for that colour.
+    const std::uint64_t green = MViewOverKey(QColor(0, 255, 0));
+    drawn.Put(4, QImage(8, 8, QImage::Format_RGB32), green);
+    EXPECT_EQ(drawn.Find(4), nullptr);
+    EXPECT_EQ(drawn.Find(4, MViewOverKey(QColor(0, 0, 255))), nullptr);
+    ASSERT_NE(drawn.Find(4, green), nullptr);
+    EXPECT_EQ(drawn.Find(4, green)->width(), 8);
+}
+
+TEST(MViewDrawnThumbnails, AnImageLaidOverAColourIsWhatDrawingItOntoThatColourGives)
+{
+    for (const double ratio : {1.0, 2.0}) {
+        QImage image(6, 4, QImage::Format_ARGB32);
+        image.setDevicePixelRatio(ratio);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 6; ++x)
+                image.setPixel(x, y, qRgba(200, 10 * x, 30 * y, 40 * x + 10 * y));
+        const QColor colour(20, 120, 220);
+        // Drawn pixel for pixel onto the colour.
+        QImage onto(image.size(), QImage::Format_RGB32);
+        onto.fill(colour);
+        QImage pixels = image;
+        pixels.setDevicePixelRatio(1.0);
+        QPainter(&onto).drawImage(0, 0, pixels);
+        QImage over = MViewOpaqueOver(image, colour);
+        EXPECT_FALSE(over.hasAlphaChannel());
+        EXPECT_EQ(over.devicePixelRatio(), ratio);
+        over.setDevicePixelRatio(1.0);
+        EXPECT_EQ(over.convertToFormat(QImage::Format_RGB32), onto) << ratio;
+    }
+    const QImage opaque(3, 3, QImage::Format_RGB32);
+    EXPECT_EQ(MViewOpaqueOver(opaque, Qt::red).cacheKey(), opaque.cacheKey()) << "an opaque one as it is";
 }
 
 TEST(MViewBitmapImage, KeepsColoursAndAlpha)

@@ -15,7 +15,6 @@
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRegion>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -26,6 +25,40 @@ namespace {
 int RoundToInt(double value)
 {
     return static_cast<int>(Round(value));
+}
+
+/// Fills the client area around the cells of the range, which lie row after row: the bands between the rows, and in
+/// each row the spaces beside and between its cells.
+void FillBetweenCells(QPainter& painter, const TPVMGridGeometry& grid, const TPVMIndexRange& range, QPoint view,
+                      QSize cell, const QRect& client, const QColor& colour)
+{
+    const auto fill = [&](int x1, int y1, int x2, int y2) {
+        x1 = std::max(x1, client.left());
+        y1 = std::max(y1, client.top());
+        x2 = std::min(x2, client.left() + client.width());
+        y2 = std::min(y2, client.top() + client.height());
+        if (x2 > x1 && y2 > y1)
+            painter.fillRect(x1, y1, x2 - x1, y2 - y1, colour);
+    };
+    const int right = client.left() + client.width();
+    int filledTo = client.top();
+    for (int index = range.First; index <= range.Last;) {
+        const TPVMCellPlace first = MViewCellPlace(grid, index);
+        const int top = first.Y - view.y();
+        const int bottom = top + cell.height();
+        fill(client.left(), filledTo, right, top);
+        int x = client.left();
+        for (; index <= range.Last; ++index) {
+            const TPVMCellPlace place = MViewCellPlace(grid, index);
+            if (place.Row != first.Row)
+                break;
+            fill(x, top, place.X - view.x(), bottom);
+            x = std::max(x, place.X - view.x() + cell.width());
+        }
+        fill(x, top, right, bottom);
+        filledTo = std::max(filledTo, bottom);
+    }
+    fill(client.left(), filledTo, right, client.top() + client.height());
 }
 
 }  // namespace
@@ -983,15 +1016,8 @@ void TPictavoMView::PaintThumbnails(QPainter& painter)
                                      background_.WallPaper.isNull() && fillThumbnail_ && !OnBeforeImageDraw &&
                                      !OnBeforeImageDrawEx && GetImageCount() > 0;
     if (cellsFillThemselves) {
-        const TPVMIndexRange range = MViewVisibleRange(Grid(), viewX_, viewY_);
-        QRegion gaps(client);
-        for (int index = range.First; index <= range.Last; ++index) {
-            const TPVMCellPlace cell = MViewCellPlace(Grid(), index);
-            gaps -= QRect(cell.X - viewX_, cell.Y - viewY_, ThumbWidth(), ThumbHeight());
-        }
-        const QColor colour = MViewColour(Background());
-        for (const QRect& gap : gaps)
-            painter.fillRect(gap, colour);
+        FillBetweenCells(painter, Grid(), MViewVisibleRange(Grid(), viewX_, viewY_), QPoint(viewX_, viewY_),
+                         QSize(ThumbWidth(), ThumbHeight()), client, MViewColour(Background()));
     } else {
         PaintBackground(painter, client);
     }

@@ -415,11 +415,25 @@ public:
     TPVCachedIconList& IconCache() { return *iconCache_; }
 
 private:
-    void DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha, QRect& drawn);
+    /// Makes, draws and caches the thumbnail of a stored image; given a solid cell's colour, it is cached laid over it.
+    void DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha,
+                       const QColor* over, QRect& drawn);
     void DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, int left, int top, int w, int ha, int wa,
                               QRect& drawn);
     void DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s, QRect& drawn);
+    /// Where DrawCentred draws an image of the size.
+    QRect CentredRect(const QImage& image, int left, int top, int w, int ha, int s) const;
+    /// The whole of a cell of w x h around its kept opaque thumbnail, as drawing the cell leaves it before its texts:
+    /// the colour, the thumbnail where it lies (placed, in the cell), the internal border and the sunken frame. Null
+    /// when any of them would reach beyond the cell.
+    QImage MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h, int ha,
+                         QRect& placed) const;
+    /// The key of a whole cell made by MakeCellImage, never one of a thumbnail laid over a colour.
+    std::uint64_t CellImageKey(const QColor& colour, int w, int h, int ha) const;
     int ShadowExtent() const;
+    /// Whether the thumbnail of an image of the kind has the soft shadow, and whether it keeps its alpha channel.
+    bool ThumbHasShadow(int kind) const;
+    bool ThumbKeepsAlpha(int kind) const;
     double PixelRatio() const;
     /// A hash of what a cell's thumbnail depends on, with the cell's info band height.
     std::uint64_t CellLookKey(int infoHeight) const;
@@ -723,6 +737,8 @@ public:
         int BottomTextHeight = 0;
         bool HasBottomText = false;
         bool HasInfoText = false;
+        /// Out: whether any text was drawn.
+        bool HasAnyText = false;
     };
     /// The captions and the loading of a file added to the view.
     struct TPVMFileTexts {

@@ -305,6 +305,18 @@ void TPictavoMView::DropCachedThumbsForUpdate()
     lookKey_ = key;
 }
 
+bool TPictavoMView::ThumbHasShadow(int kind) const
+{
+    return SoftShadow.Enabled && (kind == kMImageNormal || kind == kMImageSubstituted ||
+                                  (kind == kMImageFailed && (ThumbnailOptionsEx() & pvtxShowShadowForIcons)) ||
+                                  (kind == kMImageFolder && (ThumbnailOptionsEx() & pvtxShowShadowForFolders)));
+}
+
+bool TPictavoMView::ThumbKeepsAlpha(int kind) const
+{
+    return enableAlpha_ || ThumbHasShadow(kind);
+}
+
 int TPictavoMView::ShadowExtent() const
 {
     return SoftShadowExtent(SoftShadow.OffsetX, SoftShadow.OffsetY, SoftShadow.Radius);
@@ -317,16 +329,65 @@ double TPictavoMView::PixelRatio() const
 
 // ---- One cell ----
 
-void TPictavoMView::DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s,
-                                QRect& drawn)
+QRect TPictavoMView::CentredRect(const QImage& image, int left, int top, int w, int ha, int s) const
 {
     const double ratio = image.devicePixelRatio();
     const int iw = RoundToInt(image.width() / ratio) - s;
     const int ih = RoundToInt(image.height() / ratio) - s;
     const int ix = left + (std::abs(w - iw) - s) / 2;
     const int iy = top + (std::abs(ha - ih) - s) / 2 + upperGap_;
-    painter.drawImage(QPoint(ix, iy), image);
-    drawn = QRect(ix, iy, iw + s, ih + s);
+    return QRect(ix, iy, iw + s, ih + s);
+}
+
+void TPictavoMView::DrawCentred(QPainter& painter, const QImage& image, int left, int top, int w, int ha, int s,
+                                QRect& drawn)
+{
+    drawn = CentredRect(image, left, top, w, ha, s);
+    painter.drawImage(drawn.topLeft(), image);
+}
+
+std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, int ha) const
+{
+    // FNV-1a over what MakeCellImage draws; the top bit is never set in a key of MViewOverKey.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint64_t value :
+         {std::uint64_t(colour.rgb()), std::uint64_t(internalBorder_), std::uint64_t(ColorToRGB(internalBorderColor_)),
+          std::uint64_t(style_), std::uint64_t(std::uint32_t(w)), std::uint64_t(std::uint32_t(h)),
+          std::uint64_t(std::uint32_t(ha)), std::uint64_t(std::uint32_t(upperGap_))}) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    }
+    return hash | (std::uint64_t{1} << 63);
+}
+
+QImage TPictavoMView::MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h,
+                                    int ha, QRect& placed) const
+{
+    const double ratio = thumb.devicePixelRatio();
+    // Only where every point is a whole number of pixels, so that the cell's pixels are the window's.
+    if (thumb.isNull() || thumb.hasAlphaChannel() || ratio != std::floor(ratio) || w <= 0 || h <= 0)
+        return QImage();
+    placed = CentredRect(thumb, 0, 0, w, ha, 0);
+    const QRect image(placed.topLeft() + record.ImageRect.topLeft(), record.ImageRect.size());
+    const bool framed = style_ == pvmsFramed && !image.isEmpty();
+    const QRect reach = framed ? placed.united(image.adjusted(-1, -1, 1, 1)) : placed;
+    if (!QRect(0, 0, w, h).contains(reach))
+        return QImage();
+    QImage cell(static_cast<int>(w * ratio), static_cast<int>(h * ratio), QImage::Format_RGB32);
+    if (cell.isNull())
+        return cell;
+    cell.setDevicePixelRatio(ratio);
+    cell.fill(colour.rgb());
+    // The same steps as drawing the cell in the window, in the same order.
+    QPainter painter(&cell);
+    painter.drawImage(placed.topLeft(), thumb);
+    if (internalBorder_ && (record.Kind == kMImageNormal || record.Kind == kMImageSubstituted))
+        Outline(painter, image.left(), image.top(), image.right() + 1, image.bottom() + 1,
+                MViewColour(internalBorderColor_));
+    if (framed)
+        Frame3D(painter, image.left() - 1, image.top() - 1, image.right() + 1, image.bottom() + 1,
+                QColor(128, 128, 128), QColor(255, 255, 255));
+    return cell;
 }
 
 void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, int left, int top, int w, int ha, int wa,
@@ -388,19 +449,12 @@ void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, i
 }
 
 void TPictavoMView::DrawCellImage(QPainter& painter, TPVMImage& record, int index, int left, int top, int w, int ha,
-                                  QRect& drawn)
+                                  const QColor* over, QRect& drawn)
 {
     (void)index;
     const double ratio = PixelRatio();
     const int kind = record.Kind;
-    int s = 0;
-    if (SoftShadow.Enabled) {
-        const bool allowed = kind == kMImageNormal || kind == kMImageSubstituted ||
-                             (kind == kMImageFailed && (ThumbnailOptionsEx() & pvtxShowShadowForIcons)) ||
-                             (kind == kMImageFolder && (ThumbnailOptionsEx() & pvtxShowShadowForFolders));
-        if (allowed)
-            s = ShadowExtent();
-    }
+    const int s = ThumbHasShadow(kind) ? ShadowExtent() : 0;
     TPVVirtualImageList& store = ImageStore();
     const int sw = store.GetImageWidth(record.StoredImage);
     const int sh = store.GetImageHeight(record.StoredImage);
@@ -455,7 +509,7 @@ void TPictavoMView::DrawCellImage(QPainter& painter, TPVMImage& record, int inde
     } else {
         record.ImageRect = QRect(0, 0, iw, ih);
     }
-    QImage image = MViewBitmapImage(*shown, enableAlpha_ || s > 0, ratio);
+    QImage image = MViewBitmapImage(*shown, ThumbKeepsAlpha(kind), ratio);
     DrawCentred(painter, image, left, top, w, ha, 0, drawn);
     // The image's own place, without the shadow.
     drawn = QRect(drawn.left() + record.ImageRect.left(), drawn.top() + record.ImageRect.top(), iw, ih);
@@ -464,7 +518,10 @@ void TPictavoMView::DrawCellImage(QPainter& painter, TPVMImage& record, int inde
         ThumbnailCache().SetOriginalWidth(record.CachedThumb, store.GetOriginalWidth(record.StoredImage));
         ThumbnailCache().SetOriginalHeight(record.CachedThumb, store.GetOriginalHeight(record.StoredImage));
     }
-    drawnThumbs_.Put(record.RecordId, std::move(image));
+    if (over)
+        drawnThumbs_.Put(record.RecordId, MViewOpaqueOver(image, *over), MViewOverKey(*over));
+    else
+        drawnThumbs_.Put(record.RecordId, std::move(image));
     if (StoreType() == pvtFastThumb && record.CachedThumb)
         FreeStoredImage(record);
 }
@@ -512,11 +569,44 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     else if (selected)
         cellColour = thumbsBackgroundSelected_;
     const QColor cellQColour = MViewColour(cellColour);
-    // A solid cell whose opaque thumbnail is made already is filled only around it, after it is drawn.
-    const QImage* knownThumb = record->CachedThumb ? drawnThumbs_.Find(record->RecordId) : nullptr;
-    const bool solidBands = fillThumbnail_ && thumbsBackgroundStyle_ == pvbsSolid && knownThumb &&
-                            !knownThumb->isNull() && !knownThumb->hasAlphaChannel();
-    if (fillThumbnail_ && !solidBands) {
+    // A solid cell keeps its thumbnail laid over its colour already, and where nothing draws under it, the whole cell
+    // made around it before its texts, so that drawing a loaded cell is one opaque copy. A change of colour
+    // (selection included) or of the cell's frames makes them again from the thumbnail cache; a change of size or
+    // shadow has dropped them.
+    const bool solidCell = fillThumbnail_ && thumbsBackgroundStyle_ == pvbsSolid;
+    const bool wholeCell = solidCell && !OnBeforeImageDraw && !OnBeforeImageDrawEx;
+    const std::uint64_t over = solidCell ? MViewOverKey(cellQColour) : 0;
+    const std::uint64_t cellOver = wholeCell ? CellImageKey(cellQColour, w, h, ha) : 0;
+    QRect placed;
+    const QImage* madeCell = nullptr;
+    const QImage* thumb = nullptr;
+    const auto keepCell = [&] {
+        if (!wholeCell || !thumb)
+            return;
+        QImage made = MakeCellImage(*thumb, *record, cellQColour, w, h, ha, placed);
+        if (made.isNull())
+            return;
+        drawnThumbs_.Put(record->RecordId, std::move(made), cellOver, placed);
+        madeCell = drawnThumbs_.Find(record->RecordId, cellOver, &placed);
+        thumb = nullptr;
+    };
+    if (record->CachedThumb && wholeCell)
+        madeCell = drawnThumbs_.Find(record->RecordId, cellOver, &placed);
+    if (record->CachedThumb && !madeCell) {
+        thumb = drawnThumbs_.Find(record->RecordId, over);
+        if (!thumb) {
+            QImage made;
+            if (TPVBitmap* cached = ThumbnailCache().GetBitmap(record->CachedThumb)) {
+                made = MViewBitmapImage(*cached, ThumbKeepsAlpha(record->Kind), ratio);
+                ThumbnailCache().ReleaseBitmap(cached, false);
+            }
+            drawnThumbs_.Put(record->RecordId, solidCell ? MViewOpaqueOver(made, cellQColour) : std::move(made), over);
+            thumb = drawnThumbs_.Find(record->RecordId, over);
+        }
+        keepCell();
+    }
+    const bool solidBands = solidCell && thumb && !thumb->isNull() && !thumb->hasAlphaChannel();
+    if (fillThumbnail_ && !solidBands && !madeCell) {
         if (thumbsBackgroundStyle_ == pvbsSolid) {
             painter.fillRect(left, top, w, h, cellQColour);
         } else if (w > 0 && h > 0) {
@@ -533,35 +623,31 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         }
     }
 
-    // The image: the cached thumbnail, a new one from the stored image, or an icon while it loads.
+    // The image: the cell made already, the cached thumbnail, a new one from the stored image, or an icon while it
+    // loads.
     QRect drawn;
-    if (record->CachedThumb) {
-        const QImage* image = drawnThumbs_.Find(record->RecordId);
-        QImage made;
-        if (!image) {
-            if (TPVBitmap* thumb = ThumbnailCache().GetBitmap(record->CachedThumb)) {
-                made = MViewBitmapImage(*thumb, true, ratio);
-                ThumbnailCache().ReleaseBitmap(thumb, false);
-            }
-            drawnThumbs_.Put(record->RecordId, made);
-            image = &made;
-        }
-        DrawCentred(painter, *image, left, top, w, ha, 0, drawn);
+    const bool drewCell = madeCell != nullptr;
+    if (drewCell) {
+        painter.drawImage(QPoint(left, top), *madeCell);
+        drawn = QRect(left + placed.left() + record->ImageRect.left(), top + placed.top() + record->ImageRect.top(),
+                      record->ImageRect.width(), record->ImageRect.height());
+    } else if (thumb) {
+        DrawCentred(painter, *thumb, left, top, w, ha, 0, drawn);
         drawn = QRect(drawn.left() + record->ImageRect.left(), drawn.top() + record->ImageRect.top(),
                       record->ImageRect.width(), record->ImageRect.height());
     } else if (record->StoredImage) {
-        DrawCellImage(painter, *record, index, left, top, w, ha, drawn);
+        DrawCellImage(painter, *record, index, left, top, w, ha, solidCell ? &cellQColour : nullptr, drawn);
         record->CachedThumbKey = record->CachedThumb ? cellKey : 0;
+        thumb = record->CachedThumb ? drawnThumbs_.Find(record->RecordId, over) : nullptr;
     } else if (ThumbnailOptionsEx() & pvtxShowIconWhileLoading) {
         DrawWhileLoadingIcon(painter, *record, left, top, w, ha, wa, drawn);
     }
 
     const bool hasContent = record->StoredImage || record->CachedThumb;
-    if (hasContent) {
+    if (hasContent && !drewCell) {
         if (internalBorder_ && (record->Kind == kMImageNormal || record->Kind == kMImageSubstituted))
             Outline(painter, drawn.left(), drawn.top(), drawn.right() + 1, drawn.bottom() + 1,
                     MViewColour(internalBorderColor_));
-        const QImage* thumb = drawnThumbs_.Find(record->RecordId);
         if (fillThumbnail_ && (thumbsBackgroundStyle_ != pvbsSolid || solidBands) && thumb && !drawn.isEmpty()) {
             // The bands around the drawn thumbnail (shadow included); other cells are filled already.
             const QSize size(RoundToInt(thumb->width() / thumb->devicePixelRatio()),
@@ -576,8 +662,11 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         }
     }
 
-    if (solidBands && (drawn.isEmpty() || !drawnThumbs_.Find(record->RecordId)))
+    if (solidBands && (drawn.isEmpty() || !thumb))
         painter.fillRect(left, top, w, h, cellQColour);
+    // A thumbnail drawn for the first time is kept as its whole cell for the next paint.
+    if (!drewCell && record->CachedThumb)
+        keepCell();
 
     TPVMCellTexts texts;
     texts.Painter = &painter;
@@ -595,7 +684,9 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         const QColor grey(128, 128, 128);
         const QColor white(255, 255, 255);
         const QColor black(0, 0, 0);
-        if (!drawn.isEmpty())
+        // A made cell holds the image's frame; texts drawn over it are covered by the frame again, as they are when
+        // the frame is drawn after them.
+        if (!drawn.isEmpty() && (!drewCell || texts.HasAnyText))
             Frame3D(painter, drawn.left() - 1, drawn.top() - 1, drawn.right() + 1, drawn.bottom() + 1, grey, white);
         if (upperGap_ + bottomGap_ > 0 || texts.HasInfoText)
             Frame3D(painter, left, top, left + w - 1, top + h - tb - 1, white, black);

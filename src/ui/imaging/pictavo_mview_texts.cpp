@@ -127,11 +127,13 @@ void TPictavoMView::DrawThumbnailTexts(TPVMCellTexts& cell)
     cell.BottomTextHeight = 0;
     cell.HasInfoText = false;
     cell.HasBottomText = false;
+    cell.HasAnyText = false;
     for (const TPVMTextPos position : {pvmtpTop, pvmtpInfo, pvmtpBottom}) {
         const TPVMText* text = TextAt(cell.Index, position);
         const QString shown = text ? CellText(cell.Index, position) : QString();
         if (shown.isEmpty())
             continue;
+        cell.HasAnyText = true;
         const QFontMetrics metrics(text->Font);
         const QString fitted = FitTextWithEllipsis(shown, text->TruncationSide, metrics, limit);
         const int tw = metrics.horizontalAdvance(fitted);

@@ -1,5 +1,6 @@
-// A window of two multi-image views of generated photographs in grid mode, one with the filled and one with the
-// framed selection, with texts, shadows and check boxes, saved as a screenshot at the screen's scale.
+// Windows of two multi-image views of generated photographs in grid mode, one with the filled and one with the
+// framed selection, with texts and check boxes, with shadows and in plain cells, saved as screenshots at the screen's
+// scale.
 #include "imaging/mview_texts.h"
 #include "imaging/raster_image.h"
 #include "ui/imaging/pictavo_mview.h"
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -63,12 +65,18 @@ std::unique_ptr<RasterImage> Photograph(int seed, bool portrait)
     return image;
 }
 
-/// A view of twelve photographs with shadows and check boxes.
-TPictavoMView* PhotoView(QWidget& host, TPictavoMView::TPVSStyle selection)
+/// A view of twelve photographs with check boxes, with shadows or in the plain cells a new view has.
+TPictavoMView* PhotoView(QWidget& host, TPictavoMView::TPVSStyle selection, bool modern = true)
 {
     auto* view = new TPictavoMView(&host);
     view->LockUpdate();
-    view->SetModernStyling(true, 130, 110);
+    if (modern) {
+        view->SetModernStyling(true, 130, 110);
+    } else {
+        view->SetThumbWidth(130);
+        view->SetThumbHeight(110);
+        view->SetGridWidth(-1);
+    }
     view->SetRoundSelectionFrame(selection == TPictavoMView::pvssAround);
     view->SetSelectionStyle(selection);
     view->SetCheckboxes(TPictavoMView::pvcbTopLeft);
@@ -88,30 +96,54 @@ TPictavoMView* PhotoView(QWidget& host, TPictavoMView::TPVSStyle selection)
     return view;
 }
 
+/// Shows the views, selects two images in each, and saves the window once every thumbnail has been drawn and is
+/// drawn again from what the views keep, as scrolling draws it.
+void SaveShot(QWidget& host, const std::vector<TPictavoMView*>& views, const QString& title)
+{
+    host.setWindowTitle(title);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (TPictavoMView* view : views) {
+        view->SetSelectedImage(1);
+        view->SetSelectedImage(5);
+        view->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            for (int i = 0; i < view->GetImageCount(); ++i)
+                if (view->IsImageVisible(i) && !view->HasCachedThumb(i))
+                    return false;
+            return true;
+        }));
+        view->viewport()->repaint();
+    }
+    const QPixmap shot = host.grab();
+    ASSERT_FALSE(shot.isNull());
+    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath());
+    EXPECT_TRUE(shot.save(folder + QStringLiteral("/%1@%2x.png").arg(title).arg(host.devicePixelRatio())));
+}
+
 TEST(PictavoMViewScreenshot, PhotographsInAGridWithShadowsSelectionsAndCheckBoxes)
 {
     QWidget host;
-    host.setWindowTitle(QStringLiteral("Photographs"));
     auto* layout = new QHBoxLayout(&host);
     TPictavoMView* filled = PhotoView(host, TPictavoMView::pvssFilled);
     TPictavoMView* framed = PhotoView(host, TPictavoMView::pvssAround);
     layout->addWidget(filled);
     layout->addWidget(framed);
     host.resize(1040, 640);
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    for (TPictavoMView* view : {filled, framed}) {
-        view->SetSelectedImage(1);
-        view->SetSelectedImage(5);
-        view->setFocus();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return view->HasCachedThumb(0) && view->HasCachedThumb(4); }));
-    }
+    SaveShot(host, {filled, framed}, QStringLiteral("mview-photographs"));
     EXPECT_EQ(filled->GetColumnCount(), 3);
-    const QPixmap shot = host.grab();
-    ASSERT_FALSE(shot.isNull());
-    const QString folder = qEnvironmentVariable("QUORVANE_SCREENSHOTS", QDir::tempPath());
-    const QString name = QStringLiteral("/mview-photographs@%1x.png").arg(host.devicePixelRatio());
-    EXPECT_TRUE(shot.save(folder + name));
+}
+
+TEST(PictavoMViewScreenshot, PhotographsInThePlainCellsWithoutShadows)
+{
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    TPictavoMView* filled = PhotoView(host, TPictavoMView::pvssFilled, false);
+    TPictavoMView* framed = PhotoView(host, TPictavoMView::pvssAround, false);
+    layout->addWidget(filled);
+    layout->addWidget(framed);
+    host.resize(1040, 640);
+    SaveShot(host, {filled, framed}, QStringLiteral("mview-photographs-plain"));
 }
 
 }  // namespace

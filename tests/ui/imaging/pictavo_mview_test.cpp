@@ -57,6 +57,12 @@ QColor Shown(TPictavoMView& view, int x, int y)
     return shot.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
 }
 
+/// What the view's viewport shows.
+QImage Shot(TPictavoMView& view)
+{
+    return view.viewport()->grab().toImage();
+}
+
 TEST(PictavoMViewList, DeletingKeepsTheSelectedImageOrItsPlace)
 {
     struct Case {
@@ -309,6 +315,34 @@ TEST(PictavoMViewCells, SelectedCellsInTheFilledAndTheFramedStyle)
     EXPECT_EQ(Shown(*view, 10, 50), cell) << "the others as they were";
 }
 
+TEST(PictavoMViewCells, AShadowedThumbnailKeptOverItsCellLooksAsWhenFirstDrawnInEachColour)
+{
+    // A view of three shadowed thumbnails in framed cells, two with texts, painted for the first time with the given
+    // image selected.
+    const auto view = [](int selected) {
+        auto made = std::make_unique<TPictavoMView>();
+        made->resize(400, 300);
+        made->SetGridWidth(0);
+        made->SoftShadow.Enabled = true;
+        made->SetThumbnailsBackground(0x00FF00);
+        made->SetThumbnailsBackgroundSelected(0xFF0000);
+        for (int i = 0; i < 3; ++i) {
+            auto picture = Picture(i == 2 ? 40 : 60, i == 2 ? 200 : 40, QColor(200, 60 * i, 0));
+            made->AppendBitmap(picture.get());
+        }
+        made->GetInfoText(0)->SetCaption(QStringLiteral("$PVM_IMAGE_DIMENSIONS$"));
+        made->GetTopText(2)->SetCaption(QStringLiteral("a caption over the frame"));
+        made->SetSelectedImage(selected);
+        return made;
+    };
+    auto first = view(1);
+    const QImage drawn = Shot(*first);
+    ASSERT_TRUE(first->HasCachedThumb(0) && first->HasCachedThumb(2));
+    EXPECT_EQ(Shot(*first), drawn) << "drawn again from the thumbnails kept over their cells";
+    first->SetSelectedImage(2);
+    EXPECT_EQ(Shot(*first), Shot(*view(2))) << "laid again over the colours of the new selection";
+}
+
 TEST(PictavoMViewCells, ASmallImageAtItsOwnSizeCentredALargeOneShrunk)
 {
     auto view = ShownView(0, 0);
@@ -464,11 +498,6 @@ std::unique_ptr<TPictavoMView> TextView(int cellWidth, const QString& caption, s
     view->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
     return view;
-}
-
-QImage Shot(TPictavoMView& view)
-{
-    return view.viewport()->grab().toImage();
 }
 
 TEST(PictavoMViewCells, ATextWiderThanTheCellIsShortenedWithDotsAndOneCharacterNever)
