@@ -277,16 +277,5 @@ bool SendUnsubscribeConfirmationRequest(const ConfirmationRequestMessage& reques
 bool SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group);
 bool SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& text);
 
-/// What the messages need of the layers above: settings that the program's settings keep, and the record of a
-/// member that an information request gets, which the main window's routines make. Unset: no address is on the
-/// never-send list, the request's values alone personalize, and the record is empty.
-struct AutomatedMessageServices {
-    /// The comma list of addresses and "*@domain" entries that never get an automated message.
-    std::function<QString()> NeverSendDomains;
-    /// The member's fields in the list also personalize a message to its address.
-    std::function<bool()> AlwaysReadPersonalizationFieldsFromDB;
-    std::function<QString(const TSmtpAddress& address, const QString& text)> GenerateUserRecord;
-};
-
 /// Puts these messages into the slots that request processing, the memberships and the daily messages wait on.
 void ConnectAutomatedMessages();

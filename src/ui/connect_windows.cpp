@@ -12,7 +12,6 @@
 #include "mailstore/mail_program/outlook_items.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
-#include "sending/sending_links.h"
 #include "ui/controls/bit_button.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/group_tree_combo.h"
@@ -44,6 +43,7 @@
 #include "ui/main/check_for_updates_dialog.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/page_commands.h"
+#include "ui/main/program_request_host.h"
 #include "ui/main/splash_window.h"
 #include "ui/main/window_state.h"
 #include "ui/members/address_update_dialog.h"
@@ -60,6 +60,7 @@
 #include "ui/options/setup_wizard.h"
 #include "ui/sending/amazon_sender_dialog.h"
 #include "ui/sending/email_server_dialog.h"
+#include "ui/sending/program_sending_host.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_sms_window.h"
 #include "ui/sending/send_summary_dialog.h"
@@ -170,6 +171,8 @@ void ConnectWindows()
     ProvideContactsExportDialogs();
     ProvideOutlookFolderPicker();
     Provide<MailProgramHost, ProgramMailHost>();
+    Provide<RequestHost, ProgramRequestHost>();
+    Provide<SendingHost, ProgramSendingHost>();
     ProvideMessageWindows();
     ProvideLetterEditor();
     ProvideRecipientsFileDialogs();
@@ -177,7 +180,6 @@ void ConnectWindows()
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesWindowSender>();
     Instance<BulkSenders>().Sms = std::make_shared<SmsWindowSender>();
-    Instance<SendingLinks>().EditCurrentSmsTaskSchedule = [] { return EditSmsTaskSchedule(nullptr); };
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
     ProvideStatisticsPage();

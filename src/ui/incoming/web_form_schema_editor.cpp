@@ -393,8 +393,5 @@ void StartWebFormWizard()
 
 void ProvideWebFormSchemaEditor()
 {
-    Instance<WebFormSchemaEditorLink>().EditNewSchema = [](const QString& schemaName) {
-        return EditWebFormSchema(WebFormSchemaEditMode::SchemaOnly, schemaName);
-    };
     Instance<WebFormWizardLink>().ShowWizard = ShowWebFormWizard;
 }

@@ -11,7 +11,6 @@
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
-#include "sending/sending_links.h"
 #include "ui/controls/chart_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/controls/grid_helpers.h"
@@ -449,10 +448,6 @@ void ProvideMainWindowViews(MainWindow& window)
     Provide<MainWindowView, WindowView>(window);
     Provide<AutomaticWorkWindow, WorkWindow>(window);
     Provide<SendingDisplay, OutboxDisplay>(window);
-    Instance<SendingLinks>().SetArchivedTasksFolderVisible = [window = QPointer<MainWindow>(&window)](bool visible) {
-        if (window)
-            window->State().SetArchivedTasksFolderVisible(visible);
-    };
     Instance<MessageWindowLinks>().ConnectChooser =
         [window = QPointer<MainWindow>(&window)](RecipientChooserWindow& chooser) {
             chooser.Displayed = [window] { return window ? window->Home().GetDisplayedMembers() : DisplayedMembers{}; };
@@ -481,5 +476,4 @@ void WithdrawMainWindowViews()
     Provide<MainWindowView, MainWindowView>();
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     Provide<SendingDisplay, SendingDisplay>();
-    Instance<SendingLinks>().SetArchivedTasksFolderVisible = [](bool) {};
 }
