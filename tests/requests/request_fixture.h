@@ -25,6 +25,7 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
+        TestRequestHost::Use();
         ConnectOpenListServices();
         ConnectSendingServices();
         RequestServices& links = RequestLinks();

@@ -14,6 +14,7 @@
 #include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/incoming/web_form_schema_editor.h"
+#include "ui/main/program_request_host.h"
 #include "ui/options/auto_emails_page.h"
 #include "ui/options/email_processing_page.h"
 
@@ -46,6 +47,7 @@ protected:
         ConnectWebForms();
         TestFoundationHost::Use().SchemaSaved = [] { ClearSchemaNameCache(); };  // a saved schema empties the cache
         ProvideWebFormSchemaEditor();
+        Provide<RequestHost, ProgramRequestHost>();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);
         CreateGroup({.Name = "General"});
