@@ -100,15 +100,26 @@ struct TaskListEdit {
     TSmtpAddress DefaultSender;
 };
 
-/// The window in which the user edits these messages (AutomatedMessageWindows, which ConnectWindows provides). This
-/// default tells the user that the editor is not available, and nothing is saved.
+class AutomatedMessageEditorAlone;
+
+/// The window in which the user edits these messages (AutomatedMessageWindows, which ConnectWindows provides). Until
+/// then, and in a program of this layer alone, AutomatedMessageEditorAlone tells the user that the editor is not
+/// available, and nothing is saved.
 class AutomatedMessageEditor {
 public:
+    using Standby = AutomatedMessageEditorAlone;
+
     virtual ~AutomatedMessageEditor() = default;
     /// True when the message was saved.
-    virtual bool EditAutomatedMessage(const AutomatedMessageEdit& edit);
+    virtual bool EditAutomatedMessage(const AutomatedMessageEdit& edit) = 0;
     /// True on OK.
-    virtual bool EditTaskList(const TaskListEdit& edit);
+    virtual bool EditTaskList(const TaskListEdit& edit) = 0;
+};
+
+class AutomatedMessageEditorAlone : public AutomatedMessageEditor {
+public:
+    bool EditAutomatedMessage(const AutomatedMessageEdit& edit) override;
+    bool EditTaskList(const TaskListEdit& edit) override;
 };
 
 /// The group ID that stands for the list's own message.

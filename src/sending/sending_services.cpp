@@ -13,7 +13,6 @@
 
 void ConnectSendingServices()
 {
-    ProvideEngineTestSender();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerSender>();
     Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesSender>();
     Instance<BulkSenders>().Sms = std::make_shared<SmsSender>();

@@ -563,7 +563,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     CheckProvided<ParameterServices>("ParameterServices");
     CheckProvided<PersonalizationSources>("PersonalizationSources");
     CheckProvided<ProcessingSummaryView>("ProcessingSummaryView");
-    CheckProvided<ProfileTestSender>("ProfileTestSender");
     CheckProvided<ProgressView>("ProgressView");
     CheckProvided<Prompts>("Prompts");
     CheckProvided<RecipientsFileDialogs>("RecipientsFileDialogs");
@@ -628,6 +627,7 @@ TEST_F(ProgramSeams, FailsForASlotOrAnInterfaceThatIsNeverConnected)
     EXPECT_NONFATAL_FAILURE(CheckProvided<ShownInterface>("ShownInterface"), "ShownInterface is not provided");
     // A standby is no connection either.
     EXPECT_NONFATAL_FAILURE(CheckProvided<MainWindowDialogs>("MainWindowDialogs"), "MainWindowDialogs is not provided");
+    EXPECT_NONFATAL_FAILURE(CheckProvided<SendingHost>("SendingHost"), "SendingHost is not provided");
     Provide<ShownInterface, ShownImplementation>();
     CheckProvided<ShownInterface>("ShownInterface");
 }

@@ -27,7 +27,7 @@
 namespace {
 
 /// Keeps the task lists that were opened.
-class RecordingTaskLists : public AutomatedMessageEditor {
+class RecordingTaskLists : public AutomatedMessageEditorAlone {
 public:
     QList<TaskListEdit> Opened;
 
