@@ -1,15 +1,17 @@
 #include "ui/sending/program_sending_host.h"
 
-#include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "foundation/prompts.h"
 #include "incoming/remote_admin.h"
-#include "platform/program_state.h"
 #include "ui/controls/address_failure_dialog.h"
+#include "ui/main/main_window.h"
+#include "ui/main/window_state.h"
 #include "ui/sending/schedule_dialog.h"
 #include "ui/sending/send_sms_window.h"
 #include "ui/sending/sms_options_dialog.h"
+
+#include <QApplication>
 
 bool ProgramSendingHost::ShowAddressFailures(const QStringList& refused)
 {
@@ -26,7 +28,9 @@ bool ProgramSendingHost::UserRecentlyActive()
 
 void ProgramSendingHost::ShowArchivedTasksFolder()
 {
-    Instance<MainWindowView>().ShowArchivedTasksNode();
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* main = qobject_cast<MainWindow*>(window))
+            main->State().SetArchivedTasksFolderVisible(true);
 }
 
 bool ProgramSendingHost::IsAdminForGroup(const TSmtpAddress& address, const QString& group)

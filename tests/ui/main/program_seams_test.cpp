@@ -75,6 +75,7 @@
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
+#include "ui/main/mode_tree.h"
 #include "ui/main/page_commands.h"
 #include "ui/main/properties_panel.h"
 #include "ui/options/database_page.h"
@@ -267,8 +268,11 @@ TEST_F(ProgramSeams, TheRequestAndSendingHostsAreTheProgramsOwn)
     Instance<TProgramSettings>().NeverSendDomains_Automated = "*@blocked.test";
     EXPECT_EQ(RequestLayerHost().NeverSendDomains(), "*@blocked.test");
     {
-        const MainWindow window;
+        MainWindow window;
         EXPECT_FALSE(RequestLayerHost().ShowsGroupsPage()) << "the window starts on its home page";
+        EXPECT_FALSE(window.Tree().OptionalNodeShown(dmArchivedTasks));
+        SendingLayerHost().ShowArchivedTasksFolder();
+        EXPECT_TRUE(window.Tree().OptionalNodeShown(dmArchivedTasks)) << "a task was archived";
     }
     EXPECT_TRUE(SendingLayerHost().EditsTasks(false));
     EXPECT_TRUE(SendingLayerHost().EditsTasks(true));
