@@ -27,15 +27,6 @@
 
 namespace {
 
-void ConnectAutomatedMessageSettings()
-{
-    AutomatedMessageServices& services = Instance<AutomatedMessageServices>();
-    services.NeverSendDomains = [] { return Instance<TProgramSettings>().NeverSendDomains_Automated; };
-    services.AlwaysReadPersonalizationFieldsFromDB = [] {
-        return Instance<TProgramSettings>().AlwaysReadPersonalizationFieldsFromDB;
-    };
-}
-
 /// The exports leave out the members of the excluded mail domain (the prompts and the sending refuse its addresses
 /// through the foundation's host).
 void ConnectExcludedDomain()
@@ -69,7 +60,6 @@ void ConnectLayers()
     ConnectSendingServices();
     ConnectDesktopMailbox();
     ConnectAutomatedMessages();
-    ConnectAutomatedMessageSettings();
     ConnectWebForms();
     ConnectRemoteAdministration();
     ConnectRemoteAdminServices();

@@ -398,12 +398,6 @@ void ConnectMainWindowServices()
     links.CompleteMemberNames = [](QString& fullName, QString& firstName, QString& lastName) {
         CompleteMemberNames(fullName, firstName, lastName);
     };
-    // The information request names the group whose membership the record reports.
-    Instance<AutomatedMessageServices>().GenerateUserRecord = [](const TSmtpAddress& address, const QString& group) {
-        QString record;
-        GenerateUserRecord(address, group, record);
-        return record;
-    };
 }
 
 bool ImportMailingListFile(bool promptImmediately, const QString& fileName, bool silent)

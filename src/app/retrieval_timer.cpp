@@ -29,7 +29,6 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "sending/member_sending_options.h"
-#include "sending/sending_links.h"
 
 #include <algorithm>
 #include <limits>
@@ -422,6 +421,5 @@ void WindowlessWork::CloseMainWindow()
 
 void ConnectAutomaticTimers()
 {
-    Instance<SendingLinks>().UserRecentlyActive = [] { return UserRecentlyActive(); };
     OpenServices().BackUpMemberList = [] { BackupMailingList(false, true, false); };
 }

@@ -34,9 +34,6 @@ public:
 void ConnectRemoteAdministration()
 {
     Provide<EmailCommandServices, ListCommandServices>();
-    Instance<ForwardingServices>().IsAdminForGroup = [](const TSmtpAddress& address, const QString& group) {
-        return IsAdminForGroup(address.GetAddress(), group);
-    };
     // The history names the remote command of its rows by the command's keyword.
     Instance<HistoryServices>().RemoteAdminCommandToName = [](int command) {
         return RemoteAdminCommandToName(command);

@@ -100,15 +100,26 @@ struct TaskListEdit {
     TSmtpAddress DefaultSender;
 };
 
-/// The window in which the user edits these messages (AutomatedMessageWindows, which ConnectWindows provides). This
-/// default tells the user that the editor is not available, and nothing is saved.
+class AutomatedMessageEditorAlone;
+
+/// The window in which the user edits these messages (AutomatedMessageWindows, which ConnectWindows provides). Until
+/// then, and in a program of this layer alone, AutomatedMessageEditorAlone tells the user that the editor is not
+/// available, and nothing is saved.
 class AutomatedMessageEditor {
 public:
+    using Standby = AutomatedMessageEditorAlone;
+
     virtual ~AutomatedMessageEditor() = default;
     /// True when the message was saved.
-    virtual bool EditAutomatedMessage(const AutomatedMessageEdit& edit);
+    virtual bool EditAutomatedMessage(const AutomatedMessageEdit& edit) = 0;
     /// True on OK.
-    virtual bool EditTaskList(const TaskListEdit& edit);
+    virtual bool EditTaskList(const TaskListEdit& edit) = 0;
+};
+
+class AutomatedMessageEditorAlone : public AutomatedMessageEditor {
+public:
+    bool EditAutomatedMessage(const AutomatedMessageEdit& edit) override;
+    bool EditTaskList(const TaskListEdit& edit) override;
 };
 
 /// The group ID that stands for the list's own message.
@@ -276,17 +287,6 @@ bool SendUnsubscribeConfirmationRequest(const ConfirmationRequestMessage& reques
 
 bool SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group);
 bool SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& text);
-
-/// What the messages need of the layers above: settings that the program's settings keep, and the record of a
-/// member that an information request gets, which the main window's routines make. Unset: no address is on the
-/// never-send list, the request's values alone personalize, and the record is empty.
-struct AutomatedMessageServices {
-    /// The comma list of addresses and "*@domain" entries that never get an automated message.
-    std::function<QString()> NeverSendDomains;
-    /// The member's fields in the list also personalize a message to its address.
-    std::function<bool()> AlwaysReadPersonalizationFieldsFromDB;
-    std::function<QString(const TSmtpAddress& address, const QString& text)> GenerateUserRecord;
-};
 
 /// Puts these messages into the slots that request processing, the memberships and the daily messages wait on.
 void ConnectAutomatedMessages();

@@ -117,13 +117,13 @@ bool EditDelayed(const DelayedKind& kind, int groupId, const QString& groupName,
 
 }  // namespace
 
-bool AutomatedMessageEditor::EditAutomatedMessage(const AutomatedMessageEdit& edit)
+bool AutomatedMessageEditorAlone::EditAutomatedMessage(const AutomatedMessageEdit& edit)
 {
     ShowInformation(edit.Caption + ": the message editor is not available in this version.");
     return false;
 }
 
-bool AutomatedMessageEditor::EditTaskList(const TaskListEdit& edit)
+bool AutomatedMessageEditorAlone::EditTaskList(const TaskListEdit& edit)
 {
     ShowInformation(edit.Caption + ": the task list is not available in this version.");
     return false;

@@ -20,6 +20,7 @@
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "requests/automated_messages_state.h"
+#include "requests/request_host.h"
 #include "sending/mail_send.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_profile.h"
@@ -39,14 +40,12 @@ constexpr int kQueueErrorHistory = HistoryCode::ErrorCreatingSendingTask;
 
 bool IsNeverSendAddress(const TSmtpAddress& recipient)
 {
-    const auto& list = Instance<AutomatedMessageServices>().NeverSendDomains;
-    return list && AddressInCommaList(recipient.GetAddress(), list());
+    return AddressInCommaList(recipient.GetAddress(), RequestLayerHost().NeverSendDomains());
 }
 
 bool ReadsFieldsFromList()
 {
-    const auto& read = Instance<AutomatedMessageServices>().AlwaysReadPersonalizationFieldsFromDB;
-    return read && read();
+    return RequestLayerHost().AlwaysReadPersonalizationFieldsFromDB();
 }
 
 struct LoadedMessage {

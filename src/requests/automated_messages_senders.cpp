@@ -19,6 +19,7 @@
 #include "requests/automated_messages.h"
 #include "requests/automated_messages_state.h"
 #include "requests/delayed_messages.h"
+#include "requests/request_host.h"
 #include "sending/message_forwarding.h"
 #include "sending/send_tasks.h"
 
@@ -195,18 +196,17 @@ bool SendUnsubscribeConfirmationRequest(const ConfirmationRequestMessage& reques
 
 bool SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group)
 {
-    const auto& isAdmin = Instance<ForwardingServices>().IsAdminForGroup;
-    const QString subject = isAdmin && isAdmin(address, group) ? "Quorvane Processing Success: GroupInfo " + group
-                                                               : QStringLiteral("Your Group Information Request");
+    const QString subject = RequestLayerHost().IsAdminForGroup(address, group)
+                                ? "Quorvane Processing Success: GroupInfo " + group
+                                : QStringLiteral("Your Group Information Request");
     return SendAdvisory(address, subject, "Group Information Advisory to ", HistoryCode::SentGroupInfo, group,
                         GetGroupInformationText(group, true));
 }
 
 bool SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& text)
 {
-    const auto& record = Instance<AutomatedMessageServices>().GenerateUserRecord;
     return SendAdvisory(address, "Your Subscription Information Request", "Subscription Information Advisory to ",
-                        HistoryCode::SentSubscriptionInfo, text, record ? record(address, text) : QString());
+                        HistoryCode::SentSubscriptionInfo, text, RequestLayerHost().GenerateUserRecord(address, text));
 }
 
 // Delayed follow-ups

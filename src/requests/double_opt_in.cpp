@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
+#include "requests/request_host.h"
 #include "requests/subscribe.h"
 
 #include <QList>
@@ -169,8 +170,7 @@ ConfirmationResult RequestDoubleOptConfirmation(const ConfirmationRequest& reque
         subscribe ? GetSubDoubleOptFileForGroup(request.Group) : GetUnsubDoubleOptFileForGroup(request.Group);
     if (file.isEmpty())
         return ConfirmationResult::NotApplicable;
-    const auto& neverSend = Instance<AutomatedMessageServices>().NeverSendDomains;
-    if (neverSend && AddressInCommaList(request.Address.GetAddress(), neverSend())) {
+    if (AddressInCommaList(request.Address.GetAddress(), RequestLayerHost().NeverSendDomains())) {
         AddToDebugLog(tag, "Address in never send list: %s", request.Address.GetAddress());
         return ConfirmationResult::NotApplicable;
     }

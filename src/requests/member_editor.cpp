@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/double_opt_in.h"
+#include "requests/request_host.h"
 #include "store/case_folding.h"
 #include "store/database.h"
 #include "store/query.h"
@@ -130,11 +131,6 @@ const MemberFieldInfo& MemberGridField(int index)
     if (index < 0 || index >= kMemberGridRows)
         throw EError(Format("Incompatible Var Type: %d", index));
     return kGridFields[index];
-}
-
-MemberEditorLinks& MemberEditorServices()
-{
-    return Instance<MemberEditorLinks>();
 }
 
 MemberHistoryItem::Kind MemberHistoryItem::RowKind() const
@@ -468,9 +464,8 @@ void MemberEditor::LoadMember()
         m_text[mfEmail] = members.Get(Member::Email);
         m_text[mfUserID] = "UID" + QString::number(recordId);
         m_loadedAddress = m_text[mfEmail];
-        const MemberEditorLinks& links = MemberEditorServices();
         m_flag[mfRemoteAdmin] = Instance<TRemoteAdminCommands>().AllowRemoteAdminCommands &&
-                                links.IsRemoteAdminAddress && links.IsRemoteAdminAddress(m_loadedAddress);
+                                RequestLayerHost().IsRemoteAdminAddress(m_loadedAddress);
     }
     const bool ack = Instance<TAutomatedMessages>().AckManualEntries;
     m_flag[mfSendAcknowledgement] = ack;
@@ -616,11 +611,8 @@ int MemberEditor::FindDuplicate(Duplicate& duplicate)
         return 0;
     if (!LocateMemberByID(otherId, true))
         return 0;
-    const MemberEditorLinks& links = MemberEditorServices();
-    const int answer =
-        links.ConfirmDuplicate
-            ? links.ConfirmDuplicate(Format("The contact, %s, already exists in your mailing list!", address.Address))
-            : int(DuplicateCancel);
+    const int answer = RequestLayerHost().ConfirmDuplicateMember(
+        Format("The contact, %s, already exists in your mailing list!", address.Address));
     duplicate = {.Answer = answer, .OtherId = otherId, .OtherAddress = members.Get(Member::Email)};
     if (answer == DuplicateMerge) {
         // The other member's details fill what the editor leaves empty; its custom values and groups join too.
@@ -663,14 +655,8 @@ bool MemberEditor::SaveMember()
     const bool addressChanged = recordAddress != m_text[mfEmail].trimmed();
     if ((addressChanged || isNew) && Instance<TDatabaseSettings>().OnlyInsertEmailEntries) {
         TSmtpAddress address{m_text[mfFullName], m_text[mfEmail].trimmed()};
-        const MemberEditorLinks& links = MemberEditorServices();
-        if (links.CheckEnteredAddress) {
-            if (!links.CheckEnteredAddress(address))
-                return false;
-        } else if (address.Address.isEmpty()) {
-            ShowInformation("You have not specified a valid email address");
+        if (!RequestLayerHost().CheckEnteredAddress(address))
             return false;
-        }
         m_text[mfEmail] = address.Address;
     }
     AskForNames();
@@ -718,9 +704,9 @@ bool MemberEditor::SaveMember()
         ShowError("Error saving database changes: " + ErrorText(error));
         return false;
     }
-    if (m_duplicateAnswered && MemberEditorServices().RefreshMemberView &&
-        !(MemberEditorServices().MembersGridInBulkMode && MemberEditorServices().MembersGridInBulkMode()))
-        MemberEditorServices().RefreshMemberView();
+    // A grid in bulk mode is left alone by a refresh.
+    if (m_duplicateAnswered && !dmQV().BulkOperation)
+        RequestLayerHost().RefreshMemberView();
     return true;
 }
 

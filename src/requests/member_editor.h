@@ -83,22 +83,6 @@ enum DuplicateAnswer : int {
     DuplicateAddAnyway = 10003,
 };
 
-/// What the editor asks of the windows and the program above it. Unset, an entered address is taken as it is, a
-/// duplicate address is cancelled, and nobody is told of a refresh.
-struct MemberEditorLinks {
-    /// The duplicate confirmation, with the current member of tblMain being the member that has the address already.
-    std::function<int(const QString& heading)> ConfirmDuplicate;
-    /// The main window's check of an entered address, with its messages and its question about a doubtful one.
-    std::function<bool(TSmtpAddress& address)> CheckEnteredAddress;
-    /// The address is one of the remote administrators'.
-    std::function<bool(const QString& address)> IsRemoteAdminAddress;
-    /// The main window shows its members again (a duplicate was replaced, merged or added).
-    std::function<void()> RefreshMemberView;
-    /// The members grid works in bulk mode, which a refresh must leave alone.
-    std::function<bool()> MembersGridInBulkMode;
-};
-MemberEditorLinks& MemberEditorServices();
-
 /// One row of a member's history as the editor lists it.
 struct MemberHistoryItem {
     int Index = 0;

@@ -11,8 +11,8 @@
 
 // What request processing needs of the incoming-mail side, which sits above it: the acknowledgement texts and
 // messages, the welcome message and the confirmation requests of double opt-in. The program connects each slot at
-// start-up. Until then the texts are empty, so that nothing is acknowledged, no welcome message goes out, no
-// confirmation request applies and no label is redrawn.
+// start-up. Until then the texts are empty, so that nothing is acknowledged, no welcome message goes out and no
+// confirmation request applies.
 
 /// An acknowledgement of a request's result, with the texts already looked up.
 struct RequestAcknowledgement {
@@ -86,10 +86,6 @@ struct RequestServices {
     std::function<QString(const QString& group)> GetUnsubDoubleOptFileForGroup = [](const QString&) {
         return QString();
     };
-    /// The recent-days counters of the main window changed.
-    std::function<void()> UpdateWeeklyStatsDisplay = [] {};
-    /// The members grid shows the groups page, whose marker is GroupHit; elsewhere searches mark SearchHit.
-    std::function<bool()> ShowsGroupsPage = [] { return false; };
 };
 
 RequestServices& RequestLinks();

@@ -34,6 +34,7 @@
 #include "members/vacation.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
+#include "requests/request_host.h"
 #include "requests/request_outcome.h"
 #include "requests/unsubscribe.h"
 
@@ -55,7 +56,8 @@ struct Outcome {
 /// One subscribe request for one group, from the group's resolution to the closing history row.
 class SubscribeRun {
 public:
-    explicit SubscribeRun(const SubscribeRequest& request) : m_request(request), m_address(request.Address)
+    SubscribeRun(RequestHost& host, const SubscribeRequest& request)
+        : m_host(host), m_request(request), m_address(request.Address)
     {
         m_details = request.Details;
         m_language = request.Language;
@@ -97,6 +99,7 @@ private:
     bool GroupNamed() const { return !m_groupName.isEmpty(); }
     bool HasAddress() const { return !m_address.GetAddress().isEmpty(); }
 
+    RequestHost& m_host;
     const SubscribeRequest& m_request;
     TSmtpAddress m_address;
     TQVNAddress m_details;
@@ -440,7 +443,7 @@ void SubscribeRun::AddMembership()
                                            .Language = m_language});
         Acknowledge(GroupNamed() ? "ADDED_GROUP" : "ADDED_GENERAL", true);
     }
-    RequestLinks().UpdateWeeklyStatsDisplay();
+    m_host.UpdateWeeklyStatsDisplay();
 }
 
 bool SubscribeRun::CreateMemberRecord()
@@ -610,7 +613,7 @@ bool ProcessSubscribe(const SubscribeRequest& request)
         }
         return result;
     }
-    return SubscribeRun(request).Run();
+    return SubscribeRun(RequestLayerHost(), request).Run();
 }
 
 bool ProcessSubscribeOrUnsubscribe(bool isSubscribe, const SubscribeRequest& request)

@@ -24,6 +24,7 @@
 #include "members/request_checks.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
+#include "requests/request_host.h"
 #include "requests/request_outcome.h"
 #include "requests/request_services.h"
 
@@ -66,8 +67,9 @@ void SendAcknowledgement(const UnsubscribeRequest& request, const TSmtpAddress& 
 /// One pass of one address over one group, or over all groups.
 class UnsubscribePass {
 public:
-    UnsubscribePass(const UnsubscribeRequest& request, bool repeatPass)
-        : m_request(request), m_repeatPass(repeatPass), m_address(request.Address), m_details(request.Details)
+    UnsubscribePass(RequestHost& host, const UnsubscribeRequest& request, bool repeatPass)
+        : m_host(host), m_request(request), m_repeatPass(repeatPass), m_address(request.Address),
+          m_details(request.Details)
     {
         m_groupName = request.Group.trimmed();
         if (m_groupName.compare("Me", Qt::CaseInsensitive) == 0)
@@ -110,6 +112,7 @@ private:
     }
     bool Multiple() const { return Instance<TDatabaseSettings>().MultipleCategorySupport; }
 
+    RequestHost& m_host;
     const UnsubscribeRequest& m_request;
     const bool m_repeatPass;
     TSmtpAddress m_address;
@@ -190,7 +193,7 @@ void UnsubscribePass::PrepareMarker()
     if (!Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses || m_allGroups || m_groupId < 0 ||
         m_address.GetAddress().isEmpty())
         return;
-    m_marker = RequestLinks().ShowsGroupsPage() ? "GroupHit" : "SearchHit";
+    m_marker = m_host.ShowsGroupsPage() ? "GroupHit" : "SearchHit";
     if (!m_repeatPass && !UpdateFieldOfEmailAddress(m_address, m_marker, "0"))
         m_marker.clear();
 }
@@ -318,7 +321,7 @@ void UnsubscribePass::Remove()
     m_failureCode = 0;
     m_result = true;
     Acknowledge(!m_allGroups && Multiple() ? "REMOVED_GROUP" : "REMOVED_GENERAL", true);
-    RequestLinks().UpdateWeeklyStatsDisplay();
+    m_host.UpdateWeeklyStatsDisplay();
 }
 
 void UnsubscribePass::AnswerNonMember()
@@ -440,7 +443,7 @@ bool ProcessUnsubscribePass(const UnsubscribeRequest& given, bool repeatPass)
     UnsubscribeRequest request = given;
     if (request.RequestDate.IsZero())
         request.RequestDate = Now();
-    return UnsubscribePass(request, repeatPass).Run();
+    return UnsubscribePass(RequestLayerHost(), request, repeatPass).Run();
 }
 
 bool ProcessUnsubscribe(const UnsubscribeRequest& given)

@@ -1,9 +1,9 @@
 // The logic behind every place where a web-form schema is chosen from a list.
 
 #include "database/list_open_services.h"
-#include "foundation/prompts.h"
 #include "foundation/web_form_mapping.h"
 #include "platform/program_state.h"
+#include "requests/request_host.h"
 #include "requests/web_forms.h"
 
 #include <QDir>
@@ -81,13 +81,7 @@ SchemaComboChoice SchemaComboChange(const QStringList& items, int chosen, int la
     SchemaComboChoice choice{.Index = chosen};
     if (chosen >= 1 && chosen < items.size() && items[chosen] == QLatin1String(kCreateNewSchemaItem)) {
         const QString name = TWebFormMapping::NewSchemaName();
-        const auto& edit = Instance<WebFormSchemaEditorLink>().EditNewSchema;
-        bool saved = false;
-        if (edit)
-            saved = edit(name);
-        else
-            ShowInformation("The web-form schema editor is not available in this version.");
-        if (saved) {
+        if (RequestLayerHost().EditNewWebFormSchema(name)) {
             const SchemaComboFill fill = FillSchemaCombo(name);
             choice.Items = fill.Items;
             choice.Refilled = true;

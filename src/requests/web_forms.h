@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
 #include <memory>
 
 // Submissions of the web forms on the list owner's site: a form-mail script mails the form's fields as lines of a
@@ -105,14 +104,8 @@ struct SchemaComboChoice {
     QStringList Items;
 };
 /// chosen: the index the user picked; lastValid: the index kept before. Picking the create item asks for a new
-/// schema through the editor seam.
+/// schema through the editor of the requests layer's host.
 SchemaComboChoice SchemaComboChange(const QStringList& items, int chosen, int lastValid);
-
-/// Opens the schema editor for a new schema in its schema-only mode; true when the user saved it. Unconnected: the
-/// user is told that the editor is not available, and the answer is false.
-struct WebFormSchemaEditorLink {
-    std::function<bool(const QString& schemaName)> EditNewSchema;
-};
 
 /// Empties the cache of schema display names.
 void ClearSchemaNameCache();

@@ -308,17 +308,25 @@ struct SendSummaryDetails {
     DateTime CreateDate;
 };
 
-/// The summary window after a task, which the main window shows beside itself. The default shows nothing.
+class SendingSummaryAlone;
+
+/// The summary window after a task, which the main window shows beside itself (SendSummaryWindows, which
+/// ConnectWindows provides). Until then, and in a program of this layer alone, SendingSummaryAlone shows nothing.
 class SendingSummaryView {
 public:
+    using Standby = SendingSummaryAlone;
+
     virtual ~SendingSummaryView() = default;
-    virtual void Show(const SendSummaryDetails& /*details*/) {}
+    virtual void Show(const SendSummaryDetails& details) = 0;
+};
+
+class SendingSummaryAlone : public SendingSummaryView {
+public:
+    void Show(const SendSummaryDetails&) override {}
 };
 
 /// The program's one sending engine.
 TdmMailSend& dmMailSend();
-/// Makes the engine the sender of the profile manager's test messages; the program calls it at start.
-void ProvideEngineTestSender();
 
 /// The character set that a message is sent in: "Unicode" becomes none, none becomes OverrideCharSet, and then,
 /// with AlwaysSpecifyCharSet, the locale's own set.

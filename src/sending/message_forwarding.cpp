@@ -21,8 +21,10 @@
 #include "members/history_codes.h"
 #include "members/member_history.h"
 #include "platform/program_state.h"
+#include "sending/mail_send.h"
 #include "sending/member_sending_options.h"
 #include "sending/send_tasks.h"
+#include "sending/sending_host.h"
 #include "sending/sending_profiles.h"
 
 #include <QFileInfo>
@@ -35,17 +37,9 @@ constexpr char kForwardTag[] = "ForwardMessageToGroup";
 /// The list history's code of a post that could not be forwarded.
 constexpr int kForwardingFailedHistoryCode = HistoryCode::ErrorCreatingSendingTask;
 
-QString CheckCharSet(const QString& charSet)
-{
-    if (const auto& check = Instance<ForwardingServices>().CheckCharSetValid)
-        return check(charSet);
-    return charSet.compare(u"Unicode", Qt::CaseInsensitive) == 0 ? QString() : charSet;
-}
-
 bool IsRemoteAdministrator(const TSmtpAddress& sender, const QString& group)
 {
-    const auto& isAdmin = Instance<ForwardingServices>().IsAdminForGroup;
-    return isAdmin && isAdmin(sender, group);
+    return SendingLayerHost().IsAdminForGroup(sender, group);
 }
 
 TSendingProfile ForwardingProfile()
@@ -292,7 +286,7 @@ bool ForwardMessageToGroup(const ForwardRequest& request)
             if (memberOptions)
                 message.Subject =
                     ForwardMessageToGroupSubject(message.Subject, request.Group, options.ForwardGroupInSubject);
-            message.CharSet = CheckCharSet(message.CharSet);
+            message.CharSet = CheckCharSetValid(message.CharSet);
             const TPersonalizationSettings& dates = Instance<TPersonalizationSettings>();
             SetSendTaskMessage({.Message = message,
                                 .Attachments = attachments,
@@ -367,7 +361,7 @@ bool ForwardMessageFileToGroup(const QString& fileName)
         } else {
             message = MakePlainVtMessage(defaultSubject, LoadFileText(fileName));
         }
-        message.CharSet = CheckCharSet(message.CharSet);
+        message.CharSet = CheckCharSetValid(message.CharSet);
         if (message.Subject.isEmpty() || message.Body.isEmpty())
             return false;
         // The files that the message names are the user's own: they stay after the sending, whatever the file says.

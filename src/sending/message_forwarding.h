@@ -6,20 +6,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // Relaying a post to the members of a group: the post becomes a new sending task, due at once, sent through the
 // forwarding role's profile. Members' posts come from the incoming mail, administrators' messages from the folder of
 // message files and from the main window.
-
-/// What the forwarding asks of the parts of the program that it may not include. The program fills the slots at
-/// start; an empty slot gives the answer written beside it.
-struct ForwardingServices {
-    /// Whether the address is a remote administrator of the group; none: nobody is.
-    std::function<bool(const TSmtpAddress& address, const QString& group)> IsAdminForGroup;
-    /// The character set that a message is sent in; none: "Unicode" becomes empty, any other stays.
-    std::function<QString(const QString& charSet)> CheckCharSetValid;
-};
 
 struct ForwardRequest {
     QString Group;  ///< Empty for the whole list.

@@ -6,6 +6,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/text.h"
 #include "platform/program_state.h"
+#include "sending/mail_send.h"
 #include "sending/sending_profiles.h"
 #include "sending/smtp_connection_check.h"
 
@@ -184,5 +185,5 @@ bool SendProfileTestMessage(const TSendingProfile& profile)
         !CheckSmtpConnectionWithProgress(profile.SmtpSettings))
         return false;
     const ProfileTestMessage message = MakeProfileTestMessage(profile);
-    return Instance<ProfileTestSender>().SendTestMessageText(profile, message.Subject, message.Body);
+    return dmMailSend().SendTestMessageText(profile, message.Subject, message.Body);
 }

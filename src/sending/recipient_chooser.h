@@ -50,15 +50,25 @@ public:
     virtual void SetRecipientType(RecipientType /*type*/) {}
 };
 
+class RecipientsFileDialogsAlone;
+
 /// The recipients-file dialog (ui/exchange/recipients_file_dialog.h), which ConnectWindows provides:
-/// Instance<RecipientsFileDialogs>(). The defaults say that there is none; the file choice, its button and the
-/// commands that start from a file are then hidden.
+/// Instance<RecipientsFileDialogs>(). Until then, and in a program of this layer alone, RecipientsFileDialogsAlone
+/// says that there is none; the file choice, its button and the commands that start from a file are then hidden.
 class RecipientsFileDialogs {
 public:
+    using Standby = RecipientsFileDialogsAlone;
+
     virtual ~RecipientsFileDialogs() = default;
-    virtual bool ProvidesRecipientsFileDialog() const { return false; }
+    virtual bool ProvidesRecipientsFileDialog() const = 0;
     /// A dialog of its own for one chooser, which the chooser's owner keeps as long as it lives; null without one.
-    virtual std::unique_ptr<RecipientsFileSource> NewRecipientsFileDialog() { return nullptr; }
+    virtual std::unique_ptr<RecipientsFileSource> NewRecipientsFileDialog() = 0;
+};
+
+class RecipientsFileDialogsAlone : public RecipientsFileDialogs {
+public:
+    bool ProvidesRecipientsFileDialog() const override { return false; }
+    std::unique_ptr<RecipientsFileSource> NewRecipientsFileDialog() override { return nullptr; }
 };
 
 /// What the chooser reads of the main window. The defaults stand for a program without one.

@@ -1,5 +1,6 @@
 #include "sending/recipient_list_build.h"
 
+#include "compose/personalization.h"
 #include "database/current_member.h"
 #include "database/data_module.h"
 #include "database/member_lookup.h"
@@ -22,7 +23,7 @@
 #include "platform/program_state.h"
 #include "sending/mail_send.h"
 #include "sending/recipient_table.h"
-#include "sending/sending_links.h"
+#include "sending/sending_host.h"
 #include "sending/sms_address.h"
 #include "store/row_writer.h"
 
@@ -35,11 +36,6 @@ constexpr qint64 kMembersPerCommit = 10000;
 constexpr int kAdminSentSms = HistoryCode::AdminSentSmsToMember;
 constexpr int kAdminSentMessage = HistoryCode::AdminSentToMember;
 constexpr int kMemberSentMessage = HistoryCode::MemberSentToMember;
-
-SendingLinks& Linked()
-{
-    return Instance<SendingLinks>();
-}
 
 /// The appends of one build go into the recipient file in one transaction: a commit for each row would cost a disk
 /// sync for each recipient. Whatever was appended is kept, on every way out.
@@ -196,8 +192,9 @@ bool BuildRecipientList(const MemberRecipientBuild& build)
                                                           .NeverSendList = &neverSend});
                 if (reason == ExclusionReason::NotExcluded) {
                     QStringList values;
-                    if (build.Personalized && !Linked().GetMemberValues(values, build.Tokens, build.GroupName,
-                                                                        build.Interactive && done == 0))
+                    if (build.Personalized &&
+                        !GetPersonalizationFieldsForCurrentMember(values, build.Tokens, build.GroupName, true,
+                                                                  build.Interactive && done == 0))
                         throw EError("Invalid Personalization Field Specified");
                     AddToDebugLog(kTag, "Appending Record: %s", key);
                     if (!key.isEmpty() && !AppendRecipient(appends, key, name, values))
@@ -303,9 +300,9 @@ bool BuildRecipientList(const LineRecipientBuild& build)
             QStringList values;
             if (build.Personalized) {
                 if (!isMember)
-                    Linked().GetAddressValues(values, address, name, build.Tokens);
-                else if (!Linked().GetMemberValues(values, build.Tokens, build.GroupName,
-                                                   build.Interactive && count == 1))
+                    GetPersonalizationFieldsForAddress(values, address, name, build.Tokens, false);
+                else if (!GetPersonalizationFieldsForCurrentMember(values, build.Tokens, build.GroupName, true,
+                                                                   build.Interactive && count == 1))
                     return false;
             }
             AppendRecipient(appends, address, name, values);
@@ -374,7 +371,8 @@ bool BuildRecipientList(const FileRecipientBuild& build)
                                  .Total = total}))
                 return false;
             QStringList values;
-            if (build.Personalized && !Linked().GetFileRowValues(values, build.Tokens, build.Interactive && first))
+            if (build.Personalized &&
+                !GetPersonalizationFieldsFromRecipientsFile(values, build.Tokens, true, build.Interactive && first))
                 return false;
             first = false;
             AppendRecipient(appends, address, name, values);
@@ -388,7 +386,7 @@ bool BuildRecipientList(const FileRecipientBuild& build)
     }
     if (refused.isEmpty())
         return true;
-    return Linked().ShowAddressFailures(refused);
+    return SendingLayerHost().ShowAddressFailures(refused);
 }
 
 int CountMembersWithContact(ContactKind kind, bool checkPostal)

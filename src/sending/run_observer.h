@@ -78,34 +78,55 @@ struct ErrorWindowReply {
 
 enum class RunBarState { Normal, Error, Paused };
 
-/// The side that shows a run. The program provides the windows (Provide<SendingRunObserver, ...>); each routine
-/// here is called on the GUI thread, between recipients.
+class SendingRunAlone;
+
+/// The side that shows a run: its countdown, progress, error and send-log windows. The program provides the windows
+/// (SendingRunWindows, which ConnectWindows provides); until then, and in a program of this layer alone,
+/// SendingRunAlone answers. Each routine here is called on the GUI thread, between recipients.
 class SendingRunObserver {
 public:
+    using Standby = SendingRunAlone;
+
     virtual ~SendingRunObserver() = default;
 
-    /// The main window is minimised or in the tray: the countdown then waits without a window. Nobody watches a
-    /// program without windows, so the default is true.
-    virtual bool MainWindowHidden() { return true; }
+    /// The main window is minimised or in the tray: the countdown then waits without a window.
+    virtual bool MainWindowHidden() = 0;
     /// Shows the countdown window modally and gives its result; skipping offers "Skip Delay", "Skip All" and the
     /// seconds field.
-    virtual PacingResult RunCountdown(int /*seconds*/, bool /*allowSkip*/) { return PacingResult::SendNow; }
+    virtual PacingResult RunCountdown(int seconds, bool allowSkip) = 0;
 
     /// The progress window of the recipient loop. Opening shows it unless the main window is hidden.
-    virtual void OpenProgress() {}
-    virtual void UpdateProgress(const SendProgressDisplay& /*display*/) {}
-    virtual void SetProgressBarState(RunBarState /*state*/) {}
-    virtual void CloseProgress() {}
+    virtual void OpenProgress() = 0;
+    virtual void UpdateProgress(const SendProgressDisplay& display) = 0;
+    virtual void SetProgressBarState(RunBarState state) = 0;
+    virtual void CloseProgress() = 0;
 
     /// Shows the error window modally. While it is up, ShowSendError adds further texts through
-    /// AddToErrorWindow; the default acts as "Continue Sending".
-    virtual ErrorWindowReply RunErrorWindow(const QString& /*text*/) { return {}; }
-    virtual void AddToErrorWindow(const QString& /*text*/) {}
+    /// AddToErrorWindow.
+    virtual ErrorWindowReply RunErrorWindow(const QString& text) = 0;
+    virtual void AddToErrorWindow(const QString& text) = 0;
 
     /// The live send log, below the progress window. Lines are added whether it is open or not.
-    virtual void ShowSendLogWindow() {}
-    virtual void CloseSendLogWindow() {}
-    virtual void AddSendLogLine(const QString& /*line*/) {}
+    virtual void ShowSendLogWindow() = 0;
+    virtual void CloseSendLogWindow() = 0;
+    virtual void AddSendLogLine(const QString& line) = 0;
+};
+
+/// A run that nobody watches: the main window counts as hidden, so that no countdown waits; nothing is shown, and an
+/// error acts as "Continue Sending".
+class SendingRunAlone : public SendingRunObserver {
+public:
+    bool MainWindowHidden() override { return true; }
+    PacingResult RunCountdown(int, bool) override { return PacingResult::SendNow; }
+    void OpenProgress() override {}
+    void UpdateProgress(const SendProgressDisplay&) override {}
+    void SetProgressBarState(RunBarState) override {}
+    void CloseProgress() override {}
+    ErrorWindowReply RunErrorWindow(const QString&) override { return {}; }
+    void AddToErrorWindow(const QString&) override {}
+    void ShowSendLogWindow() override {}
+    void CloseSendLogWindow() override {}
+    void AddSendLogLine(const QString&) override {}
 };
 
 /// Waits the seconds between two messages: in the countdown window, or without one while the main window is

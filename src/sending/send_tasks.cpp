@@ -15,10 +15,13 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "foundation/text.h"
+#include "mailstore/attachment_temp_files.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "sending/recipient_table.h"
-#include "sending/sending_links.h"
+#include "sending/running_task.h"
+#include "sending/sending_host.h"
+#include "sending/sending_limits.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -34,11 +37,6 @@ constexpr int kSmsProfile = 2;
 Table& Tasks()
 {
     return dmQV().tblSendTasks;
-}
-
-SendingLinks& Linked()
-{
-    return Instance<SendingLinks>();
 }
 
 /// Gives the tasks cursor its filter switch back on every way out: a look-up may have switched it off.
@@ -144,9 +142,9 @@ void DeleteTaskAttachments()
         if (!folders.contains(folder))
             folders << folder;
     }
+    // Only a run's own temporary folder goes, and only once it is empty.
     for (const QString& folder : folders)
-        if (Linked().IsTemporaryAttachmentFolder(folder))
-            RemoveFolderSafe(folder);
+        CheckDeleteTemporaryAttachmentsFolder(folder, true);
 }
 
 QString LastRunText(const Table& task, bool fromGrid)
@@ -163,8 +161,8 @@ std::optional<QString> HeldBackText(const Table& task, int method, bool isSms)
     if (IsAllSendingPaused())
         return Format("Paused until %s", FriendlyDateText(GetPauseAllSendingUntil()));
     const DateTime nextSend = task.Get(SendTask::NextSend);
-    if (!isSms && IsDueAtOnceOrLater(nextSend) && nextSend < Now() && Linked().IsSendingRestricted(method)) {
-        const QString resume = Linked().SendingResumeTimeText(method);
+    if (!isSms && IsDueAtOnceOrLater(nextSend) && nextSend < Now() && IsSendingRestricted(method)) {
+        const QString resume = SendingResumeTimeText(method, QString());
         return resume.isEmpty() ? QString("Waiting... (ISP Limits)") : Format("Waiting until %s (ISP Limits)", resume);
     }
     return std::nullopt;
@@ -469,7 +467,7 @@ bool ArchiveCurrentSendTask(bool showErrors)
             ShowError(ErrorText(error));
         return false;
     }
-    Linked().SetArchivedTasksFolderVisible(true);
+    SendingLayerHost().ShowArchivedTasksFolder();
     return true;
 }
 
@@ -601,21 +599,19 @@ bool ArchivedSendTasksExist()
 
 bool EditCurrentSendTaskMessage()
 {
-    const auto& edit = IsCurrentTaskSMS() ? Linked().EditCurrentSmsTaskMessage : Linked().EditCurrentTaskMessage;
-    return edit && edit();
+    return SendingLayerHost().EditCurrentTaskMessage(IsCurrentTaskSMS());
 }
 
 bool EditCurrentSendTaskSchedule()
 {
     if (Tasks().Get(SendTask::MessageType) != static_cast<int>(TaskMessageType::Administrator))
         return false;
-    const auto& edit = IsCurrentTaskSMS() ? Linked().EditCurrentSmsTaskSchedule : Linked().EditCurrentTaskSchedule;
-    return edit && edit();
+    return SendingLayerHost().EditCurrentTaskSchedule(IsCurrentTaskSMS());
 }
 
 bool ProvidesSendTaskEditing(bool sms)
 {
-    return bool(sms ? Linked().EditCurrentSmsTaskMessage : Linked().EditCurrentTaskMessage);
+    return SendingLayerHost().EditsTasks(sms);
 }
 
 // Texts
@@ -630,13 +626,13 @@ QString SendTaskStatusText(const Table& task, bool fromGrid, int sendingMethod)
             return "Scheduled for " + FriendlyDateText(nextSend);
         if (const std::optional<QString> held = HeldBackText(task, sendingMethod, isSms))
             return *held;
-        return Linked().UserRecentlyActive() ? "Waiting for Inactivity" : "Pending";
+        return SendingLayerHost().UserRecentlyActive() ? "Waiting for Inactivity" : "Pending";
     case 1:
         if (const std::optional<QString> held = HeldBackText(task, sendingMethod, isSms))
             return *held;
         if (task.Get(SendTask::MessageType) == static_cast<int>(TaskMessageType::Automated) && nextSend > Now())
             return "Scheduled for " + FriendlyDateText(nextSend);
-        return Linked().UserRecentlyActive() ? "Waiting for Inactivity" : "Active";
+        return SendingLayerHost().UserRecentlyActive() ? "Waiting for Inactivity" : "Active";
     case 5:
     case 13: return "Completed " + LastRunText(task, fromGrid);
     case 7: return "Cancelled " + LastRunText(task, fromGrid);
@@ -665,17 +661,17 @@ QString RecipientsPerHourText(bool shortForm, double secondsPerRecipient)
 
 void PauseAllSending(int minutes)
 {
-    Linked().SetPauseAllSendingMoment(minutes > 0 ? Now() + std::chrono::minutes(minutes) : DateTime());
+    SendingLayerHost().SetPauseAllSendingMoment(minutes > 0 ? Now() + std::chrono::minutes(minutes) : DateTime());
 }
 
 void ClearPauseAllSending()
 {
-    Linked().SetPauseAllSendingMoment({});
+    SendingLayerHost().SetPauseAllSendingMoment({});
 }
 
 DateTime GetPauseAllSendingUntil()
 {
-    const DateTime until = Linked().GetPauseAllSendingMoment();
+    const DateTime until = SendingLayerHost().PauseAllSendingMoment();
     return until > Now() ? until : DateTime();
 }
 

@@ -93,12 +93,6 @@ OlderRoles ReadOlderRoles(const IniFile& settings)
 
 }  // namespace
 
-bool ProfileTestSender::SendTestMessageText(const TSendingProfile&, const QString&, const QString&)
-{
-    AddToDebugLog("SendProfileTestMessage", "No sending engine to send the test message");
-    return false;
-}
-
 int RolePseudoID(SendingRole role)
 {
     switch (role) {

@@ -13,19 +13,22 @@
 /// The stored numbers of the roles.
 enum class SendingRole { Administrator = 0, Automated = 1, Forwarding = 2 };
 
-/// The profile editor of the options (a window). The default stands for a program that nobody watches.
+class ProfileEditorAlone;
+
+/// The profile editor of the options (SendingProfileWindows, a window, which ConnectWindows provides). Until then, and
+/// in a program of this layer alone, ProfileEditorAlone changes nothing.
 class SendingProfileEditor {
 public:
+    using Standby = ProfileEditorAlone;
+
     virtual ~SendingProfileEditor() = default;
     /// Lets the user change the profile; true when the changes are to be kept.
-    virtual bool Edit(TSendingProfile& /*profile*/, bool /*isNew*/) { return false; }
+    virtual bool Edit(TSendingProfile& profile, bool isNew) = 0;
 };
 
-/// The sending engine's test message, which the engine provides when it starts.
-class ProfileTestSender {
+class ProfileEditorAlone : public SendingProfileEditor {
 public:
-    virtual ~ProfileTestSender() = default;
-    virtual bool SendTestMessageText(const TSendingProfile& profile, const QString& subject, const QString& body);
+    bool Edit(TSendingProfile&, bool) override { return false; }
 };
 
 /// The program's one role table: Instance<TSendingProfiles>().

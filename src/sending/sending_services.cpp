@@ -7,20 +7,15 @@
 #include "sending/bulk_sender.h"
 #include "sending/email_server_sender.h"
 #include "sending/mail_send.h"
-#include "sending/message_forwarding.h"
 #include "sending/removed_addresses.h"
 #include "sending/send_tasks.h"
 #include "sending/sms_sender.h"
 
 void ConnectSendingServices()
 {
-    ProvideEngineTestSender();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerSender>();
     Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesSender>();
     Instance<BulkSenders>().Sms = std::make_shared<SmsSender>();
-    Instance<ForwardingServices>().CheckCharSetValid = [](const QString& charSet) {
-        return CheckCharSetValid(charSet);
-    };
     MemberLinks& links = Links();
     links.CheckPreviouslyRemovedAddress = [](const QString& address, const QString& group, bool countUndeliverable) {
         return CheckPreviouslyRemovedAddress(address, group, countUndeliverable);

@@ -28,9 +28,9 @@
 #include "sending/recipient_list_build.h"
 #include "sending/recipient_table.h"
 #include "sending/run_observer.h"
+#include "sending/running_task.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_limits.h"
-#include "sending/sending_links.h"
 #include "sending/sending_profiles.h"
 #include "store/table_sql.h"
 

@@ -11,19 +11,6 @@
 #include "sending/sending_profiles.h"
 #include "sending/sms_gateway.h"
 
-namespace {
-
-/// The engine's test message for the profile check of the options.
-class EngineTestSender : public ProfileTestSender {
-public:
-    bool SendTestMessageText(const TSendingProfile& profile, const QString& subject, const QString& body) override
-    {
-        return dmMailSend().SendTestMessageText(profile, subject, body);
-    }
-};
-
-}  // namespace
-
 bool TdmMailSend::SendTestMessage(const TestMessage& test)
 {
     TDeliverySettings& settings = Instance<TDeliverySettings>();
@@ -102,9 +89,4 @@ bool TdmMailSend::SendTestMessageText(const TSendingProfile& profile, const QStr
     return SendTestMessage({.Profile = profile,
                             .Message = MakePlainVtMessage(
                                 subject, body, CheckCharSetValid(Instance<TDeliverySettings>().OverrideCharSet))});
-}
-
-void ProvideEngineTestSender()
-{
-    Provide<ProfileTestSender, EngineTestSender>();
 }

@@ -6,7 +6,6 @@
 #include "foundation/prompts.h"
 #include "platform/program_state.h"
 #include "sending/bulk_sender.h"
-#include "sending/sending_links.h"
 #include "ui/controls/bit_button.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/help_viewer.h"
@@ -25,6 +24,7 @@
 #include "ui/incoming/get_messages_dialog.h"
 #include "ui/incoming/web_form_schema_editor.h"
 #include "ui/main/check_for_updates_dialog.h"
+#include "ui/main/program_request_host.h"
 #include "ui/main/splash_window.h"
 #include "ui/main/window_state.h"
 #include "ui/members/group_dialogs.h"
@@ -34,6 +34,7 @@
 #include "ui/options/sending_profile_editor.h"
 #include "ui/sending/amazon_sender_dialog.h"
 #include "ui/sending/email_server_dialog.h"
+#include "ui/sending/program_sending_host.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_sms_window.h"
 #include "ui/sending/send_summary_dialog.h"
@@ -85,13 +86,14 @@ void ConnectWindows()
     Provide<SendingProfileEditor, SendingProfileWindows>();
     Provide<ImportWizardView, ImportWizardWindows>();
     Provide<MailProgramHost, ProgramMailHost>();
+    Provide<RequestHost, ProgramRequestHost>();
+    Provide<SendingHost, ProgramSendingHost>();
     ProvideMessageWindows();
     ProvideRecipientsFileDialogs();
     ProvidePreviewDialogs();
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesWindowSender>();
     Instance<BulkSenders>().Sms = std::make_shared<SmsWindowSender>();
-    Instance<SendingLinks>().EditCurrentSmsTaskSchedule = [] { return EditSmsTaskSchedule(nullptr); };
     OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
     ProvideStatisticsPage();
@@ -100,7 +102,6 @@ void ConnectWindows()
     ProvideGroupWindows();
     ProvideMemberWindows();
     ProvideOptimizeDatabaseDialogs();
-    ProvideWebFormSchemaEditor();
     Provide<UpdateCheckView, UpdateCheckWindows>();
     Instance<OutlookSyncLinks>().ConfirmActions = ConfirmSyncActions;
 }

@@ -12,6 +12,7 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_request_host.h"
 
 #include <QFile>
 

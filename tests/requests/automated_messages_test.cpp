@@ -225,7 +225,7 @@ TEST_F(AutomatedMessageTest, AnAddressChangeGoesToTheNewAddressWithTheOldInCopy)
 TEST_F(AutomatedMessageTest, MessagesThatCannotGoAreRefusedWithTheirReason)
 {
     WriteMessage("Birthday.qvn", "Happy Birthday", "Hello");
-    Instance<AutomatedMessageServices>().NeverSendDomains = [] { return QString("*@blocked.test"); };
+    TestRequestHost::Use().NeverSend = "*@blocked.test";
     const auto send = [](const QString& file, const TSmtpAddress& to) {
         return SendMessageFromFile2({.TaskName = "Test", .MessageFile = file, .Recipient = to, .HistoryCode = 3008});
     };

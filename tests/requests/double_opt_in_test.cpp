@@ -79,12 +79,12 @@ TEST_F(DoubleOptInTest, ARequestTellsNotApplicableFromFailed)
     doubleOpt.SubscribeDoubleOptIn = true;
     SetGroupChoice(news, "SendDoubleOptIn", 2);
     EXPECT_EQ(Request(ConfirmationKind::Subscribe, "News"), ConfirmationResult::NotApplicable);
-    Instance<AutomatedMessageServices>().NeverSendDomains = [] { return QString("ann@example.org"); };
+    TestRequestHost::Use().NeverSend = "ann@example.org";
     EXPECT_EQ(Request(ConfirmationKind::Subscribe, "Sports"), ConfirmationResult::NotApplicable);
     EXPECT_EQ(PendingRows(), 0);
     EXPECT_TRUE(Tasks().isEmpty());
 
-    Instance<AutomatedMessageServices>().NeverSendDomains = {};
+    TestRequestHost::Use().NeverSend.clear();
     QFile::remove(GetDefaultSubDoubleOptFile());
     EXPECT_EQ(Request(ConfirmationKind::Subscribe, "Sports"), ConfirmationResult::Failed);
     // The row stays for a reminder or a resend by hand.

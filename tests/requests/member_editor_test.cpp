@@ -18,7 +18,7 @@ protected:
         news = NewGroup("News");
         offers = NewGroup("Offers");
         Instance<TDatabaseSettings>().OnlyInsertEmailEntries = true;
-        MemberEditorServices().ConfirmDuplicate = [this](const QString& heading) {
+        TestRequestHost::Use().Duplicate = [this](const QString& heading) {
             headings << heading;
             return answer;
         };

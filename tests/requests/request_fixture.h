@@ -8,6 +8,7 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_request_host.h"
 
 /// A list with every layer below requests connected. The acknowledgement texts are their keys, so that what was
 /// sent shows which text it was; the confirmation requests answer as the test sets them.
@@ -24,6 +25,7 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
+        TestRequestHost::Use();
         ConnectOpenListServices();
         ConnectSendingServices();
         RequestServices& links = RequestLinks();

@@ -301,6 +301,7 @@ TEST_F(SubscribeTest, TheWelcomeComesBeforeTheAcknowledgementAndNamesTheDefaultG
     EXPECT_TRUE(ProcessSubscribe(request));
     EXPECT_EQ(sent, (QStringList{"welcome News", "ADDED_GENERAL"}));
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
+    EXPECT_EQ(TestRequestHost::Use().WeeklyRedraws, 1) << "the main window's weekly counters";
 }
 
 TEST_F(SubscribeTest, QuotesInAnAddressAreStoredAsTheyAre)

@@ -171,6 +171,32 @@ TEST_F(UnsubscribeTest, EveryDuplicateRecordInTheGroupLeavesIt)
     EXPECT_EQ(Members("ann@example.org"), 0);
 }
 
+// The marker that walks the duplicate records is the groups page's own field while the main window shows that
+// page, and the search's otherwise; each removal redraws the main window's weekly counters.
+TEST_F(UnsubscribeTest, TheDuplicatesMarkerFollowsThePageAndEachRemovalRedrawsTheCounters)
+{
+    Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses = true;
+    TestRequestHost& host = TestRequestHost::Use();
+    for (const bool groupsPage : {true, false}) {
+        for (int i = 0; i < 2; ++i)
+            Join("ann@example.org", "News", RequestSource::Import);
+        Join("ann@example.org", "Sport", RequestSource::Import);
+        host.GroupsPage = groupsPage;
+        host.WeeklyRedraws = 0;
+        StartAfresh();
+
+        EXPECT_TRUE(ProcessUnsubscribe(Request("ann@example.org")));
+        EXPECT_EQ(Memberships("ann@example.org", news), 0) << groupsPage;
+        const QString marked = groupsPage ? "GroupHit" : "SearchHit";
+        const QString other = groupsPage ? "SearchHit" : "GroupHit";
+        // The records in the group are gone; the one outside it was looked at, and keeps the mark.
+        EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM qvn_main WHERE %1 = 1").arg(marked)), 1) << groupsPage;
+        EXPECT_EQ(Count(QString("SELECT COUNT(*) FROM qvn_main WHERE %1 = 1").arg(other)), 0) << groupsPage;
+        EXPECT_EQ(host.WeeklyRedraws, 2) << groupsPage;
+        dm.DBQV.Execute("DELETE FROM qvn_main");
+    }
+}
+
 TEST_F(UnsubscribeTest, ARecordGivenByIdIsLookedAtOnce)
 {
     // Without a marker to tell the records apart, looking again would find the same record for ever.

@@ -255,7 +255,7 @@ TEST_F(WebFormTest, CreatingASchemaFromTheChoiceGoesThroughTheEditor)
 {
     const QStringList items = SchemaComboItems();
     QString edited;
-    Instance<WebFormSchemaEditorLink>().EditNewSchema = [&](const QString& name) {
+    TestRequestHost::Use().NewSchema = [&](const QString& name) {
         edited = name;
         WriteFile(WebFormSchemaFolder() + name + ".ini", "[Settings]\nDisplayName=New one\n");
         return true;
@@ -264,7 +264,7 @@ TEST_F(WebFormTest, CreatingASchemaFromTheChoiceGoesThroughTheEditor)
     ASSERT_TRUE(created.Refilled);
     EXPECT_EQ(created.Items.value(created.Index), edited);
 
-    Instance<WebFormSchemaEditorLink>().EditNewSchema = [](const QString&) { return false; };
+    TestRequestHost::Use().NewSchema = [](const QString&) { return false; };
     const SchemaComboChoice cancelled = SchemaComboChange(created.Items, int(created.Items.size()) - 1, 1);
     EXPECT_FALSE(cancelled.Refilled);
     EXPECT_EQ(cancelled.Index, 1);

@@ -169,7 +169,7 @@ TEST_F(SesClientTest, AnAttachmentTheServiceRefusesStopsTheRunBeforeAnythingIsSe
 namespace {
 /// The pacing countdown, answered from a script; each countdown moves the program's clock past its wait, as the
 /// real one takes that long.
-class CountdownOnTheClock : public SendingRunObserver {
+class CountdownOnTheClock : public SendingRunAlone {
 public:
     QList<PacingResult> Results;
     int Countdowns = 0;

@@ -109,7 +109,7 @@ protected:
 };
 
 /// A view that answers the pacing countdown from a script: the n-th countdown gives the n-th result.
-class ScriptedPacing : public SendingRunObserver {
+class ScriptedPacing : public SendingRunAlone {
 public:
     QList<PacingResult> Results;
     int Countdowns = 0;

@@ -165,7 +165,7 @@ TEST_F(DeliveryTest, APeriodLimitStopsTheRunAndLeavesTheRestPending)
 namespace {
 
 /// Keeps what the progress window would show: each figure as the last update set it.
-class ShownFigures : public SendingRunObserver {
+class ShownFigures : public SendingRunAlone {
 public:
     void UpdateProgress(const SendProgressDisplay& display) override
     {
@@ -318,7 +318,7 @@ TEST_F(DeliveryTest, ATestMessageGoesToTheDestinationTheUserGivesAndIsRemembered
 namespace {
 
 /// Asks for a pause once the run has logged its fifth accepted message.
-class PauseAfterFive : public SendingRunObserver {
+class PauseAfterFive : public SendingRunAlone {
 public:
     void AddSendLogLine(const QString& line) override
     {

@@ -1,3 +1,6 @@
+#include "compose/compose_services.h"
+#include "compose/personalization.h"
+#include "compose/personalization_sources.h"
 #include "database/current_member.h"
 #include "database/member_lookup.h"
 #include "foundation/email_address.h"
@@ -6,6 +9,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "members/history_codes.h"
+#include "members/member_fields.h"
 #include "members/member_records.h"
 #include "platform/clock.h"
 #include "sending/mail_send.h"
@@ -23,7 +27,12 @@ namespace {
 
 class RecipientListBuild : public SendingTest {
 protected:
-    RecipientListBuild() { OpenNewRecipientTable(); }
+    RecipientListBuild()
+    {
+        // The members' values of personalization come from the list.
+        ConnectComposeServices();
+        OpenNewRecipientTable();
+    }
 
     QList<int> NotedMembers()
     {
@@ -44,11 +53,6 @@ TEST_F(RecipientListBuild, TakesTheMembersThatTheFilterShowsAndStampsThemOnlyWhe
     const int cy = AddMember({.Email = "cy@example.org", .Name = "Cy"});
     dm.tblMain.SetFilter("\"Email\" <> 'ann@example.org'");
     dm.tblMain.SetFiltered(true);
-    links.GetMemberValues = [this](QStringList& values, const QStringList& tokens, const QString&, bool) {
-        values << "FULLNAME=" + dm.tblMain.Get(Member::FullName) << "TOKENS=" + tokens.join('+');
-        return true;
-    };
-
     ASSERT_TRUE(BuildRecipientList(
         MemberRecipientBuild{.HistoryDetailId = 12, .Tokens = {"%FullName%"}, .Personalized = true}));
     EXPECT_EQ(RecipientAddresses(), (QStringList{"bob@example.org", "cy@example.org"}));
@@ -64,7 +68,7 @@ TEST_F(RecipientListBuild, TakesTheMembersThatTheFilterShowsAndStampsThemOnlyWhe
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main WHERE AdminSentCount = 1").AsInt(), 2);
     EXPECT_EQ(dm.SendListDB.QueryValue("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='bob@example.org'")
                   .AsString(),
-              "FULLNAME=Bob\r\nTOKENS=%FullName%");
+              "FULLNAME=Bob");
     EXPECT_TRUE(dm.tblMain.Filtered()) << "the members' view stays as it was";
 
     // Letters need a postal address; the validation list takes everybody and notes nothing.
@@ -97,14 +101,22 @@ TEST_F(RecipientListBuild, ACancelKeepsTheRowsSoFarAndRollsTheMembersNotesBack)
 {
     for (int i = 1; i <= 6; ++i)
         AddMember({.Email = Format("m%d@example.org", i)});
-    int taken = 0;
-    links.GetMemberValues = [&](QStringList&, const QStringList&, const QString&, bool) {
-        if (++taken == 3)
-            SetProcessingCancelled(true);
-        return true;
+    // The user cancels while the third member's values are read.
+    class CancellingSources : public PersonalizationSources {
+    public:
+        MemberFieldRead GetCurrentMemberFieldValue(const QString& field, bool forCondition, bool interactive) override
+        {
+            if (++taken == 3)
+                SetProcessingCancelled(true);
+            MemberFieldRead read;
+            read.Ok = ::GetCurrentMemberFieldValue(field, forCondition, read.Value, interactive);
+            return read;
+        }
+        int taken = 0;
     };
+    Provide<PersonalizationSources, CancellingSources>();
 
-    EXPECT_FALSE(BuildRecipientList(MemberRecipientBuild{.Personalized = true}));
+    EXPECT_FALSE(BuildRecipientList(MemberRecipientBuild{.Tokens = {"%FullName%"}, .Personalized = true}));
     EXPECT_EQ(RecipientAddresses().size(), 3);
     EXPECT_EQ(HistoryRowCount(), 0);
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main WHERE AdminSentDate IS NOT NULL").AsInt(), 0);
@@ -131,13 +143,6 @@ TEST_F(RecipientListBuild, AnAddressIsTakenOnceUnlessBothDuplicateSettingsAllowI
 TEST_F(RecipientListBuild, TypedLinesFindTheirMembersAndLeaveOutTheExcluded)
 {
     const int ann = AddMember({.Email = "ann@example.org", .Name = "Ann Lee"});
-    links.GetAddressValues = [](QStringList& values, const QString& address, const QString& name, const QStringList&) {
-        values << "EMAIL=" + address << "NAME=" + name;
-    };
-    links.GetMemberValues = [](QStringList& values, const QStringList&, const QString&, bool) {
-        values << "MEMBER=yes";
-        return true;
-    };
     dm.tblMain.SetFilter("\"Email\" = 'nobody'");
     dm.tblMain.SetFiltered(true);
 
@@ -145,17 +150,19 @@ TEST_F(RecipientListBuild, TypedLinesFindTheirMembersAndLeaveOutTheExcluded)
         .Lines = {"Ann Lee <ANN@example.org>", "Bob Hill <bob@example.org>", "skip@example.org", "bob@example.org"},
         .Personalized = true,
         .Excluded = {"Skip@Example.org"},
-        .HistoryDetailId = 3}));
+        .HistoryDetailId = 3,
+        .Tokens = {"%FullName%"}}));
     EXPECT_EQ(RecipientAddresses(), (QStringList{"ANN@example.org", "bob@example.org"}));
     EXPECT_TRUE(NotedMembers().isEmpty());
     StampMembersSentTo(RecipientAddresses(), 3, 6005);
     EXPECT_EQ(NotedMembers(), QList<int>{ann});
     EXPECT_EQ(dm.SendListDB.QueryValue("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='bob@example.org'")
                   .AsString(),
-              "EMAIL=bob@example.org\r\nNAME=Bob Hill");
+              "EMAIL=bob@example.org\r\nFULLNAME=Bob Hill\r\nFIRSTNAME=Bob\r\nLASTNAME=Hill");
     EXPECT_EQ(dm.SendListDB.QueryValue("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='ANN@example.org'")
                   .AsString(),
-              "MEMBER=yes");
+              "FULLNAME=Ann Lee")
+        << "a member's values come from the list";
     EXPECT_TRUE(dm.tblMain.Filtered());
 }
 
@@ -164,10 +171,6 @@ TEST_F(RecipientListBuild, WritesTheRowsThatPostingThroughACursorWrites)
     // The rows, cut to their columns' sizes, a second of an address refused, and the table's change count: as the
     // cursor's append and post wrote them.
     const QString longName = QString(70, 'n');
-    const QString longValue = QString(5000, 'v');
-    links.GetAddressValues = [&](QStringList& values, const QString& address, const QString&, const QStringList&) {
-        values << "EMAIL=" + address << "LONG=" + longValue;
-    };
     const QStringList lines = {longName + " <ann@example.org>", "bob@example.org", "Bob <BOB@example.org>",
                                "cy@example.org", "Dee <dee@example.org>"};
     const auto contents = [this] {
@@ -196,7 +199,7 @@ TEST_F(RecipientListBuild, WritesTheRowsThatPostingThroughACursorWrites)
             QString address = line.trimmed(), name;
             SplitAddressAndName(address, name, false);
             QStringList values;
-            links.GetAddressValues(values, address, name, {});
+            GetPersonalizationFieldsForAddress(values, address, name, {}, false);
             try {
                 rows.Append();
                 rows.Set(SendList::Email, address);
@@ -245,7 +248,7 @@ TEST_F(RecipientListBuild, AFileListsTheEntriesItCannotMailAndTheAnswerDecides)
     file.Rows = {{"ann@example.org", "Ann"}, {"not an address", "X"}, {"", "Nobody"}, {"cy@example.org", "Cy"}};
     QStringList shown;
     bool answer = false;
-    links.ShowAddressFailures = [&](const QStringList& refused) {
+    host.AddressFailures = [&](const QStringList& refused) {
         shown = refused;
         return answer;
     };

@@ -7,7 +7,7 @@ using namespace std::chrono_literals;
 namespace {
 
 /// Records what a run would have shown, and answers as the script says.
-class RecordedRun : public SendingRunObserver {
+class RecordedRun : public SendingRunAlone {
 public:
     std::function<bool()> Hidden = [] { return false; };
     QList<int> Countdowns;

@@ -1,6 +1,7 @@
 #include "foundation/format.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/sending_settings.h"
+#include "sending/running_task.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_limits.h"
 #include "tests/sending/sending_fixture.h"
@@ -111,13 +112,12 @@ TEST_F(SendTasks, ArchivingKeepsTheRecipientsOfSmallTasksAndUnarchivingNeedsThem
     const QString smallFile = ListFolder() + tasks.Get(SendTask::SendTableFile);
     const int large = AddTaskWithTable(1001);
     const QString largeFile = ListFolder() + tasks.Get(SendTask::SendTableFile);
-    bool shown = false;
-    links.SetArchivedTasksFolderVisible = [&](bool visible) { shown = visible; };
+    const int& shown = host.ArchivedFolderShown;
 
     ASSERT_TRUE(LocateSendTask(small));
     EXPECT_TRUE(ArchiveCurrentSendTask(true));
     EXPECT_TRUE(QFile::exists(smallFile));
-    EXPECT_TRUE(shown);
+    EXPECT_EQ(shown, 1);
     ASSERT_TRUE(LocateSendTask(large));
     EXPECT_TRUE(ArchiveCurrentSendTask(true));
     EXPECT_FALSE(QFile::exists(largeFile));
@@ -165,12 +165,13 @@ TEST_F(SendTasks, DeletingATaskTakesItsTableLogsAndOwnAttachments)
     const QString log = WriteFile("logs/task7.log", "log");
     WriteFile("logs/task7_2.log", "log");
     WriteFile("logs/other.log", "log");
-    const QString attachment = WriteFile("attachments/tmp/photo.png", "png");
-    const QString picture = WriteFile("attachments/tmp/inline.gif", "gif");
-    links.IsTemporaryAttachmentFolder = [&](const QString& folder) { return folder == Path("attachments/tmp/"); };
+    // A run's own temporary folder goes with its attachments; any other folder stays.
+    const QString attachment = WriteFile("attachments/~qvn1/photo.png", "png");
+    const QString picture = WriteFile("attachments/~qvn1/inline.gif", "gif");
+    const QString own = WriteFile("attachments/own/notes.txt", "notes");
     tasks.Edit();
     tasks.Set(SendTask::SendLogFile, log);
-    tasks.Set(SendTask::Attachments, attachment + "\r\nCID//pic1///" + picture);
+    tasks.Set(SendTask::Attachments, attachment + "\r\nCID//pic1///" + picture + "\r\n" + own);
     tasks.Set(SendTask::DeleteAttachments, true);
     tasks.Post();
 
@@ -182,7 +183,9 @@ TEST_F(SendTasks, DeletingATaskTakesItsTableLogsAndOwnAttachments)
     EXPECT_TRUE(QFile::exists(Path("logs/other.log")));
     EXPECT_FALSE(QFile::exists(attachment));
     EXPECT_FALSE(QFile::exists(picture));
-    EXPECT_FALSE(QFileInfo::exists(Path("attachments/tmp")));
+    EXPECT_FALSE(QFile::exists(own));
+    EXPECT_FALSE(QFileInfo::exists(Path("attachments/~qvn1")));
+    EXPECT_TRUE(QFileInfo::exists(Path("attachments/own")));
 }
 
 TEST_F(SendTasks, OldTasksGoWhenTheyAreFinished)
@@ -209,7 +212,7 @@ TEST_F(SendTasks, OldTasksGoWhenTheyAreFinished)
 
 TEST_F(SendTasks, StatusTexts)
 {
-    // Unless the program connects others, the states ask the period limits and the blackout window themselves.
+    // The states ask the period limits and the blackout window.
     AddTask({.Status = 0});
     Instance<SendingLimits>().TimeRestriction.Enabled = true;
     ASSERT_TRUE(IsSendingRestricted(4));
@@ -218,12 +221,8 @@ TEST_F(SendTasks, StatusTexts)
     Instance<SendingLimits>().TimeRestriction.Enabled = false;
     EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Pending");
 
-    links.IsSendingRestricted = [](int) { return true; };
-    links.SendingResumeTimeText = [](int) { return QString("3:00 PM"); };
-    EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Waiting until 3:00 PM (ISP Limits)");
-    links.IsSendingRestricted = [](int) { return false; };
     EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Pending") << "123 lies in the past";
-    links.UserRecentlyActive = [] { return true; };
+    host.RecentlyActive = true;
     EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Waiting for Inactivity");
     PauseAllSending(90);
     EXPECT_TRUE(SendTaskStatusText(tasks, false, 4).startsWith("Paused until "));

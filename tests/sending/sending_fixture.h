@@ -7,11 +7,11 @@
 #include "members/member_services.h"
 #include "platform/program_state.h"
 #include "sending/recipient_table.h"
-#include "sending/sending_links.h"
 #include "sending/sending_services.h"
 #include "store/table.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_sending_host.h"
 
 #include <QFileInfo>
 
@@ -19,7 +19,7 @@
 /// a recipient table.
 class SendingTest : public ListTest {
 protected:
-    SendingLinks& links = Instance<SendingLinks>();
+    TestSendingHost& host = TestSendingHost::Use();
 
     SendingTest()
     {

@@ -382,10 +382,3 @@ bool EditWebFormSchema(WebFormSchemaEditMode mode, const QString& schemaName)
     CopyWebFormSchemaEdit(edit, mapping);
     return mapping.SaveChanges();
 }
-
-void ProvideWebFormSchemaEditor()
-{
-    Instance<WebFormSchemaEditorLink>().EditNewSchema = [](const QString& schemaName) {
-        return EditWebFormSchema(WebFormSchemaEditMode::SchemaOnly, schemaName);
-    };
-}

@@ -29,9 +29,6 @@ enum class WebFormSchemaEditMode { WithSubjects = 0, SchemaOnly = 1, AutoRespond
 /// the wizard: unsaved labels must not be read by the processing of the next submission.
 bool EditWebFormSchema(WebFormSchemaEditMode mode, const QString& schemaName);
 
-/// Fills the schema choice's link to the editor: a new schema is edited in the schema-only mode.
-void ProvideWebFormSchemaEditor();
-
 /// "Web Form Message Formatting": the labels of the standard fields, the delimiter, the custom-fields flag and the
 /// display name of one schema, in mode 0 also the subjects, with an example of the message that a form must send.
 class TdlgOptionsWebForms : public QDialog {

@@ -13,7 +13,6 @@
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
-#include "sending/sending_links.h"
 #include "ui/controls/chart_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/controls/grid_helpers.h"
@@ -462,10 +461,6 @@ void ProvideMainWindowViews(MainWindow& window)
     Provide<MainWindowView, WindowView>(window);
     Provide<AutomaticWorkWindow, WorkWindow>(window);
     Provide<SendingDisplay, OutboxDisplay>(window);
-    Instance<SendingLinks>().SetArchivedTasksFolderVisible = [window = QPointer<MainWindow>(&window)](bool visible) {
-        if (window)
-            window->State().SetArchivedTasksFolderVisible(visible);
-    };
     Provide<MessageWindowLinks, MessageWindowsOfTheWindow>(window);
 }
 
@@ -477,5 +472,4 @@ void WithdrawMainWindowViews()
     Provide<MainWindowView, WindowlessView>();
     Provide<AutomaticWorkWindow, WindowlessWork>();
     Provide<SendingDisplay, NoSendingDisplay>();
-    Instance<SendingLinks>().SetArchivedTasksFolderVisible = [](bool) {};
 }

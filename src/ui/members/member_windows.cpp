@@ -178,14 +178,4 @@ void ProvideMemberWindows()
 {
     Provide<MainWindowDialogs, MemberWindowDialogs>();
     Provide<MemberPropertiesFrame, MemberPanelFrame>();
-    MemberEditorLinks& links = MemberEditorServices();
-    links.ConfirmDuplicate = [](const QString& heading) {
-        return ShowMemberConfirmOverwrite(QApplication::activeWindow(), heading);
-    };
-    links.CheckEnteredAddress = [](TSmtpAddress& address) {
-        return ControlHasValidEmailAddress(address, false, {}, {}, true);
-    };
-    links.IsRemoteAdminAddress = [](const QString& address) { return IsRemoteAdminAddress(address); };
-    links.RefreshMemberView = [] { Instance<MainWindowView>().RefreshMemberTable(); };
-    links.MembersGridInBulkMode = [] { return dmQV().BulkOperation; };
 }

@@ -32,7 +32,6 @@
 #include "sending/recipient_table.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_limits.h"
-#include "sending/sending_links.h"
 #include "sending/sending_profiles.h"
 #include "ui/controls/ask_email_dialog.h"
 #include "ui/controls/color_picker_button.h"

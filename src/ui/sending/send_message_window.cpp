@@ -34,7 +34,6 @@
 #include "sending/recipient_table.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_limits.h"
-#include "sending/sending_links.h"
 #include "sending/sending_profiles.h"
 #include "ui/controls/ask_email_dialog.h"
 #include "ui/controls/color_picker_button.h"
@@ -1288,8 +1287,4 @@ public:
 void ProvideMessageWindows()
 {
     Provide<MessageWindows, MessageWindowProvider>();
-    SendingLinks& links = Instance<SendingLinks>();
-    links.EditCurrentTaskMessage = [] { return PromptToSendMessage("T~A~S~K"); };
-    links.EditCurrentTaskSchedule = [] { return ShowScheduleDialogForCurrentTask(nullptr); };
-    links.EditCurrentSmsTaskMessage = [] { return PromptToEditSMSMessage(nullptr); };
 }

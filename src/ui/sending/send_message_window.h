@@ -27,11 +27,11 @@ class TRecipientChooser;
 struct RecipientChooserWindow;
 
 // The new-message window, TdlgSendMessage; its sending and its preview are in send_message_sending.cpp. It is the main
-// window's MessageWindows (ProvideMessageWindows), which also opens a stored task's message and schedule for
-// SendingLinks. Its rules that need no window are sending/new_message.h and sending/task_schedule.h; its recipients are
-// a TRecipientChooser (sending/recipient_chooser.h). Its group choice goes to the main window (MessageWindowLinks),
-// which asks through PromptToSelectGroups (ui/members/group_select_multiple_dialog.h, also the task window's group
-// choice) and then shows the chosen groups.
+// window's MessageWindows (ProvideMessageWindows); the sending layer's host (ui/sending/program_sending_host.h) opens
+// a stored task's message through it. Its rules that need no window are sending/new_message.h and
+// sending/task_schedule.h; its recipients are a TRecipientChooser (sending/recipient_chooser.h). Its group choice goes
+// to the main window (MessageWindowLinks), which asks through PromptToSelectGroups
+// (ui/members/group_select_multiple_dialog.h, also the task window's group choice) and then shows the chosen groups.
 
 class NoMessageWindowLinks;
 

@@ -87,7 +87,7 @@ ErrorWindowReply SendingRunWindows::RunErrorWindow(const QString& text)
 {
     if (RunIsUnattended()) {
         LogUnseenPrompt(text, "Continue Sending");
-        return SendingRunObserver::RunErrorWindow(text);
+        return {};
     }
     SendErrorDialog dialog(text, Owner());
     dialog.SetShowRecipients(ShowTaskRecipients);

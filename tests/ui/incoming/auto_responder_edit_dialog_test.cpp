@@ -26,7 +26,7 @@
 namespace {
 
 /// The message editor writes the message that the user would write; the task list notes how it was opened.
-class RecordingMessageEditor : public AutomatedMessageEditor {
+class RecordingMessageEditor : public AutomatedMessageEditorAlone {
 public:
     QStringList EditedMessages;
     QList<TaskListEdit> TaskLists;

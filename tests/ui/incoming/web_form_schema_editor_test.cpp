@@ -9,6 +9,7 @@
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/edit_entries_dialog.h"
 #include "ui/incoming/web_form_schema_editor.h"
+#include "ui/main/program_request_host.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,7 +30,6 @@ protected:
     WebFormSchemaEditorTest()
     {
         WriteFile(GetSettingsIniFileName(), "[Settings]\n");
-        ProvideWebFormSchemaEditor();
     }
 
     QString Screenshot(const QString& name) const
@@ -179,6 +179,7 @@ TEST_F(WebFormSchemaEditorTest, TheDefaultSchemasNameIsFixedAndANewSchemaNeedsOn
     EXPECT_FALSE(EditWebFormSchema(WebFormSchemaEditMode::SchemaOnly, ""));
 
     // The schema choice's last item creates a schema through the editor.
+    Provide<RequestHost, ProgramRequestHost>();
     prompts.Expect("You have not specified a display name for this schema.");
     const ExpectedDialog created([&](WindowDriver& dialog) {
         EXPECT_EQ(TabTexts(dialog.Find<QTabWidget>("pgcWebForms")), QStringList{"Field Names"});

@@ -103,7 +103,7 @@ TEST_F(ActionCatalogueTest, WithoutAListTheCommandsThatNeedOneAreDisabled)
     EXPECT_FALSE(Action("actPasteAddresses").isEnabled());
 }
 
-class ProvidedFileDialogs : public RecipientsFileDialogs {
+class ProvidedFileDialogs : public RecipientsFileDialogsAlone {
 public:
     bool ProvidesRecipientsFileDialog() const override { return true; }
 };

@@ -53,13 +53,13 @@
 #include "requests/automated_message_links.h"
 #include "requests/automated_messages.h"
 #include "requests/member_editor.h"
+#include "requests/request_host.h"
 #include "requests/request_services.h"
 #include "requests/web_forms.h"
 #include "sending/mail_send.h"
-#include "sending/message_forwarding.h"
 #include "sending/recipient_chooser.h"
 #include "sending/run_observer.h"
-#include "sending/sending_links.h"
+#include "sending/sending_host.h"
 #include "sending/sending_profiles.h"
 #include "tests/support/aggregate_members.h"
 #include "tests/ui/support/window_test.h"
@@ -74,6 +74,7 @@
 #include "ui/main/keyboard_shortcuts.h"
 #include "ui/main/main_window.h"
 #include "ui/main/member_action_handlers.h"
+#include "ui/main/mode_tree.h"
 #include "ui/main/properties_panel.h"
 #include "ui/options/database_page.h"
 #include "ui/sending/send_message_window.h"
@@ -99,19 +100,6 @@ namespace {
 const std::map<QString, QString> kWaiting = {
     {"MemberLinks::MemberSendingShown", "MemberHost, the members layer's interface to the program"},
     {"MemberLinks::DefaultNoMemberSending", "MemberHost, the members layer's interface to the program"},
-    {"RequestServices::UpdateWeeklyStatsDisplay", "RequestHost, the requests layer's interface to the program: these "
-                                                  "point at the main window, which connects neither"},
-    {"RequestServices::ShowsGroupsPage", "RequestHost, the requests layer's interface to the program: these point at "
-                                         "the main window, which connects neither"},
-    {"SendingLinks::GetMemberValues", "SendingHost, the sending layer's interface to the program"},
-    {"SendingLinks::GetAddressValues", "SendingHost, the sending layer's interface to the program"},
-    {"SendingLinks::GetFileRowValues", "SendingHost, the sending layer's interface to the program"},
-    {"SendingLinks::ShowAddressFailures", "SendingHost, the sending layer's interface to the program"},
-    {"SendingLinks::IsSendingRestricted", "SendingHost, the sending layer's interface to the program"},
-    {"SendingLinks::SendingResumeTimeText", "SendingHost, the sending layer's interface to the program"},
-    {"SendingLinks::GetPauseAllSendingMoment", "SendingHost, the sending layer's interface to the program"},
-    {"SendingLinks::SetPauseAllSendingMoment", "SendingHost, the sending layer's interface to the program"},
-    {"SendingLinks::IsTemporaryAttachmentFolder", "SendingHost, the sending layer's interface to the program"},
 };
 
 /// The program provides its own implementation of a host interface, not the stand-in that answers before then.
@@ -264,6 +252,32 @@ TEST_F(ProgramSeams, TheMailProgramHostIsTheProgramsOwn)
     EXPECT_TRUE(MailHost().Explorers().isEmpty()) << "no search window is open";
 }
 
+// The requests and sending layers reach the program through their hosts once the windows are connected: the main
+// window's page, counters and pause, and the program's settings, answer there.
+TEST_F(ProgramSeams, TheRequestAndSendingHostsAreTheProgramsOwn)
+{
+    ConnectLayers();
+    EXPECT_FALSE(ProvidedByTheProgram<RequestHost>()) << "the windows are not connected yet";
+    EXPECT_FALSE(ProvidedByTheProgram<SendingHost>()) << "the windows are not connected yet";
+    ConnectWindows();
+    EXPECT_TRUE(ProvidedByTheProgram<RequestHost>());
+    EXPECT_TRUE(ProvidedByTheProgram<SendingHost>());
+
+    Instance<TProgramSettings>().NeverSendDomains_Automated = "*@blocked.test";
+    EXPECT_EQ(RequestLayerHost().NeverSendDomains(), "*@blocked.test");
+    {
+        MainWindow window;
+        EXPECT_FALSE(RequestLayerHost().ShowsGroupsPage()) << "the window starts on its home page";
+        EXPECT_FALSE(window.Tree().OptionalNodeShown(dmArchivedTasks));
+        SendingLayerHost().ShowArchivedTasksFolder();
+        EXPECT_TRUE(window.Tree().OptionalNodeShown(dmArchivedTasks)) << "a task was archived";
+    }
+    EXPECT_TRUE(SendingLayerHost().EditsTasks(false));
+    EXPECT_TRUE(SendingLayerHost().EditsTasks(true));
+    SendingLayerHost().SetPauseAllSendingMoment(kTestTime + std::chrono::minutes(5));
+    EXPECT_EQ(SendingLayerHost().PauseAllSendingMoment(), kTestTime + std::chrono::minutes(5));
+}
+
 // Every program-wide struct of std::function slots.
 TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
 {
@@ -276,12 +290,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = AutomatedMessageLinks;
         Check<Seam>("AutomatedMessageLinks",
                     std::array{SEAM_SLOT(SendMessageFromFile), SEAM_SLOT(ProcessScheduledMessagesFile)});
-    }
-    {
-        using Seam = AutomatedMessageServices;
-        Check<Seam>("AutomatedMessageServices",
-                    std::array{SEAM_SLOT(NeverSendDomains), SEAM_SLOT(AlwaysReadPersonalizationFieldsFromDB),
-                               SEAM_SLOT(GenerateUserRecord)});
     }
     {
         using Seam = BlockedListServices;
@@ -299,10 +307,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = FolderRunWindows;
         Check<Seam>("FolderRunWindows", std::array{SEAM_SLOT(ExplainConnectionError)});
-    }
-    {
-        using Seam = ForwardingServices;
-        Check<Seam>("ForwardingServices", std::array{SEAM_SLOT(IsAdminForGroup), SEAM_SLOT(CheckCharSetValid)});
     }
     {
         using Seam = HistoryServices;
@@ -361,12 +365,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                                    SEAM_SLOT(SaveGridPosition),
                                                    SEAM_SLOT(RestoreGridPosition),
                                                    SEAM_SLOT(AskToSaveMemberEdits)});
-    }
-    {
-        using Seam = MemberEditorLinks;
-        Check<Seam>("MemberEditorLinks", std::array{SEAM_SLOT(ConfirmDuplicate), SEAM_SLOT(CheckEnteredAddress),
-                                                    SEAM_SLOT(IsRemoteAdminAddress), SEAM_SLOT(RefreshMemberView),
-                                                    SEAM_SLOT(MembersGridInBulkMode)});
     }
     {
         using Seam = MemberExportServices;
@@ -432,31 +430,15 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                     std::array{SEAM_SLOT(GetAckString), SEAM_SLOT(GetEnglishAckString),
                                SEAM_SLOT(SendSubscribeAcknowledgement), SEAM_SLOT(SendUnsubscribeAcknowledgement),
                                SEAM_SLOT(SendWelcomeMessage), SEAM_SLOT(RequestDoubleOptConfirmation),
-                               SEAM_SLOT(GetUnsubDoubleOptFileForGroup), SEAM_SLOT(UpdateWeeklyStatsDisplay),
-                               SEAM_SLOT(ShowsGroupsPage)});
+                               SEAM_SLOT(GetUnsubDoubleOptFileForGroup)});
     }
     {
         using Seam = SearchState;
         Check<Seam>("SearchState", std::array{SEAM_SLOT(ActiveWindowCaption), SEAM_SLOT(SetActiveWindowCaption)});
     }
     {
-        using Seam = SendingLinks;
-        Check<Seam>("SendingLinks",
-                    std::array{SEAM_SLOT(GetMemberValues), SEAM_SLOT(GetAddressValues), SEAM_SLOT(GetFileRowValues),
-                               SEAM_SLOT(ShowAddressFailures), SEAM_SLOT(IsSendingRestricted),
-                               SEAM_SLOT(SendingResumeTimeText), SEAM_SLOT(UserRecentlyActive),
-                               SEAM_SLOT(GetPauseAllSendingMoment), SEAM_SLOT(SetPauseAllSendingMoment),
-                               SEAM_SLOT(SetArchivedTasksFolderVisible), SEAM_SLOT(IsTemporaryAttachmentFolder),
-                               SEAM_SLOT(EditCurrentTaskMessage), SEAM_SLOT(EditCurrentTaskSchedule),
-                               SEAM_SLOT(EditCurrentSmsTaskMessage), SEAM_SLOT(EditCurrentSmsTaskSchedule)});
-    }
-    {
         using Seam = StatisticDisplayCounts;
         Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
-    }
-    {
-        using Seam = WebFormSchemaEditorLink;
-        Check<Seam>("WebFormSchemaEditorLink", std::array{SEAM_SLOT(EditNewSchema)});
     }
 
     CheckProvided<AddressProcessingView>("AddressProcessingView");
@@ -486,13 +468,14 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     CheckProvided<ParameterServices>("ParameterServices");
     CheckProvided<PersonalizationSources>("PersonalizationSources");
     CheckProvided<ProcessingSummaryView>("ProcessingSummaryView");
-    CheckProvided<ProfileTestSender>("ProfileTestSender");
     CheckProvided<ProgressView>("ProgressView");
     CheckProvided<Prompts>("Prompts");
     CheckProvided<RecipientsFileDialogs>("RecipientsFileDialogs");
+    CheckProvided<RequestHost>("RequestHost");
     CheckProvided<RetrievalRunView>("RetrievalRunView");
     CheckProvided<SendTaskWindows>("SendTaskWindows");
     CheckProvided<SendingDisplay>("SendingDisplay");
+    CheckProvided<SendingHost>("SendingHost");
     CheckProvided<SendingProfileEditor>("SendingProfileEditor");
     CheckProvided<SendingRunObserver>("SendingRunObserver");
     CheckProvided<SendingSummaryView>("SendingSummaryView");
@@ -549,6 +532,7 @@ TEST_F(ProgramSeams, FailsForASlotOrAnInterfaceThatIsNeverConnected)
     EXPECT_NONFATAL_FAILURE(CheckProvided<ShownInterface>("ShownInterface"), "ShownInterface is not provided");
     // A standby is no connection either.
     EXPECT_NONFATAL_FAILURE(CheckProvided<MainWindowDialogs>("MainWindowDialogs"), "MainWindowDialogs is not provided");
+    EXPECT_NONFATAL_FAILURE(CheckProvided<SendingHost>("SendingHost"), "SendingHost is not provided");
     Provide<ShownInterface, ShownImplementation>();
     CheckProvided<ShownInterface>("ShownInterface");
 }

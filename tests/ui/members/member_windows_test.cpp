@@ -17,6 +17,7 @@
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/main_window.h"
+#include "ui/main/program_request_host.h"
 #include "ui/main/properties_panel.h"
 #include "ui/members/member_edit_dialog.h"
 #include "ui/members/member_properties_frame.h"
@@ -31,6 +32,12 @@
 
 namespace {
 
+/// The program's answers to the member windows, except that any address entered that is not empty is taken.
+class EnteredAddressesTaken : public ProgramRequestHost {
+public:
+    bool CheckEnteredAddress(TSmtpAddress& address) override { return !address.Address.isEmpty(); }
+};
+
 class MemberWindowsTest : public ListTest {
 protected:
     MemberWindowsTest()
@@ -39,7 +46,7 @@ protected:
         UseListHosts();
         ConnectOpenListServices();
         ProvideMemberWindows();
-        MemberEditorServices().CheckEnteredAddress = [](TSmtpAddress& address) { return !address.Address.isEmpty(); };
+        Provide<RequestHost, EnteredAddressesTaken>();
         news = CreateGroup({.Name = "Newsletter"});
         offers = CreateGroup({.Name = "Special Offers"});
         CreateGroup({.Name = "Volunteers"});

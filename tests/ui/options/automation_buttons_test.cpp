@@ -14,6 +14,7 @@
 #include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/incoming/web_form_schema_editor.h"
+#include "ui/main/program_request_host.h"
 #include "ui/options/auto_emails_page.h"
 #include "ui/options/email_processing_page.h"
 
@@ -26,7 +27,7 @@
 namespace {
 
 /// Keeps the task lists that were opened.
-class RecordingTaskLists : public AutomatedMessageEditor {
+class RecordingTaskLists : public AutomatedMessageEditorAlone {
 public:
     QList<TaskListEdit> Opened;
 
@@ -45,7 +46,7 @@ protected:
         UseListHosts();
         ConnectWebForms();
         TestFoundationHost::Use().SchemaSaved = [] { ClearSchemaNameCache(); };  // a saved schema empties the cache
-        ProvideWebFormSchemaEditor();
+        Provide<RequestHost, ProgramRequestHost>();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);
         CreateGroup({.Name = "General"});

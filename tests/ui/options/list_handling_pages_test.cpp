@@ -133,7 +133,7 @@ private:
 };
 
 /// Keeps which messages were opened for editing, and saves each as the user would.
-class RecordingEditor : public AutomatedMessageEditor {
+class RecordingEditor : public AutomatedMessageEditorAlone {
 public:
     QStringList Opened;  ///< The file names of the messages.
 

@@ -26,7 +26,6 @@ protected:
         qputenv("SSL_CERT_FILE", servers->CaFile().toLocal8Bit());
         Instance<MailNetwork>().StartTlsPorts.append(servers->SmtpPort);
         Instance<TDebugSettings>().CheckForInternetConnection = false;
-        ProvideEngineTestSender();
     }
 
     TSendingProfile Profile() const

@@ -23,6 +23,7 @@
 #include "ui/editor/editor_frame.h"
 #include "ui/editor/html_control.h"
 #include "ui/sending/preview_dialog.h"
+#include "ui/sending/program_sending_host.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_recipients_dialog.h"
 #include "ui/sending/sending_run_windows.h"
@@ -460,6 +461,7 @@ TEST_F(SendMessageWindowTest, TheTaskCommandsOpenTheMessageAndTheScheduleOfTheCu
         ASSERT_TRUE(window.TaskStored());
     }
     ProvideMessageWindows();
+    Provide<SendingHost, ProgramSendingHost>();
     EXPECT_TRUE(Instance<MessageWindows>().ProvidesMessageWindow());
     {
         const ExpectedDialog message([](WindowDriver& window) {

@@ -37,7 +37,7 @@ public:
     bool ShowDialog(bool) override { return false; }
 };
 
-class ProvidedFileDialogs : public RecipientsFileDialogs {
+class ProvidedFileDialogs : public RecipientsFileDialogsAlone {
 public:
     bool ProvidesRecipientsFileDialog() const override { return true; }
     std::unique_ptr<RecipientsFileSource> NewRecipientsFileDialog() override { return std::make_unique<EmptyFile>(); }

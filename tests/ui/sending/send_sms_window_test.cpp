@@ -15,6 +15,7 @@
 #include "tests/support/mail_servers.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/exchange/recipients_file_dialog.h"
+#include "ui/sending/program_sending_host.h"
 #include "ui/sending/send_message_window.h"
 #include "ui/sending/send_sms_window.h"
 
@@ -282,6 +283,7 @@ TEST_F(SendSmsWindowTest, AWaitingTasksTextIsEditedInPlaceAndItsRecipientsStay)
         ASSERT_TRUE(window.TaskCreated());
     }
     ProvideMessageWindows();
+    Provide<SendingHost, ProgramSendingHost>();
     ASSERT_TRUE(ProvidesSendTaskEditing(true));
     const QString csv = WriteFile("numbers.csv", "Mobile\n07700 900009\n");
     const ExpectedDialog edit([&](WindowDriver& dialog) {

@@ -1,7 +1,7 @@
 #include "sending/recipient_table.h"
 #include "sending/send_tasks.h"
-#include "sending/sending_links.h"
 #include "sending/sending_profile.h"
+#include "tests/support/test_sending_host.h"
 #include "tests/ui/sending/task_windows_fixture.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
@@ -283,7 +283,7 @@ TEST_F(SendTaskPropertiesTest, TheWindowsCommandsFollowTheTask)
     }
 
     // Message and schedule are offered where a window edits the task's kind: here e-mails, not SMS.
-    Instance<SendingLinks>().EditCurrentTaskMessage = [] { return false; };
+    TestSendingHost::Use().EditTaskMessage = [] { return false; };
     const int text = AddTask({.Name = "Text", .Status = 0, .Total = 2});
     LocateSendTask(text);
     dm.tblSendTasks.Edit();
