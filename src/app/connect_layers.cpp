@@ -2,10 +2,9 @@
 
 #include "app/auto_responder_connections.h"
 #include "app/desktop_mailbox.h"
+#include "app/exchange_host.h"
 #include "app/folder_run_connections.h"
 #include "app/foundation_host.h"
-#include "app/import_connections.h"
-#include "app/import_session_links.h"
 #include "app/list_host.h"
 #include "app/main_window_services.h"
 #include "app/member_host.h"
@@ -16,8 +15,6 @@
 #include "app/settings_load.h"
 #include "compose/compose_services.h"
 #include "database/care_services.h"
-#include "exchange/contact_sync.h"
-#include "exchange/member_export.h"
 #include "incoming/remote_admin.h"
 #include "members/member_services.h"
 #include "platform/program_state.h"
@@ -36,25 +33,8 @@ void ConnectAutomatedMessageSettings()
     };
 }
 
-/// The exports leave out the members of the excluded mail domain (the prompts and the sending refuse its addresses
-/// through the foundation's host).
-void ConnectExcludedDomain()
-{
-    Instance<MemberExportServices>().IsExcludedAddress = [](const QString& address) {
-        return IsVendorAddress(address);
-    };
-}
-
 /// A copy or an archive of the list takes the settings files with it, written first so that they are current.
 void ConnectListCare() {}
-
-/// The contact synchronisation shows its failures as the program's other runs do.
-void ConnectContactSync()
-{
-    Instance<OutlookSyncLinks>().ShowProcessingFailures = [] {
-        return Instance<TProgramSettings>().AlwaysShowProcessingFailures;
-    };
-}
 
 }  // namespace
 
@@ -63,6 +43,7 @@ void ConnectLayers()
     Provide<FoundationHost, ProgramFoundationHost>();
     Provide<ListHost, ProgramListHost>();
     Provide<MemberHost, ProgramMemberHost>();
+    Provide<ExchangeHost, ProgramExchangeHost>();
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
     ConnectMemberServices();
     ConnectComposeServices();
@@ -75,11 +56,7 @@ void ConnectLayers()
     ConnectRemoteAdminServices();
     ConnectAutoResponderOptions();
     ConnectFolderRunOptions();
-    ConnectImportServices();
-    ConnectImportSessionServices();
-    ConnectExcludedDomain();
     ConnectListCare();
-    ConnectContactSync();
     ConnectAutomaticTimers();
     ConnectProgramStart();
 }

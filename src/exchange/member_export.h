@@ -90,13 +90,6 @@ struct MemberListExport {
     int RowsPerFile = 65500;
 };
 
-/// What the export needs of the program above it. The program fills the slots at start; an empty slot gives the
-/// answer written beside it.
-struct MemberExportServices {
-    /// The address belongs to the excluded mail domain, whose members no export writes; none: no address is.
-    std::function<bool(const QString& address)> IsExcludedAddress;
-};
-
 /// Runs one export. True when it ran to its end.
 bool ExportMemberList(const MemberListExport& run);
 

@@ -29,6 +29,7 @@
 #include "ui/exchange/import_wizard.h"
 #include "ui/exchange/mail_search_window.h"
 #include "ui/exchange/outlook_folder_picker.h"
+#include "ui/exchange/program_exchange_windows.h"
 #include "ui/exchange/program_mail_host.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
@@ -165,7 +166,7 @@ void ConnectWindows()
     Provide<AutomatedMessageEditor, AutomatedMessageWindows>();
     Provide<MemberPostReviewer, MemberPostWindows>();
     Provide<SendingProfileEditor, SendingProfileWindows>();
-    Provide<ImportWizardView, ImportWizardWindows>();
+    Provide<ExchangeWindows, ProgramExchangeWindows>();
     ProvideMemberListDialogs();
     ProvideContactsExportDialogs();
     ProvideOutlookFolderPicker();
@@ -201,5 +202,4 @@ void ConnectWindows()
         RunRetrievalTasks(section, true, folder);
     };
     Provide<UpdateCheckView, UpdateCheckWindows>();
-    Instance<OutlookSyncLinks>().ConfirmActions = ConfirmSyncActions;
 }

@@ -22,6 +22,8 @@
 #include "database/transactions.h"
 #include "exchange/address_files.h"
 #include "exchange/contact_sync.h"
+#include "exchange/exchange_host.h"
+#include "exchange/exchange_windows.h"
 #include "exchange/import_file.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
@@ -236,11 +238,13 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_FALSE(ProvidedByTheProgram<FoundationHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<ListHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<MemberHost>()) << "nothing connected yet";
+    EXPECT_FALSE(ProvidedByTheProgram<ExchangeHost>()) << "nothing connected yet";
     ConnectLayers();
     ConnectWindows();
     EXPECT_TRUE(ProvidedByTheProgram<FoundationHost>());
     EXPECT_TRUE(ProvidedByTheProgram<ListHost>());
     EXPECT_TRUE(ProvidedByTheProgram<MemberHost>());
+    EXPECT_TRUE(ProvidedByTheProgram<ExchangeHost>());
 
     // The program checks addresses as the list does, and refuses the excluded domain.
     FoundationHost& foundation = Foundation();
@@ -336,9 +340,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                     std::array{SEAM_SLOT(CreateGroup), SEAM_SLOT(EditGroup), SEAM_SLOT(DeleteGroup),
                                SEAM_SLOT(DeleteGroups), SEAM_SLOT(BulkAddGroups)});
     }
-    {
-    }
-    {
+    {} {
         using Seam = HistoryPageCommands;
         Check<Seam>("HistoryPageCommands", std::array{SEAM_SLOT(ReprocessErroneousEntry),
                                                       SEAM_SLOT(ReprocessSelectedErrors),
@@ -371,14 +373,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                                   SEAM_SLOT(GetSentMessageSubject), SEAM_SLOT(LookUpMemberByAddress),
                                                   SEAM_SLOT(LocateMembership), SEAM_SLOT(AddSendingStatistic),
                                                   SEAM_SLOT(RemoteAdminCommandToName)});
-    }
-    {
-        using Seam = ImportSessionServices;
-        Check<Seam>("ImportSessionServices",
-                    std::array{SEAM_SLOT(DefaultGroupForNewMembers), SEAM_SLOT(SetSessionAddGroup),
-                               SEAM_SLOT(RunScriptLines), SEAM_SLOT(ProcessWebFormTestLines),
-                               SEAM_SLOT(DefaultDelimiter), SEAM_SLOT(SetDefaultDelimiter),
-                               SEAM_SLOT(ImportingDefaultToUpdate), SEAM_SLOT(SetImportingDefaultToUpdate)});
     }
     {
         using Seam = ListCareServices;
@@ -440,10 +434,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                                     SEAM_SLOT(MembersGridInBulkMode)});
     }
     {
-        using Seam = MemberExportServices;
-        Check<Seam>("MemberExportServices", std::array{SEAM_SLOT(IsExcludedAddress)});
-    }
-    {
         using Seam = MemberGridHooks;
         Check<Seam>("MemberGridHooks", std::array{SEAM_SLOT(SortByColumnClick), SEAM_SLOT(SetUpCustomFieldColumns),
                                                   SEAM_SLOT(ApplyMemberGridLook)});
@@ -502,13 +492,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = OutlookConnectionLinks;
         Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
     }
-    {
-    }
-    {
-        using Seam = OutlookSyncLinks;
-        Check<Seam>("OutlookSyncLinks", std::array{SEAM_SLOT(ConfirmActions), SEAM_SLOT(ShowProcessingFailures)});
-    }
-    {
+    {} {
         using Seam = OutlookToolbarRegistration;
         Check<Seam>("OutlookToolbarRegistration", std::array{SEAM_SLOT(SetRegistered)});
     }
@@ -557,9 +541,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = StatisticDisplayCounts;
         Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
     }
-    {
-    }
-    {
+    {} {
         using Seam = WebFormSchemaEditorLink;
         Check<Seam>("WebFormSchemaEditorLink", std::array{SEAM_SLOT(EditNewSchema)});
     }
@@ -568,17 +550,16 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("WebFormWizardLink", std::array{SEAM_SLOT(ShowWizard)});
     }
 
-    CheckProvided<AddressProcessingView>("AddressProcessingView");
     CheckProvided<AutoResponderOptions>("AutoResponderOptions");
     CheckProvided<AutomatedMessageEditor>("AutomatedMessageEditor");
     CheckProvided<AutomaticWorkWindow>("AutomaticWorkWindow");
     CheckProvided<DatabaseOptimisationDialogs>("DatabaseOptimisationDialogs");
     CheckProvided<EmailCommandServices>("EmailCommandServices");
+    CheckProvided<ExchangeHost>("ExchangeHost");
+    CheckProvided<ExchangeWindows>("ExchangeWindows");
     CheckProvided<FolderRunOptions>("FolderRunOptions");
     CheckProvided<FoundationHost>("FoundationHost");
     CheckProvided<HistoryPage>("HistoryPage");
-    CheckProvided<ImportServices>("ImportServices");
-    CheckProvided<ImportWizardView>("ImportWizardView");
     CheckProvided<ListHost>("ListHost");
     CheckProvided<MainWindowDialogs>("MainWindowDialogs");
     CheckProvided<MainWindowView>("MainWindowView");
