@@ -1,16 +1,14 @@
 #include "app/connect_layers.h"
 
-#include "app/auto_responder_connections.h"
 #include "app/desktop_mailbox.h"
 #include "app/exchange_host.h"
-#include "app/folder_run_connections.h"
 #include "app/foundation_host.h"
 #include "app/list_host.h"
 #include "app/main_window_services.h"
 #include "app/member_host.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
-#include "app/remote_admin_links.h"
+#include "app/retrieval_host.h"
 #include "app/retrieval_timer.h"
 #include "app/settings_load.h"
 #include "compose/compose_services.h"
@@ -44,6 +42,7 @@ void ConnectLayers()
     Provide<ListHost, ProgramListHost>();
     Provide<MemberHost, ProgramMemberHost>();
     Provide<ExchangeHost, ProgramExchangeHost>();
+    Provide<RetrievalHost, ProgramRetrievalHost>();
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
     ConnectMemberServices();
     ConnectComposeServices();
@@ -53,9 +52,6 @@ void ConnectLayers()
     ConnectAutomatedMessageSettings();
     ConnectWebForms();
     ConnectRemoteAdministration();
-    ConnectRemoteAdminServices();
-    ConnectAutoResponderOptions();
-    ConnectFolderRunOptions();
     ConnectListCare();
     ConnectAutomaticTimers();
     ConnectProgramStart();

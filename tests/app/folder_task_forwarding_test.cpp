@@ -1,12 +1,11 @@
 #include "app/automated_sending.h"
-#include "app/folder_run_connections.h"
+#include "app/retrieval_host.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
-#include "incoming/folder_run_services.h"
 #include "mailstore/mail_store.h"
 #include "requests/automated_messages.h"
 #include "tests/app/timers_fixture.h"
@@ -75,16 +74,15 @@ TEST_F(FolderTaskForwarding, AFolderMessageForwardedToAnAddressReachesTheServerW
 
 TEST_F(FolderTaskForwarding, FolderRunsFollowTheProgramsSettings)
 {
-    ConnectFolderRunOptions();
-    const FolderRunOptions& options = Instance<FolderRunOptions>();
+    ProgramRetrievalHost options;
     for (const bool on : {true, false}) {
         program.ProcessOnlyPrimaryAddress = on;
         program.UseAdminAddressForRetrievalTaskForwarding = !on;
         program.RetrievalTasksSendOptIn = on;
         program.RetrievalTasksSendAcknowledgement = !on;
-        EXPECT_EQ(options.OnlyPrimaryAddress(), on);
-        EXPECT_EQ(options.ForwardFromListAddress(), !on);
-        EXPECT_EQ(options.SendOptIn(), on);
-        EXPECT_EQ(options.SendAcknowledgement(), !on);
+        EXPECT_EQ(options.FolderRunsOnlyPrimaryAddress(), on);
+        EXPECT_EQ(options.FolderRunsForwardFromListAddress(), !on);
+        EXPECT_EQ(options.FolderRunsSendOptIn(), on);
+        EXPECT_EQ(options.FolderRunsSendAcknowledgement(), !on);
     }
 }

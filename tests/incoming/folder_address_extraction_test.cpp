@@ -6,13 +6,13 @@
 #include "foundation/settings/sending_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
-#include "incoming/folder_run_services.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/mail_store.h"
 #include "sending/sending_profiles.h"
 #include "tests/requests/automated_message_fixture.h"
 #include "tests/requests/request_fixture.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,20 +35,11 @@ protected:
     /// A run over the folder of that path ("Inbox" for the store's root).
     bool Run(CollectedAddresses& result, const QString& folder, const FolderRunSettings& run)
     {
-        return ProcessMessageFolder(result, InitOutlookFolder(folder), std::nullopt, run);
+        return ProcessMessageFolder(TestRetrievalHost::Use(), result, InitOutlookFolder(folder), std::nullopt, run);
     }
 
     TOutlookSettings& settings = Instance<TOutlookSettings>();
     std::unique_ptr<MailStore> store;
-};
-
-/// The program's settings as a test sets them.
-class TestFolderRunOptions : public FolderRunOptions {
-public:
-    bool OnlyPrimary = true;
-    bool FromListAddress = true;
-    bool OnlyPrimaryAddress() const override { return OnlyPrimary; }
-    bool ForwardFromListAddress() const override { return FromListAddress; }
 };
 
 const QByteArray kOuter = "From: \"Ann Smith\" <ann@example.org>\r\n"
@@ -152,9 +143,9 @@ TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndList
                                    "MEMBER:mailto:carl@example.net\r\nEND:VCARD\r\n");
     Add("From: mail@example.org\r\nSubject: x\r\n\r\nx\r\n");
     const QString contacts = OutlookFolderToString(InitOutlookFolder(kContactsFolderName));
-    TestFolderRunOptions& options = Provide<FolderRunOptions, TestFolderRunOptions>();
+    TestRetrievalHost& options = TestRetrievalHost::Use();
 
-    options.OnlyPrimary = false;
+    options.OnlyPrimaryAddress = false;
     CollectedAddresses all(false, true);
     FolderRunSettings run;
     run.OnlyPrimaryAddress = true;  // the setting decides, not the caller
@@ -172,7 +163,7 @@ TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndList
     EXPECT_TRUE(progress.Messages.last().startsWith("Retrieving addresses from Contacts"))
         << progress.Messages.last().toStdString();
 
-    options.OnlyPrimary = true;
+    options.OnlyPrimaryAddress = true;
     CollectedAddresses primary;
     run.OnlyPrimaryAddress = false;
     ASSERT_TRUE(ProcessOutlookFolderMessages(primary, contacts, run));
@@ -260,8 +251,8 @@ TEST_F(FolderAddressExtractionTest, AMessageThatCannotBeMovedStaysAndTheFirstErr
     if (!name.contains(':'))
         name += ":2,";
     QDir().mkpath(done.DiskPath() + "/cur/" + name);
-    QStringList explained;
-    Instance<FolderRunWindows>().ExplainConnectionError = [&](const QString& error) { explained.append(error); };
+    // The first error is explained once.
+    prompts.Expect("exists already");
 
     FolderRunSettings run;
     run.AfterAction = 2;
@@ -271,13 +262,14 @@ TEST_F(FolderAddressExtractionTest, AMessageThatCannotBeMovedStaysAndTheFirstErr
     ASSERT_EQ(store->Inbox().Items().Count(), 1) << "the failed move is not taken for done";
     EXPECT_EQ(store->Inbox().Items().Item(1).EntryID(), stuck.EntryID());
     EXPECT_EQ(done.Items().Count(), 1) << "the run went on with the next message";
-    ASSERT_EQ(explained.size(), 1);
-    EXPECT_TRUE(explained.first().contains("exists already")) << explained.first().toStdString();
+    ASSERT_EQ(prompts.Shown.size(), 1);
+    EXPECT_TRUE(prompts.Shown.first().startsWith("An error was encountered connecting to Outlook: "))
+        << prompts.Shown.first().toStdString();
 
     // The next run meets the same error and says nothing more.
     ASSERT_TRUE(Run(result, kInboxFolderName, run));
     EXPECT_EQ(store->Inbox().Items().Count(), 1);
-    EXPECT_EQ(explained.size(), 1);
+    EXPECT_EQ(prompts.Shown.size(), 1);
 }
 
 TEST_F(FolderAddressExtractionTest, CancellingTheProgressStopsTheRunBeforeTheNextMessage)
@@ -334,6 +326,8 @@ TEST_F(FolderAddressExtractionTest, ItemsNamedByEntryIDGiveTheirAddressesInListO
                                   "EMAIL:ann@example.org\r\nEMAIL:ann.home@example.org\r\nEND:VCARD\r\n");
     const MailItem mail = Add("From: Bob <bob@example.org>\r\nSubject: x\r\n\r\nx\r\n");
     CollectedAddresses result;
+    // The missing item is explained as an error of the store.
+    prompts.Expect("Unable to locate specified Outlook item");
     ASSERT_TRUE(ProcessOutlookItemsByEntryID(result, {"Plain <plain@example.net>", mail.EntryID(), "Cann", "Mmissing"},
                                              {.Sender = true, .Recipients = false, .Body = false, .Attachments = false},
                                              true));
@@ -374,7 +368,8 @@ TEST_F(FolderListActionTest, EachMessagesAddressesGoToTheListActionBeforeTheNext
     run.Action = int(ImportAction::Subscribe);
     run.Group = "News";
     CollectedAddresses result;
-    ASSERT_TRUE(ProcessMessageFolder(result, InitOutlookFolder(kInboxFolderName), std::nullopt, run));
+    ASSERT_TRUE(
+        ProcessMessageFolder(TestRetrievalHost::Use(), result, InitOutlookFolder(kInboxFolderName), std::nullopt, run));
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
     EXPECT_EQ(Memberships("carl@example.org", news), 1);
     EXPECT_EQ(Memberships("bob@example.org", news), 0) << "recipients were not asked for";
@@ -428,7 +423,7 @@ protected:
     }
 
     std::unique_ptr<MailStore> store;
-    TestFolderRunOptions& options = Provide<FolderRunOptions, TestFolderRunOptions>();
+    TestRetrievalHost& options = TestRetrievalHost::Use();
 };
 
 const QByteArray kPost = "From: Ann Lee <ann@example.org>\r\n"
@@ -453,7 +448,7 @@ TEST_F(FolderTaskRunTest, AMessageForwardedToAGroupBecomesASendingTaskFromTheLis
     NewGroup("Board");
     Add(kPost);
     RunTask(kForwardToGroup, "Board");
-    options.FromListAddress = false;
+    options.ForwardFromListAddress = false;
     Add(kPost);
     RunTask(kForwardToGroup, "Board");
 

@@ -2,6 +2,7 @@
 #include "incoming/retrieval_run.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_retrieval_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/incoming/get_messages_dialog.h"
 
@@ -36,7 +37,7 @@ protected:
         return (folder.isEmpty() ? Path() : folder + '/') + name;
     }
 
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
 };
 
 }  // namespace

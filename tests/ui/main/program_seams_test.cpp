@@ -35,13 +35,12 @@
 #include "foundation/splash_screen.h"
 #include "foundation/web_form_mapping.h"
 #include "imaging/preview_dialog_call.h"
-#include "incoming/auto_responder_options.h"
 #include "incoming/desktop_retrieval.h"
 #include "incoming/email_command_services.h"
-#include "incoming/folder_run_services.h"
 #include "incoming/member_post_review.h"
 #include "incoming/outlook_connection_error.h"
 #include "incoming/remote_admin.h"
+#include "incoming/retrieval_host.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/mail_program/mail_program_host.h"
 #include "members/blocked_list.h"
@@ -239,12 +238,14 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_FALSE(ProvidedByTheProgram<ListHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<MemberHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<ExchangeHost>()) << "nothing connected yet";
+    EXPECT_FALSE(ProvidedByTheProgram<RetrievalHost>()) << "nothing connected yet";
     ConnectLayers();
     ConnectWindows();
     EXPECT_TRUE(ProvidedByTheProgram<FoundationHost>());
     EXPECT_TRUE(ProvidedByTheProgram<ListHost>());
     EXPECT_TRUE(ProvidedByTheProgram<MemberHost>());
     EXPECT_TRUE(ProvidedByTheProgram<ExchangeHost>());
+    EXPECT_TRUE(ProvidedByTheProgram<RetrievalHost>());
 
     // The program checks addresses as the list does, and refuses the excluded domain.
     FoundationHost& foundation = Foundation();
@@ -252,6 +253,12 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_TRUE(foundation.IsValidEmailAddress("ann@example.com"));
     // The list's pick lists come from the members layer.
     EXPECT_TRUE(ListLayerHost().CountryNames().contains("France"));
+    // The imports and the retrieval follow the program's settings.
+    TProgramSettings& settings = Instance<TProgramSettings>();
+    settings.DefaultDelimiter = ";";
+    settings.ProfileName = "Work";
+    EXPECT_EQ(ExchangeLayerHost().DefaultDelimiter(), ";");
+    EXPECT_EQ(RetrievalLayerHost().ProfileName(), "Work");
 }
 
 // The store's stand-in for the mail program reaches the program through its host once the windows are connected;
@@ -311,19 +318,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = ConditionEditorServices;
         Check<Seam>("ConditionEditorServices", std::array{SEAM_SLOT(InitGroupTreeCombo)});
-    }
-    {
-        using Seam = DesktopRetrieval;
-        Check<Seam>("DesktopRetrieval",
-                    std::array{SEAM_SLOT(RetrieveOutlookMessages), SEAM_SLOT(RetrieveEmailSoftwareMessages)});
-    }
-    {
-        using Seam = EmailSoftwareLogon;
-        Check<Seam>("EmailSoftwareLogon", std::array{SEAM_SLOT(ProfileName), SEAM_SLOT(ProfilePassword)});
-    }
-    {
-        using Seam = FolderRunWindows;
-        Check<Seam>("FolderRunWindows", std::array{SEAM_SLOT(ExplainConnectionError)});
     }
     {
         using Seam = FolderTaskWindows;
@@ -488,18 +482,9 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = MessageWindowLinks;
         Check<Seam>("MessageWindowLinks", std::array{SEAM_SLOT(ConnectChooser), SEAM_SLOT(SelectGroups)});
     }
-    {
-        using Seam = OutlookConnectionLinks;
-        Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
-    }
     {} {
         using Seam = OutlookToolbarRegistration;
         Check<Seam>("OutlookToolbarRegistration", std::array{SEAM_SLOT(SetRegistered)});
-    }
-    {
-        using Seam = RemoteAdminServices;
-        Check<Seam>("RemoteAdminServices",
-                    std::array{SEAM_SLOT(SendMailingList), SEAM_SLOT(GetStatusReport), SEAM_SLOT(BackupMailingList)});
     }
     {
         using Seam = RequestServices;
@@ -550,14 +535,12 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("WebFormWizardLink", std::array{SEAM_SLOT(ShowWizard)});
     }
 
-    CheckProvided<AutoResponderOptions>("AutoResponderOptions");
     CheckProvided<AutomatedMessageEditor>("AutomatedMessageEditor");
     CheckProvided<AutomaticWorkWindow>("AutomaticWorkWindow");
     CheckProvided<DatabaseOptimisationDialogs>("DatabaseOptimisationDialogs");
     CheckProvided<EmailCommandServices>("EmailCommandServices");
     CheckProvided<ExchangeHost>("ExchangeHost");
     CheckProvided<ExchangeWindows>("ExchangeWindows");
-    CheckProvided<FolderRunOptions>("FolderRunOptions");
     CheckProvided<FoundationHost>("FoundationHost");
     CheckProvided<HistoryPage>("HistoryPage");
     CheckProvided<ListHost>("ListHost");
@@ -576,6 +559,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     CheckProvided<ProgressView>("ProgressView");
     CheckProvided<Prompts>("Prompts");
     CheckProvided<RecipientsFileDialogs>("RecipientsFileDialogs");
+    CheckProvided<RetrievalHost>("RetrievalHost");
     CheckProvided<RetrievalRunView>("RetrievalRunView");
     CheckProvided<SendTaskWindows>("SendTaskWindows");
     CheckProvided<SendingDisplay>("SendingDisplay");
