@@ -22,8 +22,8 @@ enum class SimpleMapiDisposal;
 void RetrieveOutlookMessages(TRetrievalRun& run);
 
 /// The e-mail program's Inbox through its simple messaging interface, logged on with the profile that the run's host
-/// gives: each message through the classification, then
-/// deleted (after the next search) or marked read as the account says; an unhandled one is left.
+/// gives: each message through the classification, then deleted (after the next search) or marked read as the account
+/// says; an unhandled one is left.
 void RetrieveEmailSoftwareMessages(TRetrievalRun& run);
 
 /// The run's progress before each search of the Inbox; cancel follows the run's cancel state.

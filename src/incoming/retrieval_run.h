@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-
 // One retrieval run: the mail of one account fetched and handed, message by message, to the classification. The run
 // holds the account, the switches that say which kinds of mail it looks for, the fields of the message in hand, its
 // counters and the temporary files it leaves behind. It shows itself through the program's RetrievalRunView, whose
