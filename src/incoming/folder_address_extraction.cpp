@@ -788,8 +788,8 @@ bool ProcessMessageFolder(RetrievalHost& host, CollectedAddresses& result, const
     return ok;
 }
 
-bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
-                                  bool clear, const QString& caption, const QString& text)
+bool ProcessOutlookItemsByEntryID(RetrievalHost& host, CollectedAddresses& result, const QStringList& entryIDs,
+                                  MessageAddressParts parts, bool clear, const QString& caption, const QString& text)
 {
     FolderRunSettings run;
     run.Parts = parts;
@@ -799,12 +799,12 @@ bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList&
     run.AfterAction = 0;
     run.Caption = caption;
     run.Text = text;
-    return ProcessMessageFolder(RetrievalLayerHost(), result, {}, entryIDs, run);
+    return ProcessMessageFolder(host, result, {}, entryIDs, run);
 }
 
-bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings)
+bool ProcessOutlookFolderMessages(RetrievalHost& host, CollectedAddresses& result, const QString& folderText,
+                                  FolderRunSettings settings)
 {
-    RetrievalHost& host = RetrievalLayerHost();
     settings.OnlyPrimaryAddress = host.FolderRunsOnlyPrimaryAddress();
     return ProcessMessageFolder(host, result, StringToOutlookFolder(folderText), std::nullopt, settings);
 }

@@ -145,10 +145,12 @@ bool ProcessMessageFolder(RetrievalHost& host, CollectedAddresses& result, const
                           const std::optional<QStringList>& entryIDs, const FolderRunSettings& settings);
 
 /// Collects from the items named by EntryID (see ProcessMessageFolder), only contacts' first addresses, no action.
-bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
-                                  bool clear, const QString& caption = QStringLiteral("Retrieving Addresses"),
+bool ProcessOutlookItemsByEntryID(RetrievalHost& host, CollectedAddresses& result, const QStringList& entryIDs,
+                                  MessageAddressParts parts, bool clear,
+                                  const QString& caption = QStringLiteral("Retrieving Addresses"),
                                   const QString& text = {});
 
 /// One folder run on the folder given as folder text, a contact giving only its first address when the program's
 /// settings say so. True unless the run was stopped.
-bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings);
+bool ProcessOutlookFolderMessages(RetrievalHost& host, CollectedAddresses& result, const QString& folderText,
+                                  FolderRunSettings settings);

@@ -254,9 +254,10 @@ void TRetrievalRun::Finish()
     View().Finished();
 }
 
-void ProcessAccount(const TRetrievalAccount& account, const RetrievalSwitches& switches, int taskNumber, int taskCount)
+void ProcessAccount(RetrievalHost& host, const TRetrievalAccount& account, const RetrievalSwitches& switches,
+                    int taskNumber, int taskCount)
 {
-    TRetrievalRun run(RetrievalLayerHost());
+    TRetrievalRun run(host);
     if (taskCount > 1)
         run.TaskCaption = Format("%d of %d", taskNumber, taskCount);
     run.Account = account;

@@ -204,9 +204,10 @@ private:
     bool m_marquee = false;
 };
 
-/// Runs one account: in the run window, or without one while the main window is in the tray. taskCount above 1
-/// gives the run its task caption "taskNumber of taskCount".
-void ProcessAccount(const TRetrievalAccount& account, const RetrievalSwitches& switches, int taskNumber, int taskCount);
+/// Runs one account over the host: in the run window, or without one while the main window is in the tray. taskCount
+/// above 1 gives the run its task caption "taskNumber of taskCount".
+void ProcessAccount(RetrievalHost& host, const TRetrievalAccount& account, const RetrievalSwitches& switches,
+                    int taskNumber, int taskCount);
 
 /// The run in progress, or null between runs; the handlers of a message reach it through here.
 TRetrievalRun* CurrentRetrievalRun();

@@ -9,6 +9,7 @@
 #include "mailstore/mail_store.h"
 #include "requests/automated_messages.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
 
@@ -58,7 +59,8 @@ TEST_F(FolderTaskForwarding, AFolderMessageForwardedToAnAddressReachesTheServerW
     run.Group = "Desk <desk@example.org>";
     run.AfterAction = 3;
     CollectedAddresses result;
-    ASSERT_TRUE(ProcessOutlookFolderMessages(result, OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), result,
+                                             OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run));
     EXPECT_EQ(store->Inbox().Items().Count(), 0) << "the forwarded message went to the Trash";
     SendAutomatedMessages(false);
 

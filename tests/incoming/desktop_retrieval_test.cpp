@@ -185,7 +185,7 @@ TEST_F(DesktopRetrievalTest, ARunOfAFolderAccountHandlesCommandsAndBounces)
     account.OutlookFolder = InitOutlookFolder("Lists//Club");
     account.AfterProcessing = AfterProcessingAction::MoveToFolder;
     account.AfterProcessingFolder = InitOutlookFolder("Lists//Handled");
-    ProcessAccount(account, {.ProcessListMessages = true}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), account, {.ProcessListMessages = true}, 1, 1);
 
     EXPECT_EQ(services.Requests, QStringList({"cy@example.org", "bob@example.org"}));
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT BounceCount FROM qvn_main WHERE Email = ?", {"ann@example.org"}).AsInt(), 3);

@@ -149,7 +149,7 @@ TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndList
     CollectedAddresses all(false, true);
     FolderRunSettings run;
     run.OnlyPrimaryAddress = true;  // the setting decides, not the caller
-    ASSERT_TRUE(ProcessOutlookFolderMessages(all, contacts, run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), all, contacts, run));
     EXPECT_TRUE(all.Lines().contains("Ann Smith <ann@example.org>")) << all.Lines().join('|').toStdString();
     EXPECT_TRUE(all.Lines().join('|').contains("ann.home@example.org"));
     EXPECT_TRUE(all.Lines().join('|').contains("carl@example.net"));
@@ -166,7 +166,7 @@ TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndList
     options.OnlyPrimaryAddress = true;
     CollectedAddresses primary;
     run.OnlyPrimaryAddress = false;
-    ASSERT_TRUE(ProcessOutlookFolderMessages(primary, contacts, run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), primary, contacts, run));
     EXPECT_FALSE(primary.Lines().join('|').contains("ann.home@example.org"));
     EXPECT_TRUE(primary.Lines().join('|').contains("carl@example.net"));
 
@@ -174,7 +174,7 @@ TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndList
     CollectedAddresses none;
     run.Action = kExportToCSVAction;
     run.ExportFile = Path("contacts.csv");
-    ASSERT_TRUE(ProcessOutlookFolderMessages(none, contacts, run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), none, contacts, run));
     EXPECT_TRUE(none.Lines().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(run.ExportFile));
 }
@@ -305,8 +305,8 @@ TEST_F(FolderAddressExtractionTest, AFolderGivenAsTextIsExportedToTheCSVFileAndM
     run.AfterAction = 2;
     run.MoveToFolderText = OutlookFolderToString({.Kind = -1, .Path = "Done", .EntryID = {}});
     CollectedAddresses result;
-    ASSERT_TRUE(
-        ProcessOutlookFolderMessages(result, OutlookFolderToString({.Kind = -1, .Path = "Forms", .EntryID = {}}), run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), result,
+                                             OutlookFolderToString({.Kind = -1, .Path = "Forms", .EntryID = {}}), run));
     const QStringList lines = QString::fromUtf8(ReadFile(run.ExportFile)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
     EXPECT_EQ(lines[0], "Date,SenderEmail,SenderName,Subject,Name,Age");
@@ -328,9 +328,9 @@ TEST_F(FolderAddressExtractionTest, ItemsNamedByEntryIDGiveTheirAddressesInListO
     CollectedAddresses result;
     // The missing item is explained as an error of the store.
     prompts.Expect("Unable to locate specified Outlook item");
-    ASSERT_TRUE(ProcessOutlookItemsByEntryID(result, {"Plain <plain@example.net>", mail.EntryID(), "Cann", "Mmissing"},
-                                             {.Sender = true, .Recipients = false, .Body = false, .Attachments = false},
-                                             true));
+    ASSERT_TRUE(ProcessOutlookItemsByEntryID(
+        TestRetrievalHost::Use(), result, {"Plain <plain@example.net>", mail.EntryID(), "Cann", "Mmissing"},
+        {.Sender = true, .Recipients = false, .Body = false, .Attachments = false}, true));
     EXPECT_EQ(result.Lines(),
               (QStringList{"Plain <plain@example.net>", "Bob <bob@example.org>", "Ann Smith <ann@example.org>"}));
     ASSERT_FALSE(progress.Messages.isEmpty());
@@ -408,7 +408,8 @@ protected:
         run.AfterAction = 2;
         run.MoveToFolderText = OutlookFolderToString({.Kind = -1, .Path = "Done", .EntryID = {}});
         CollectedAddresses result;
-        ProcessOutlookFolderMessages(result, OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run);
+        ProcessOutlookFolderMessages(TestRetrievalHost::Use(), result,
+                                     OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run);
     }
 
     int Done() { return store->TopFolder().FindFolder("Done")->Items().Count(); }

@@ -70,7 +70,10 @@ protected:
         return account;
     }
 
-    void Run(const TRetrievalAccount& account) { ProcessAccount(account, {.ProcessListMessages = true}, 1, 1); }
+    void Run(const TRetrievalAccount& account)
+    {
+        ProcessAccount(TestRetrievalHost::Use(), account, {.ProcessListMessages = true}, 1, 1);
+    }
 
     QStringList Subjects() const
     {
@@ -417,7 +420,7 @@ TEST_F(KilledRunChild, DISABLED_RetrievesUntilKilled)
                    .Username = "list",
                    .Password = "secret",
                    .Port = qEnvironmentVariableIntValue(kKilledPortVariable)};
-    ProcessAccount(account, {.ProcessListMessages = true}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), account, {.ProcessListMessages = true}, 1, 1);
 }
 
 TEST_F(Pop3RetrievalTest, AKilledRunLosesNoRequest)

@@ -122,13 +122,13 @@ TEST_F(RetrievalRunTest, CaptionsFollowTheKindsOfMailTheRunLooksFor)
 TEST_F(RetrievalRunTest, ARunFromTheTrayShowsNoWindowAndAShownOneCarriesItsTask)
 {
     view.Hidden = true;
-    ProcessAccount(OutlookAccount(), {.ProcessListMessages = true}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), OutlookAccount(), {.ProcessListMessages = true}, 1, 1);
     EXPECT_EQ(view.ModalRuns, 0);
     EXPECT_FALSE(view.Statuses.isEmpty()) << "the run started";
     EXPECT_EQ(CurrentRetrievalRun(), nullptr);
 
     view.Hidden = false;
-    ProcessAccount(OutlookAccount(), {.ProcessListMessages = true}, 2, 3);
+    ProcessAccount(TestRetrievalHost::Use(), OutlookAccount(), {.ProcessListMessages = true}, 2, 3);
     EXPECT_EQ(view.ModalRuns, 1);
     EXPECT_EQ(view.Captions.Title, "Retrieving Mailing List Messages (Task 2 of 3)");
     // The window's title is restored when the run closes.
@@ -175,7 +175,7 @@ TEST_F(RetrievalRunTest, CancelStopsTheLoopsAndTellsTheWindow)
     EXPECT_EQ(view.CancelRequests, 1);
     EXPECT_EQ(view.BarStates.last(), RetrievalBarState::Paused);
     // A new run clears it.
-    ProcessAccount(OutlookAccount(), {}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), OutlookAccount(), {}, 1, 1);
     EXPECT_FALSE(ProcessingCancelled());
 }
 

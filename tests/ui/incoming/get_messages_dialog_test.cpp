@@ -103,7 +103,7 @@ TEST_F(GetMessagesDialogTest, ARunInTheWindowReadsTheMailboxAndCloses)
     QStringList titles;
     windows.ShowApplicationTitle = [&](const QString& title) { titles.append(title); };
 
-    ProcessAccount(account, {.ProcessListMessages = true}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), account, {.ProcessListMessages = true}, 1, 1);
     EXPECT_EQ(services.Subscribed, QStringList({"ann@example.org"}));
     EXPECT_EQ(windows.Window(), nullptr);
     EXPECT_TRUE(servers.MailboxMessages().isEmpty());
