@@ -619,6 +619,8 @@ TEST_F(ProgramSeams, FailsForASlotOrAnInterfaceThatIsNeverConnected)
     EXPECT_NONFATAL_FAILURE(CheckProvided<ShownInterface>("ShownInterface"), "ShownInterface is not provided");
     // A standby is no connection either.
     EXPECT_NONFATAL_FAILURE(CheckProvided<MainWindowDialogs>("MainWindowDialogs"), "MainWindowDialogs is not provided");
+    EXPECT_NONFATAL_FAILURE(CheckProvided<RetrievalHost>("RetrievalHost"), "RetrievalHost is not provided");
+    EXPECT_NONFATAL_FAILURE(CheckProvided<ExchangeWindows>("ExchangeWindows"), "ExchangeWindows is not provided");
     Provide<ShownInterface, ShownImplementation>();
     CheckProvided<ShownInterface>("ShownInterface");
 }
