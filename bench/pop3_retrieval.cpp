@@ -10,6 +10,7 @@
 #include "database/data_module.h"
 #include "database/schema_update.h"
 #include "foundation/settings/request_settings.h"
+#include "incoming/retrieval_host.h"
 #include "incoming/retrieval_run.h"
 #include "members/group_editing.h"
 #include "net/pop3_client.h"
@@ -87,7 +88,8 @@ RetrievalResult RunRetrieval(const QString& folder, MailServers& servers, int co
         TRetrievalAccount account;
         account.AccountType = int(RetrievalMethod::Pop);
         account.Pop = {.Host = "127.0.0.1", .Username = "list", .Password = "secret", .Port = servers.Pop3Port};
-        result.Seconds = Seconds([&] { ProcessAccount(account, {.ProcessListMessages = true}, 1, 1); });
+        result.Seconds =
+            Seconds([&] { ProcessAccount(RetrievalLayerHost(), account, {.ProcessListMessages = true}, 1, 1); });
         result.Members = dm.DBQV.QueryValue("SELECT count(*) FROM qvn_main").AsInt();
         result.Queued = dm.DBQV.QueryValue("SELECT count(*) FROM qvn_task").AsInt();
         result.Left = servers.MailboxMessages().size();

@@ -1,23 +1,18 @@
 #include "app/connect_layers.h"
 
-#include "app/auto_responder_connections.h"
 #include "app/desktop_mailbox.h"
-#include "app/folder_run_connections.h"
+#include "app/exchange_host.h"
 #include "app/foundation_host.h"
-#include "app/import_connections.h"
-#include "app/import_session_links.h"
 #include "app/list_host.h"
 #include "app/main_window_services.h"
 #include "app/member_host.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
-#include "app/remote_admin_links.h"
+#include "app/retrieval_host.h"
 #include "app/retrieval_timer.h"
 #include "app/settings_load.h"
 #include "compose/compose_services.h"
 #include "database/care_services.h"
-#include "exchange/contact_sync.h"
-#include "exchange/member_export.h"
 #include "incoming/remote_admin.h"
 #include "members/member_services.h"
 #include "platform/program_state.h"
@@ -27,25 +22,8 @@
 
 namespace {
 
-/// The exports leave out the members of the excluded mail domain (the prompts and the sending refuse its addresses
-/// through the foundation's host).
-void ConnectExcludedDomain()
-{
-    Instance<MemberExportServices>().IsExcludedAddress = [](const QString& address) {
-        return IsVendorAddress(address);
-    };
-}
-
 /// A copy or an archive of the list takes the settings files with it, written first so that they are current.
 void ConnectListCare() {}
-
-/// The contact synchronisation shows its failures as the program's other runs do.
-void ConnectContactSync()
-{
-    Instance<OutlookSyncLinks>().ShowProcessingFailures = [] {
-        return Instance<TProgramSettings>().AlwaysShowProcessingFailures;
-    };
-}
 
 }  // namespace
 
@@ -54,6 +32,8 @@ void ConnectLayers()
     Provide<FoundationHost, ProgramFoundationHost>();
     Provide<ListHost, ProgramListHost>();
     Provide<MemberHost, ProgramMemberHost>();
+    Provide<ExchangeHost, ProgramExchangeHost>();
+    Provide<RetrievalHost, ProgramRetrievalHost>();
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
     ConnectMemberServices();
     ConnectComposeServices();
@@ -62,14 +42,7 @@ void ConnectLayers()
     ConnectAutomatedMessages();
     ConnectWebForms();
     ConnectRemoteAdministration();
-    ConnectRemoteAdminServices();
-    ConnectAutoResponderOptions();
-    ConnectFolderRunOptions();
-    ConnectImportServices();
-    ConnectImportSessionServices();
-    ConnectExcludedDomain();
     ConnectListCare();
-    ConnectContactSync();
     ConnectAutomaticTimers();
     ConnectProgramStart();
 }

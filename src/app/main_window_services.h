@@ -12,7 +12,7 @@
 // The small routines that request handling, the timers, the sending engine and the member windows ask of the main
 // window: address and name helpers, the maker's excluded mail domain, the confirmation of automated actions, the
 // default groups, and the entry points of the member edit, add-history, address, import and export windows.
-// The import wizard and the member export have seams of their own (ImportWizardView, MemberFileExport).
+// The import wizard and the member export have seams of their own (ExchangeWindows, MemberFileExport).
 
 /// The choices of this run that the default groups follow; cleared at start. The add-addresses frame and the import
 /// dialog set them.

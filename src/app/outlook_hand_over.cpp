@@ -10,6 +10,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/folder_address_extraction.h"
+#include "incoming/retrieval_host.h"
 #include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_program/outlook_wrappers.h"
@@ -125,7 +126,7 @@ void ProcessOutlookSelection(const QString& entryIDOrListFile)
         CollectedAddresses found;
         {
             const auto hourglass = ShowHourglass();
-            ProcessOutlookItemsByEntryID(found, entryIDs, SelectionParts(), true);
+            ProcessOutlookItemsByEntryID(RetrievalLayerHost(), found, entryIDs, SelectionParts(), true);
         }
         PrepareSendingEngine();
         if (found.Lines().isEmpty()) {

@@ -9,7 +9,6 @@
 #include "database/list_open_services.h"
 #include "incoming/command_scripts.h"
 #include "incoming/desktop_retrieval.h"
-#include "incoming/folder_run_services.h"
 #include "incoming/outlook_connection_error.h"
 #include "incoming/retrieval_run.h"
 #include "platform/program_state.h"
@@ -54,11 +53,4 @@ void ConnectProgramStart()
     Provide<AutomaticWorkWindow, WindowlessWork>();
     ConnectMainWindowServices();
     OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
-    Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;
-    Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = RetrieveEmailSoftwareMessages;
-    Instance<EmailSoftwareLogon>().ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };
-    Instance<EmailSoftwareLogon>().ProfilePassword = [] { return Instance<TProgramSettings>().ProfilePassword; };
-    Instance<OutlookConnectionLinks>().RegisterComponents = RepairComponentRegistration;
-    // The folder runs explain a store error as the retrieval does.
-    Instance<FolderRunWindows>().ExplainConnectionError = ShowOutlookConnectionError;
 }

@@ -12,6 +12,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
+#include "incoming/retrieval_host.h"
 #include "platform/program_state.h"
 
 #include <stdexcept>
@@ -84,7 +85,7 @@ void RunRetrievalTasks(const QString& taskName, bool useGivenFolder, const QStri
             run.Text = QString("Processing Automated Retrieval Task %1 of %2").arg(index + 1).arg(tasks.size());
             AddToDebugLog(kTag, QString("Task " + section));
             CollectedAddresses result;
-            const bool ran = ProcessOutlookFolderMessages(result, processFolder, run);
+            const bool ran = ProcessOutlookFolderMessages(RetrievalLayerHost(), result, processFolder, run);
             if (ProcessingCancelled())
                 break;
             // A run that stopped without the user cancelling it failed: its export could not be written.

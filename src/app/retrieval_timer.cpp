@@ -25,6 +25,7 @@
 #include "foundation/text.h"
 #include "incoming/auto_responder_rules.h"
 #include "incoming/retrieval_accounts.h"
+#include "incoming/retrieval_host.h"
 #include "incoming/retrieval_run.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -224,7 +225,7 @@ bool RunPass(const AccountPass& pass, int number, int total)
     if (!AccountIsComplete(pass.Account))
         return !ProcessingCancelled();
     try {
-        ProcessAccount(pass.Account, pass.Switches, number, total);
+        ProcessAccount(RetrievalLayerHost(), pass.Account, pass.Switches, number, total);
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, "Error: %s", ErrorText(error));
         ShowError(Format("An error was encountered preparing the retrieval of the account, %s: ",

@@ -1,5 +1,6 @@
 #include "exchange/address_files.h"
 
+#include "exchange/exchange_host.h"
 #include "exchange/import_session.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -153,7 +154,7 @@ bool RetrieveAddressesFromChoice(const RetrieveFromFoldersSettings& choice)
         return true;
     if (!found.Addresses.isEmpty()) {
         HideProgress();
-        Instance<AddressProcessingView>().ProcessAddresses(
+        ExchangeLayerHost().ProcessAddresses(
             QStringLiteral("Process Addresses (Step 2 of 2)"),
             Format("%s addresses were retrieved from your file", FormatThousands(found.Addresses.size())),
             found.Addresses);
@@ -169,11 +170,4 @@ bool RetrieveAddressesFromChoice(const RetrieveFromFoldersSettings& choice)
             Format("%s web form messages were processed successfully", FormatThousands(found.WebFormMessages)));
     }
     return true;
-}
-
-void AddressProcessingView::ProcessAddresses(const QString& caption, const QString& message,
-                                             const QStringList& addresses)
-{
-    AddToDebugLog("ProcessAddresses", "%s: %s, %d addresses", caption, message, int(addresses.size()));
-    ShowInformation(message + ".\r\n\r\nAdding or removing these addresses is not available in this version.");
 }

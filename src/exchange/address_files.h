@@ -43,14 +43,6 @@ struct AddressScanResult {
 AddressScanResult ScanFilesForAddresses(const AddressScan& scan);
 
 /// Steps 3 on of the wizard for the choice made in its first step: reads the files, hands the addresses found to
-/// the address-processing step or tells what was found. False when the folder holds no file of the kind, so that
-/// the choice is offered again.
+/// the address-processing step (ExchangeHost::ProcessAddresses) or tells what was found. False when the folder holds
+/// no file of the kind, so that the choice is offered again.
 bool RetrieveAddressesFromChoice(const RetrieveFromFoldersSettings& choice);
-
-/// The address-processing step that the collected addresses go to. This default tells the user that it is not
-/// available.
-class AddressProcessingView {
-public:
-    virtual ~AddressProcessingView() = default;
-    virtual void ProcessAddresses(const QString& caption, const QString& message, const QStringList& addresses);
-};

@@ -4,6 +4,8 @@
 #include "database/database_info.h"
 #include "database/sql_dates.h"
 #include "exchange/contact_sync_actions.h"
+#include "exchange/exchange_host.h"
+#include "exchange/exchange_windows.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
 #include "foundation/errors.h"
@@ -601,9 +603,7 @@ bool TdmOutlookSyncData::SynchronizeContacts(const TOutlookFolder& folder, const
         }();
         if (BlockedList.size() != blockedBefore)
             BlockedListModified = true;
-        if (success && interactive && !errors.isEmpty() &&
-            (!Instance<OutlookSyncLinks>().ShowProcessingFailures ||
-             Instance<OutlookSyncLinks>().ShowProcessingFailures()))
+        if (success && interactive && !errors.isEmpty() && ExchangeLayerHost().AlwaysShowProcessingFailures())
             ShowProcessingSummary(Format("%s was unable to add all specified Outlook Contacts to your mailing list "
                                          "due to errors or blocking rules",
                                          "Quorvane"),
@@ -834,8 +834,7 @@ bool PerformOutlookSync(TOutlookSyncSettings& settings, bool interactive, bool a
                 ShowNothingToDo(settings.SyncAction);
                 return false;
             }
-            const OutlookSyncLinks& links = Instance<OutlookSyncLinks>();
-            if (links.ConfirmActions && !links.ConfirmActions(*data, settings.SyncAction, includeUnchanged, actions))
+            if (!Instance<ExchangeWindows>().ConfirmSyncActions(*data, settings.SyncAction, includeUnchanged, actions))
                 return false;
             data->StageCount = 7;
             data->ResetStage();

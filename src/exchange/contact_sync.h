@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class Database;
@@ -87,16 +86,6 @@ struct SyncStatusActions {
 SyncStatusActions SyncActionsFor(const TOutlookSyncSettings& settings, bool interactive, bool allowDeletion);
 
 class TdmOutlookSyncData;
-
-/// What the windows give the run: Instance<OutlookSyncLinks>(). The program connects them at start-up.
-struct OutlookSyncLinks {
-    /// The review of the actions; false when the user cancelled. Unconnected, a run goes on without review.
-    std::function<bool(TdmOutlookSyncData& data, int syncAction, bool includeUnchanged,
-                       const SyncStatusActions& actions)>
-        ConfirmActions;
-    /// Whether the failures of a run are shown at its end (the program's AlwaysShowProcessingFailures).
-    std::function<bool()> ShowProcessingFailures;
-};
 
 /// The addresses of the blocked-contacts file's lines: empty lines, and the comments (lines that begin with ";")
 /// among the first 21, are left out.

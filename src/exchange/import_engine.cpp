@@ -1,5 +1,6 @@
 #include "exchange/import_engine.h"
 
+#include "exchange/exchange_host.h"
 #include "exchange/import_file.h"
 #include "exchange/import_session.h"
 #include "foundation/debug_log.h"
@@ -491,8 +492,7 @@ bool TdmImportWithSM::LoadContentFromFile(const ImportLoad& load, QString& error
         ImportReadRequest request{
             .Source = load.FileName, .Table = load.TableName, .HeaderRow = load.HeaderRow && !IsDatabaseSource(type)};
         if (type == ImportSourceType::Text) {
-            const ImportSessionServices& services = Instance<ImportSessionServices>();
-            const QString delimiter = services.DefaultDelimiter ? services.DefaultDelimiter() : QString();
+            const QString delimiter = ExchangeLayerHost().DefaultDelimiter();
             request.Delimiter =
                 HasExtension(load.FileName, u".csv") || delimiter.isEmpty() ? QChar(u',') : GetDelimiterChar(delimiter);
         }

@@ -1,5 +1,6 @@
 #include "exchange/import_file.h"
 
+#include "exchange/exchange_host.h"
 #include "exchange/import_transaction.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
@@ -133,7 +134,7 @@ bool CarryOut(const ImportFileArguments& arguments, const Entry& entry, const En
              .DoubleOptIn = arguments.DoubleOptIn,
              .Source = arguments.ManualEntry ? RequestSource::Import : RequestSource::Member,
              .HistoryMode = arguments.HistoryMode,
-             .IgnoreGroupLock = Instance<ImportServices>().CanJoinLockedGroupWhenManuallyInserting(),
+             .IgnoreGroupLock = ExchangeLayerHost().CanJoinLockedGroupWhenManuallyInserting(),
              .WrongGroupAction = extras.GroupFromList ? std::optional(RequestGroupAction::CreateGroup) : std::nullopt});
     case ImportAction::UnsubscribeFromAll:
         return UnsubscribeFromAllGroups(entry.Address, extras.Details, arguments.ChangeReason, false,

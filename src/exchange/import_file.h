@@ -142,11 +142,5 @@ QString ImportFileFilter(bool includeUnformatted);
 /// A connection string with the values of its password keys replaced by asterisks, for logs and change reasons.
 QString MaskConnectionPassword(const QString& source);
 
-/// What an import reads of the program's settings, which live above this layer. Connected at start-up.
-class ImportServices {
-public:
-    virtual ~ImportServices() = default;
-    virtual bool CanJoinLockedGroupWhenManuallyInserting() { return true; }
-    /// Asks for the group of rows that name none; empty when cancelled.
-    virtual QString PromptForGroupName(const QString& title, const QString& prompt);
-};
+/// Asks for the group of rows that name none; empty when cancelled.
+QString PromptForImportGroupName(const QString& title, const QString& prompt);

@@ -25,7 +25,7 @@ QString ImportDestinationName(int code)
     return {};
 }
 
-QString ImportServices::PromptForGroupName(const QString& title, const QString& prompt)
+QString PromptForImportGroupName(const QString& title, const QString& prompt)
 {
     const auto answer = PromptForText({.Caption = title, .Label = prompt});
     return answer ? answer->trimmed() : QString();

@@ -1,6 +1,8 @@
 #include "exchange/import_session.h"
 
 #include "database/change_reasons.h"
+#include "exchange/exchange_host.h"
+#include "exchange/exchange_windows.h"
 #include "exchange/import_engine.h"
 #include "exchange/import_file.h"
 #include "foundation/debug_log.h"
@@ -47,11 +49,6 @@ constexpr char kExampleAddress[] = "john@example.com";
 QString BoolText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-ImportSessionServices& Services()
-{
-    return Instance<ImportSessionServices>();
 }
 
 QString DefaultGroupOfSettings()
@@ -169,10 +166,9 @@ int ImportMappingRow::CodeValue(int fallback) const
     return ok ? value : fallback;
 }
 
-ImportSession::ImportSession() : m_engine(std::make_unique<TdmImportWithSM>())
+ImportSession::ImportSession(ExchangeHost& host) : m_host(host), m_engine(std::make_unique<TdmImportWithSM>())
 {
-    const ImportSessionServices& services = Services();
-    const QString delimiter = services.DefaultDelimiter ? services.DefaultDelimiter() : QString();
+    const QString delimiter = m_host.DefaultDelimiter();
     SetDelimiterText(delimiter.isEmpty() ? QStringLiteral(",") : delimiter);
 }
 
@@ -305,8 +301,7 @@ void ImportSession::LoadImportFile(bool reload)
         GuessContainsMultipleCol(m_lines.first());
     m_formatChoiceEnabled = !scriptOrForm && (!UsesImportEngine() || m_engineLabels.size() == 1);
 
-    const ImportSessionServices& services = Services();
-    const bool defaultToUpdate = services.ImportingDefaultToUpdate && services.ImportingDefaultToUpdate();
+    const bool defaultToUpdate = m_host.ImportingDefaultToUpdate();
     m_actionChoiceEnabled = UsesImportEngine() && m_multipleColumns;
     UpdateMode = m_actionChoiceEnabled && defaultToUpdate;
 
@@ -582,9 +577,8 @@ bool ImportSession::ValidateMappingStep(int* failedRow)
     }
     if (!CheckDuplicateDestinations(failedRow))
         return false;
-    const ImportSessionServices& services = Services();
-    if (!UsesImportEngine() && services.SetDefaultDelimiter)
-        services.SetDefaultDelimiter(m_delimiterText);
+    if (!UsesImportEngine())
+        m_host.SetDefaultDelimiter(m_delimiterText);
     SaveFieldMapping();
     m_readyToImport = true;
     return true;
@@ -610,8 +604,7 @@ void ImportSession::Prepare()
     const AckOptionChecks checks = LoadAckOptionCheckBoxes(true, true);
     SendAcknowledgement = checks.Acknowledge;
     DoubleOptIn = checks.Confirm;
-    const ImportSessionServices& services = Services();
-    Group = services.DefaultGroupForNewMembers ? services.DefaultGroupForNewMembers() : DefaultGroupOfSettings();
+    Group = m_host.DefaultGroupForNewMembers();
     UpdateGroupOptions();
 }
 
@@ -628,11 +621,9 @@ bool ImportSession::Finish()
         Tell("Finish", "You have not entered a group to add these addresses to!", MessageType::Information);
         return false;
     }
-    const ImportSessionServices& services = Services();
     if (GroupEnabled() && !CheckGroupSupported_GroupsCombo(Group, false, true, true))
         return false;
-    if (services.SetImportingDefaultToUpdate)
-        services.SetImportingDefaultToUpdate(UpdateMode);
+    m_host.SetImportingDefaultToUpdate(UpdateMode);
     SaveAckOptionCheckBoxes(m_ackEnabled, SendAcknowledgement, m_optInEnabled, DoubleOptIn);
     // The wizard closes once the import ran, whatever it achieved; only a blank file keeps it open.
     const bool hasRows = RowCount() > 0;
@@ -647,15 +638,13 @@ bool ImportSession::DoImport()
         Tell(kTag, "Your import file is blank.", MessageType::Information);
         return false;
     }
-    const ImportSessionServices& services = Services();
     // A box that is disabled asks for nothing, whatever it showed before.
     const bool acknowledge = SendAcknowledgement && m_ackEnabled;
     const bool doubleOptIn = DoubleOptIn && m_optInEnabled;
     if (IsScriptFile())
-        return services.RunScriptLines && services.RunScriptLines(m_lines, !Silent) != -1;
+        return m_host.RunScriptLines(m_lines, !Silent) != -1;
     if (IsWebFormFile())
-        return services.ProcessWebFormTestLines &&
-               services.ProcessWebFormTestLines(m_lines, acknowledge, doubleOptIn, Silent);
+        return m_host.ProcessWebFormTestLines(m_lines, acknowledge, doubleOptIn, Silent);
 
     if (m_multipleColumns) {
         QString group = GroupEnabled() ? Group : QString();
@@ -680,8 +669,7 @@ bool ImportSession::DoImport()
         });
     }
 
-    if (services.SetSessionAddGroup)
-        services.SetSessionAddGroup(Group);
+    m_host.SetSessionAddGroup(Group);
     QString group = Group;
     if (Silent && group.trimmed().isEmpty())
         group = DefaultGroupOfSettings();
@@ -713,26 +701,27 @@ bool ImportMailingList(const MailingListImport& request)
 {
     constexpr char kTag[] = "ImportMailingList";
     AddToDebugLog(kTag, "Start, PromptImmediatelyForFile: %s", BoolText(request.PromptImmediately));
-    const ImportSessionServices& services = Services();
+    ExchangeHost& host = ExchangeLayerHost();
+    ExchangeWindows& windows = Instance<ExchangeWindows>();
     if (request.PromptImmediately && HasExtension(request.FileName, u".vtscript")) {
         QStringList lines;
         if (!LoadListFromFile(lines, request.FileName))
             return false;
-        return services.RunScriptLines && services.RunScriptLines(lines, !request.Silent) >= 0;
+        return host.RunScriptLines(lines, !request.Silent) >= 0;
     }
 
-    ImportSession session;
+    ImportSession session(host);
     session.Silent = request.Silent;
     session.SetFileName(request.FileName, !request.Silent);
-    if (request.Silent && services.SetImportingDefaultToUpdate)
-        services.SetImportingDefaultToUpdate(false);
+    if (request.Silent)
+        host.SetImportingDefaultToUpdate(false);
     if (!request.PromptImmediately)
-        return !request.Silent && Instance<ImportWizardView>().ShowWizard(session);
+        return !request.Silent && windows.ShowImportWizard(session);
 
     if (session.FileName().isEmpty()) {
         if (request.Silent)
             return false;
-        const QString chosen = Instance<ImportWizardView>().BrowseForFile({});
+        const QString chosen = windows.BrowseForImportFile({});
         if (chosen.isEmpty())
             return false;
         session.SetFileName(chosen, true);
@@ -740,8 +729,7 @@ bool ImportMailingList(const MailingListImport& request)
     // A plain list of addresses needs no decision either.
     const bool direct = session.ReadyToImport() || (request.Silent && session.Loaded() && !session.MultipleColumns());
     if (direct) {
-        if (services.SetImportingDefaultToUpdate)
-            services.SetImportingDefaultToUpdate(false);
+        host.SetImportingDefaultToUpdate(false);
         session.UpdateMode = false;
         session.Prepare();
         return session.DoImport();
@@ -750,5 +738,5 @@ bool ImportMailingList(const MailingListImport& request)
         AddToDebugLog(kTag, "The mapping of %s needs a decision: not imported", request.FileName);
         return false;
     }
-    return Instance<ImportWizardView>().ShowWizard(session);
+    return windows.ShowImportWizard(session);
 }

@@ -6,11 +6,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 
+class ExchangeHost;
 class TdmImportWithSM;
 
 // The import of a member list from a file, without its window: loading the file, judging whether it holds one
@@ -57,31 +57,14 @@ struct ImportMappingRow {
     int CodeValue(int fallback = kImportIgnore) const;
 };
 
-/// What the wizard needs of the parts of the program above it. The program fills the slots at start; an empty slot
-/// gives the answer written beside it.
-struct ImportSessionServices {
-    /// The group that new members get by default; none: the settings' default group.
-    std::function<QString()> DefaultGroupForNewMembers;
-    /// Remembers the group last chosen for new members; none: forgotten.
-    std::function<void(const QString& group)> SetSessionAddGroup;
-    /// Runs the lines of a command script; the number of commands carried out, or -1. None: -1.
-    std::function<int(const QStringList& lines, bool showMessages)> RunScriptLines;
-    /// Processes a saved web-form submission; none: false.
-    std::function<bool(const QStringList& lines, bool sendAcknowledgement, bool doubleOptIn, bool quiet)>
-        ProcessWebFormTestLines;
-    /// The last choices of the wizard, kept with the main settings; none: "," and Import.
-    std::function<QString()> DefaultDelimiter;
-    std::function<void(const QString& delimiter)> SetDefaultDelimiter;
-    std::function<bool()> ImportingDefaultToUpdate;
-    std::function<void(bool update)> SetImportingDefaultToUpdate;
-};
-
 /// The pages of the wizard, for the session's rules that depend on them.
 enum class ImportStep { File = 0, Mapping = 1, Options = 2 };
 
+/// One import, from the choice of its file to the import of its rows. It keeps its host for the wizard's remembered
+/// choices, the scripts and the web-form submissions.
 class ImportSession {
 public:
-    ImportSession();
+    explicit ImportSession(ExchangeHost& host);
     ~ImportSession();
     ImportSession(const ImportSession&) = delete;
     ImportSession& operator=(const ImportSession&) = delete;
@@ -171,6 +154,7 @@ private:
     bool CheckDuplicateDestinations(int* failedRow);
     void Tell(const QString& tag, const QString& text, MessageType type) const;
 
+    ExchangeHost& m_host;
     std::unique_ptr<TdmImportWithSM> m_engine;
     QString m_fileName;
     QStringList m_lines;
@@ -191,21 +175,12 @@ private:
     int m_engineRecordCount = 0;
 };
 
-/// How a window shows the wizard over a session. This default shows nothing and gives false.
-class ImportWizardView {
-public:
-    virtual ~ImportWizardView() = default;
-    /// Shows the wizard modally; true when the import ran. With browseFirst it asks for the file at once.
-    virtual bool ShowWizard(ImportSession& /*session*/) { return false; }
-    /// Asks for the import file; empty when none was chosen.
-    virtual QString BrowseForFile(const QString& /*current*/) { return {}; }
-};
-
 struct MailingListImport {
     QString FileName;
     bool PromptImmediately = false;  ///< Asks for the file when none is given, and imports at once when it can.
     bool Silent = false;             ///< Shows nothing at all.
 };
-/// The import command: a command script runs as a script; any other file goes through the wizard, which is shown
-/// only when the mapping needs a decision (never when silent). True when the import ran.
+/// The import command: a command script runs as a script; any other file goes through the wizard (the program's
+/// ExchangeWindows), which is shown only when the mapping needs a decision (never when silent). True when the import
+/// ran.
 bool ImportMailingList(const MailingListImport& request);

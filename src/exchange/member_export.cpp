@@ -11,6 +11,7 @@
 #include "foundation/errors.h"
 #include "foundation/file_names.h"
 #include "foundation/format.h"
+#include "foundation/foundation_host.h"
 #include "foundation/hourglass.h"
 #include "foundation/last_error.h"
 #include "foundation/member_address.h"
@@ -114,8 +115,7 @@ std::optional<ExportComponent> GetExportComponent(const QString& fileName)
 
 bool IsExcluded(const QString& address)
 {
-    const auto& excluded = Instance<MemberExportServices>().IsExcludedAddress;
-    return excluded && excluded(address);
+    return Foundation().IsRestrictedAddress(address);
 }
 
 QString TabOrDelimiter(const QString& delimiter)

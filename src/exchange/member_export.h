@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class PagedOutput;
@@ -88,13 +87,6 @@ struct MemberListExport {
     /// Older workbooks (".xls"): after this many rows a file is closed and the rows go on in the next free name
     /// with "_2", "_3"... before the extension.
     int RowsPerFile = 65500;
-};
-
-/// What the export needs of the program above it. The program fills the slots at start; an empty slot gives the
-/// answer written beside it.
-struct MemberExportServices {
-    /// The address belongs to the excluded mail domain, whose members no export writes; none: no address is.
-    std::function<bool(const QString& address)> IsExcludedAddress;
 };
 
 /// Runs one export. True when it ran to its end.

@@ -1,4 +1,5 @@
 #include "database/change_reasons.h"
+#include "exchange/exchange_host.h"
 #include "exchange/import_engine.h"
 #include "exchange/import_file.h"
 #include "exchange/import_transaction.h"
@@ -303,7 +304,7 @@ private:
         if (m_defaultGroup.isEmpty() && !m_asked && !m_import.Quiet) {
             // Asked once: the answer serves every later row without a group.
             m_asked = true;
-            m_defaultGroup = Instance<ImportServices>().PromptForGroupName(
+            m_defaultGroup = PromptForImportGroupName(
                 "Add to Group", "Which group should be used for members that do not have one specified?");
         }
         if (m_defaultGroup.isEmpty())
@@ -313,7 +314,7 @@ private:
 
     bool Carry(const RowValues& row, const QString& group, const TSmtpAddress& address) const
     {
-        const bool joinLocked = Instance<ImportServices>().CanJoinLockedGroupWhenManuallyInserting();
+        const bool joinLocked = ExchangeLayerHost().CanJoinLockedGroupWhenManuallyInserting();
         if (m_import.UpdateMode)
             return ProcessModifyUserEntry({.UpdateGroups = true,
                                            .UpdateDetails = true,

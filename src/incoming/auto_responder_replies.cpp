@@ -1,9 +1,9 @@
 #include "database/change_reasons.h"
 #include "foundation/debug_log.h"
 #include "foundation/member_address.h"
-#include "incoming/auto_responder_options.h"
 #include "incoming/auto_responder_rules.h"
 #include "incoming/member_posts.h"
+#include "incoming/retrieval_host.h"
 #include "incoming/retrieval_run.h"
 #include "members/history_codes.h"
 #include "members/member_groups.h"
@@ -96,15 +96,15 @@ QString StoredMessageFile(const QString& storedFile)
 
 bool AnswerWebForm(const TAutoResponderRule& rule, const TRetrievalRun& run, const QString& storedFile)
 {
-    const AutoResponderOptions& options = Instance<AutoResponderOptions>();
+    RetrievalHost& host = run.Host();
     const QString sender = run.Sender.GetAddress();
     return ProcessWebFormMessage({.SchemaName = rule.WebFormSchema,
                                   .Body = run.PlainBody,
                                   .SavedMessageFile = storedFile,
                                   .MessageDate = run.MessageDate,
                                   .SenderAddress = sender,
-                                  .SendAcknowledgements = options.SendAcknowledgement(),
-                                  .DoubleOptIn = options.SendOptIn(),
+                                  .SendAcknowledgements = host.AutoRespondersSendAcknowledgement(),
+                                  .DoubleOptIn = host.AutoRespondersSendOptIn(),
                                   .ResponseMessageFile = rule.MessageFile,
                                   .ResponseSubject = "Automatic Response to " + sender,
                                   .ResponseHistoryCode = kAutoResponseHistory,
@@ -115,7 +115,7 @@ bool AnswerWebForm(const TAutoResponderRule& rule, const TRetrievalRun& run, con
 
 bool AnswerWithMessage(const TAutoResponderRule& rule, const TRetrievalRun& run, const QString& storedFile)
 {
-    const AutoResponderOptions& options = Instance<AutoResponderOptions>();
+    RetrievalHost& host = run.Host();
     const QString sender = run.Sender.GetAddress();
     QStringList copies;
     if (!rule.CcAddress.IsEmpty())
@@ -135,10 +135,10 @@ bool AnswerWithMessage(const TAutoResponderRule& rule, const TRetrievalRun& run,
                                              .Group = rule.Group,
                                              .JoinReason = EncodeChangeReason(ChangeReason::AutoResponder, sender),
                                              .RequestDate = run.MessageDate,
-                                             .SendAcknowledgements = options.SendAcknowledgement(),
-                                             .DoubleOptIn = options.SendOptIn(),
+                                             .SendAcknowledgements = host.AutoRespondersSendAcknowledgement(),
+                                             .DoubleOptIn = host.AutoRespondersSendOptIn(),
                                              .MessageFile = storedFile,
-                                             .IgnoreGroupLock = options.CanJoinLockedGroup()});
+                                             .IgnoreGroupLock = host.AutoRespondersCanJoinLockedGroup()});
     ProcessScheduledMessagesFile({.ScheduleFile = SkdFileName(rule.MessageFile),
                                   .Recipient = run.Sender,
                                   .ProfileID = kAutomatedProfile,

@@ -17,6 +17,7 @@
 #include "incoming/outlook_connection_error.h"
 #include "incoming/pop3_retrieval.h"
 #include "incoming/retrieval_accounts.h"
+#include "incoming/retrieval_host.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/attachment_temp_files.h"
 #include "mailstore/default_folders.h"
@@ -419,7 +420,7 @@ void RetrieveOutlookMessages(TRetrievalRun& run)
         const QString text = ErrorText(error);
         AddToDebugLog(kTag, "Error: %s", text);
         run.ShowProgressError();
-        ShowOutlookConnectionError(text);
+        ShowOutlookConnectionError(run.Host(), text);
     }
     run.Busy = false;
     if (logEnd)
@@ -463,10 +464,10 @@ void RetrieveEmailSoftwareMessages(TRetrievalRun& run)
     run.ReportParts.clear();
     run.ReturnedHeaders.clear();
     run.Busy = true;
-    const EmailSoftwareLogon& logon = Instance<EmailSoftwareLogon>();
+    RetrievalHost& host = run.Host();
     SimpleMapiRetrieval retrieval{
-        .Profile = logon.ProfileName ? logon.ProfileName() : QString(),
-        .Password = logon.ProfilePassword ? logon.ProfilePassword() : QString(),
+        .Profile = host.ProfileName(),
+        .Password = host.ProfilePassword(),
         .UnreadOnly = EffectiveAction(run.Account) == AfterProcessingAction::MarkRead,
         .ReadAttachments = WantAttachments(run),
         .MarkReadWhenReading = false,

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-
 class TRetrievalRun;
 struct SimpleMapiMessage;
 enum class SimpleMapiDisposal;
@@ -20,18 +18,12 @@ enum class SimpleMapiDisposal;
 //
 // The stored copy of a message, where the settings keep one, is the message file as the store keeps it (".eml").
 
-/// The program's settings that the e-mail program's Inbox is logged on with. The program fills it at start.
-struct EmailSoftwareLogon {
-    std::function<QString()> ProfileName;
-    /// As the user typed it; it goes to the logon and nowhere else.
-    std::function<QString()> ProfilePassword;
-};
-
 /// The account's folder, message by message, through the classification; then moved, marked read or deleted.
 void RetrieveOutlookMessages(TRetrievalRun& run);
 
-/// The e-mail program's Inbox through its simple messaging interface: each message through the classification, then
-/// deleted (after the next search) or marked read as the account says; an unhandled one is left.
+/// The e-mail program's Inbox through its simple messaging interface, logged on with the profile that the run's host
+/// gives: each message through the classification, then deleted (after the next search) or marked read as the account
+/// says; an unhandled one is left.
 void RetrieveEmailSoftwareMessages(TRetrievalRun& run);
 
 /// The run's progress before each search of the Inbox; cancel follows the run's cancel state.

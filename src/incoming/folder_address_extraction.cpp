@@ -18,8 +18,9 @@
 #include "foundation/text_patterns.h"
 #include "incoming/collection_review.h"
 #include "incoming/folder_processing_tasks.h"
-#include "incoming/folder_run_services.h"
+#include "incoming/outlook_connection_error.h"
 #include "incoming/pop3_retrieval.h"
+#include "incoming/retrieval_host.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/mail_program/contact_details.h"
 #include "mailstore/mail_program/mail_program_host.h"
@@ -409,7 +410,7 @@ bool ExportOutlookMessageToCSV(const MailItem& item, const QString& fileName, co
 
 // ---- Forwarding ----
 
-bool ForwardOutlookItemToTarget(const MailItem& item, const QString& target)
+bool ForwardOutlookItemToTarget(RetrievalHost& host, const MailItem& item, const QString& target)
 {
     constexpr const char* tag = "_ExtractAddressesFromOutlookFolder";
     try {
@@ -440,7 +441,7 @@ bool ForwardOutlookItemToTarget(const MailItem& item, const QString& target)
         }
         QStringList attachments;
         GetAttachmentsOfMessage(item, attachments, {}, true);
-        const QString rule = Instance<FolderRunOptions>().ForwardFromListAddress() ? "D" : "S";
+        const QString rule = host.FolderRunsForwardFromListAddress() ? "D" : "S";
         return ForwardMessageToGroup({.Group = wholeList ? QString() : target,
                                       .Message = message,
                                       .Attachments = attachments,
@@ -469,6 +470,8 @@ using RunItem = std::variant<MailItem, ContactItem, DistributionListItem>;
 
 /// What one run carries from item to item.
 struct FolderRun {
+    /// The program's settings and explanations, for the run's whole life.
+    RetrievalHost& Host;
     const FolderRunSettings& Settings;
     MessageAddressParts Parts;
     std::optional<MailFolder> MoveTo;
@@ -490,7 +493,7 @@ bool IsDeletedItemError(const QString& text, int count)
 }
 
 /// Logs an error of one item; the first that is not about a feature the store lacks is explained once.
-void ReportItemError(const QString& text, int count)
+void ReportItemError(RetrievalHost& host, const QString& text, int count)
 {
     const bool deleted = IsDeletedItemError(text, count);
     if (deleted)
@@ -503,8 +506,7 @@ void ReportItemError(const QString& text, int count)
         return;
     explanation.Shown = true;
     SetProgressError();
-    if (const auto& explain = Instance<FolderRunWindows>().ExplainConnectionError)
-        explain(text);
+    ShowOutlookConnectionError(host, text);
 }
 
 bool IsListAction(int action)
@@ -581,7 +583,7 @@ bool ProcessMessage(MailItem& item, CollectedAddresses& result, FolderRun& run)
         break;
     }
     case kForwardAction:
-        if (!ForwardOutlookItemToTarget(item, settings.Group))
+        if (!ForwardOutlookItemToTarget(run.Host, item, settings.Group))
             return false;
         break;
     default: ExtractAddressesFromMailItem(item, result, run.Parts); break;
@@ -689,7 +691,7 @@ RunItem FindRunItem(const MailNamespace& nameSpace, const QString& entryID)
 
 }  // namespace
 
-bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& folder,
+bool ProcessMessageFolder(RetrievalHost& host, CollectedAddresses& result, const TOutlookFolder& folder,
                           const std::optional<QStringList>& entryIDs, const FolderRunSettings& settings)
 {
     AddToDebugLog(kRunTag, "Start");
@@ -704,7 +706,7 @@ bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& fold
             if (settings.Clear)
                 result.Clear(false);
             MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
-            FolderRun run{.Settings = settings, .Parts = settings.Parts};
+            FolderRun run{.Host = host, .Settings = settings, .Parts = settings.Parts};
             if (IsListAction(settings.Action)) {
                 const QStringList own = ListOwnAddresses();
                 run.OwnAddresses = QSet<QString>(own.cbegin(), own.cend());
@@ -745,7 +747,7 @@ bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& fold
                         RunItem item = FindRunItem(nameSpace, entry);
                         ok = ProcessOutlookItem(item, index, result, run);
                     } catch (const std::exception& error) {
-                        ReportItemError(ErrorText(error), run.Count);
+                        ReportItemError(run.Host, ErrorText(error), run.Count);
                     }
                 }
             } else if (opened->DefaultItemType() == int(OutlookItemKind::Contact) ||
@@ -760,7 +762,7 @@ bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& fold
                         RunItem item = ToRunItem(cards[index - 1]);
                         ok = ProcessOutlookItem(item, index, result, run);
                     } catch (const std::exception& error) {
-                        ReportItemError(ErrorText(error), run.Count);
+                        ReportItemError(run.Host, ErrorText(error), run.Count);
                     }
                 }
             } else {
@@ -774,7 +776,7 @@ bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& fold
                         RunItem item = items.Item(index);
                         ok = ProcessOutlookItem(item, index, result, run);
                     } catch (const std::exception& error) {
-                        ReportItemError(ErrorText(error), run.Count);
+                        ReportItemError(run.Host, ErrorText(error), run.Count);
                     }
                 }
             }
@@ -786,8 +788,8 @@ bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& fold
     return ok;
 }
 
-bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
-                                  bool clear, const QString& caption, const QString& text)
+bool ProcessOutlookItemsByEntryID(RetrievalHost& host, CollectedAddresses& result, const QStringList& entryIDs,
+                                  MessageAddressParts parts, bool clear, const QString& caption, const QString& text)
 {
     FolderRunSettings run;
     run.Parts = parts;
@@ -797,11 +799,12 @@ bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList&
     run.AfterAction = 0;
     run.Caption = caption;
     run.Text = text;
-    return ProcessMessageFolder(result, {}, entryIDs, run);
+    return ProcessMessageFolder(host, result, {}, entryIDs, run);
 }
 
-bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings)
+bool ProcessOutlookFolderMessages(RetrievalHost& host, CollectedAddresses& result, const QString& folderText,
+                                  FolderRunSettings settings)
 {
-    settings.OnlyPrimaryAddress = Instance<FolderRunOptions>().OnlyPrimaryAddress();
-    return ProcessMessageFolder(result, StringToOutlookFolder(folderText), std::nullopt, settings);
+    settings.OnlyPrimaryAddress = host.FolderRunsOnlyPrimaryAddress();
+    return ProcessMessageFolder(host, result, StringToOutlookFolder(folderText), std::nullopt, settings);
 }

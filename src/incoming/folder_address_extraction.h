@@ -12,11 +12,12 @@
 #include <optional>
 
 class ContactItem;
+class RetrievalHost;
 
 // Collecting e-mail addresses from the messages and contacts of a mail folder, and the per-message actions of a
 // folder run: export to CSV, reading as a web form, forwarding, collection only, or collection followed by an action
-// of the list import. The settings that a run follows belong to the program and come through FolderRunOptions
-// (folder_run_services.h).
+// of the list import. The settings that a run follows belong to the program and come through the run's
+// RetrievalHost (retrieval_host.h).
 //
 // The collected list holds one display text per address, no address twice (compared ignoring case). Beside it, and
 // beside the key list of the side lists, a hash of the addresses in capitals answers whether an address is already
@@ -26,8 +27,8 @@ class ContactItem;
 // A folder's items are visited from the last index to the first, so that moving or deleting a processed message does
 // not disturb the indices still to be visited. A message that cannot be moved or marked stays where it is and its
 // error is logged, so that the next run takes it again rather than counting it as done. The first such error in the
-// program's run is explained to the user through FolderRunWindows, and only the first: a folder of a thousand messages
-// that the store cannot move should not bring a thousand dialogs.
+// program's run is explained to the user (ShowOutlookConnectionError), and only the first: a folder of a thousand
+// messages that the store cannot move should not bring a thousand dialogs.
 
 /// The collected addresses of a run, with the optional side lists (keys, details, categories) at the same index.
 class CollectedAddresses {
@@ -129,7 +130,7 @@ struct FolderRunSettings {
 /// Forwards the message with its attachments: to an address as an automated message from the message's sender, or
 /// to a group (or several, or the whole list) as a new sending task. A group that the list does not have is written
 /// to the sender's history and gives false, as does any error.
-bool ForwardOutlookItemToTarget(const MailItem& item, const QString& target);
+bool ForwardOutlookItemToTarget(RetrievalHost& host, const MailItem& item, const QString& target);
 
 /// One folder run: over the items of the folder (opened as NavigateToOLFolder does, with its error shown and the
 /// caption as its prefix), last index first, or, with entryIDs, over the items they name in list order (an entry that
@@ -140,14 +141,16 @@ bool ForwardOutlookItemToTarget(const MailItem& item, const QString& target);
 /// An error on one item is logged and the run goes on; the first one in the program's run that is not about a
 /// feature the store lacks is explained to the user as an error of the mail store. False when the user cancelled the
 /// progress display, an export failed or a forward failed, which stops after the current item.
-bool ProcessMessageFolder(CollectedAddresses& result, const TOutlookFolder& folder,
+bool ProcessMessageFolder(RetrievalHost& host, CollectedAddresses& result, const TOutlookFolder& folder,
                           const std::optional<QStringList>& entryIDs, const FolderRunSettings& settings);
 
 /// Collects from the items named by EntryID (see ProcessMessageFolder), only contacts' first addresses, no action.
-bool ProcessOutlookItemsByEntryID(CollectedAddresses& result, const QStringList& entryIDs, MessageAddressParts parts,
-                                  bool clear, const QString& caption = QStringLiteral("Retrieving Addresses"),
+bool ProcessOutlookItemsByEntryID(RetrievalHost& host, CollectedAddresses& result, const QStringList& entryIDs,
+                                  MessageAddressParts parts, bool clear,
+                                  const QString& caption = QStringLiteral("Retrieving Addresses"),
                                   const QString& text = {});
 
 /// One folder run on the folder given as folder text, a contact giving only its first address when the program's
 /// settings say so. True unless the run was stopped.
-bool ProcessOutlookFolderMessages(CollectedAddresses& result, const QString& folderText, FolderRunSettings settings);
+bool ProcessOutlookFolderMessages(RetrievalHost& host, CollectedAddresses& result, const QString& folderText,
+                                  FolderRunSettings settings);

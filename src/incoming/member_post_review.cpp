@@ -4,7 +4,7 @@
 #include "foundation/prompts.h"
 #include "platform/program_state.h"
 
-bool MemberPostReviewer::Confirm(MemberPostReview& review)
+bool MemberPostPlainQuestion::Confirm(MemberPostReview& review)
 {
     return MessageDialog({.Text = review.Heading + "\n\nSubject: " + review.Subject,
                           .Type = MessageType::Confirmation,

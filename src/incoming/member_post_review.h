@@ -15,13 +15,24 @@ struct MemberPostReview {
     QStringList Attachments;
 };
 
+class MemberPostPlainQuestion;
+
+/// The program's look is MemberPostWindows (ui/incoming/edit_ack_message_dialog.h), which ConnectWindows provides;
+/// until then, and in a program without windows, MemberPostPlainQuestion asks.
 class MemberPostReviewer {
 public:
+    using Standby = MemberPostPlainQuestion;
+
     virtual ~MemberPostReviewer() = default;
 
-    /// True when the owner chose to forward the post, with the review holding the edited message. The default asks
-    /// the heading and the subject as a Yes/No question.
-    virtual bool Confirm(MemberPostReview& review);
+    /// True when the owner chose to forward the post, with the review holding the edited message.
+    virtual bool Confirm(MemberPostReview& review) = 0;
+};
+
+/// The heading and the subject as a Yes/No question.
+class MemberPostPlainQuestion : public MemberPostReviewer {
+public:
+    bool Confirm(MemberPostReview& review) override;
 };
 
 /// Through Instance<MemberPostReviewer>().

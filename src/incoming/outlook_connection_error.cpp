@@ -2,6 +2,7 @@
 
 #include "foundation/prompts.h"
 #include "incoming/retrieval_accounts.h"
+#include "incoming/retrieval_host.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -14,20 +15,18 @@ bool Holds(const QString& text, const char* first, const char* second)
 
 }  // namespace
 
-void ShowOutlookConnectionError(const QString& text)
+void ShowOutlookConnectionError(RetrievalHost& host, const QString& text)
 {
     TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
     if (!accounts.OutlookShowConnectionErrors)
         return;
-    const std::function<void()>& registerComponents = Instance<OutlookConnectionLinks>().RegisterComponents;
-    if (registerComponents &&
-        (Holds(text, "CLASS", "REGISTERED") || Holds(text, "CLASS", "INVALID") || Holds(text, "KLASS", "PROGID"))) {
+    if (Holds(text, "CLASS", "REGISTERED") || Holds(text, "CLASS", "INVALID") || Holds(text, "KLASS", "PROGID")) {
         if (Confirm("An error was encountered connecting to Outlook (" + text + ").  \r\n\r\n" +
                         "Either Outlook is not installed on this computer (Outlook Express is different from "
                         "Outlook) or the classes that Quorvane uses for the connection are not registered correctly "
                         "with Windows.\r\n\r\nDo you want Quorvane to correct this error now?",
                     MessageType::Error))
-            registerComponents();
+            host.RegisterComponents();
         return;
     }
     QString message;

@@ -11,6 +11,7 @@
 #include "foundation/settings_folder.h"
 #include "foundation/text.h"
 #include "incoming/remote_admin_steps.h"
+#include "incoming/retrieval_host.h"
 #include "members/address_changes.h"
 #include "members/group_commands.h"
 #include "members/group_names.h"
@@ -38,6 +39,8 @@ constexpr char kPasswordMask[] = "********";
 
 /// One command on its way from the checks to the reply.
 struct CommandRun {
+    /// The program's member-list mail, backup and status report, for the run's whole life.
+    RetrievalHost& Host;
     const RemoteAdminCommandRequest& Request;
     Command Code;
     QString Keyword;
@@ -267,14 +270,6 @@ bool SendToGroupByCommand(CommandRun& run, bool relay)
                                   .ArrivedByMail = true});
 }
 
-template <class Slot>
-const Slot& Required(const Slot& slot, const char* what)
-{
-    if (!slot)
-        throw EError(Format("%s is not available", what));
-    return slot;
-}
-
 bool SetMemberField(CommandRun& run)
 {
     const qsizetype equals = run.Argument.indexOf(u'=');
@@ -299,13 +294,12 @@ bool SetMemberField(CommandRun& run)
 
 void CarryOut(CommandRun& run)
 {
-    const RemoteAdminServices& services = Instance<RemoteAdminServices>();
+    RetrievalHost& host = run.Host;
     const QString& argument = run.Argument;
     switch (run.Code) {
     case Command::None: break;
     case Command::ExportMailingList:
-        run.Handled = Required(services.SendMailingList,
-                               "Exporting the mailing list")(run.Request.Sender.GetDisplayText(), argument);
+        run.Handled = host.SendMailingList(run.Request.Sender.GetDisplayText(), argument);
         break;
     case Command::SubscribeList:
     case Command::UnsubscribeList:
@@ -333,9 +327,9 @@ void CarryOut(CommandRun& run)
     }
     case Command::GetQVNStatus:
         run.Handled = true;
-        run.Reply = services.GetStatusReport ? services.GetStatusReport() : BasicStatusReport();
+        run.Reply = host.StatusReport();
         break;
-    case Command::BackupMailingList: run.Handled = Required(services.BackupMailingList, "The backup")(); break;
+    case Command::BackupMailingList: run.Handled = host.BackupMailingList(); break;
     case Command::SendToGroup:
     case Command::RelayToGroup: run.Handled = SendToGroupByCommand(run, run.Code == Command::RelayToGroup); break;
     case Command::EnableMemberCanSend:
@@ -475,7 +469,8 @@ bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request)
 {
     if (!request.FromScript && !Instance<TRemoteAdminCommands>().AllowRemoteAdminCommands)
         return false;
-    CommandRun run{.Request = request,
+    CommandRun run{.Host = RetrievalLayerHost(),
+                   .Request = request,
                    .Code = static_cast<Command>(request.Code),
                    .Keyword = RemoteAdminCommandToName(request.Code),
                    .Argument = request.Argument,

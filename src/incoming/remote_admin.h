@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 // Remote administration: commands that permitted administrators mail to the list (and that command scripts run),
 // checked against the password setting and the list of administrator addresses, carried out, written to the
@@ -73,20 +72,10 @@ bool RemoveGroupAdmin(const QString& address, const QString& groups, QString& re
 /// The text without its password word (the word beginning "PW:" or "PASSWORD:", any case).
 QString RemovePasswordWord(const QString& text);
 
-/// Carries out one command and, unless it comes from a script, answers it. False only when remote administration
+/// Carries out one command and, unless it comes from a script, answers it. The member list's mail, the backup and the
+/// status report come from the program's RetrievalHost. False only when remote administration
 /// is off and the command does not come from a script.
 bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request);
-
-/// What remote administration needs of the application layer above it. The program connects the slots at start;
-/// an empty slot fails the command with the text beside it.
-struct RemoteAdminServices {
-    /// Mails the member list of a group (all groups when empty) to the address. Unset: "not available".
-    std::function<bool(const QString& recipient, const QString& group)> SendMailingList;
-    /// The main window's status report. Unset: BasicStatusReport.
-    std::function<QString()> GetStatusReport;
-    /// Backs up the open list as the backup settings say. Unset: "not available".
-    std::function<bool()> BackupMailingList;
-};
 
 /// The list's name and folder, its members, groups and waiting tasks.
 QString BasicStatusReport();

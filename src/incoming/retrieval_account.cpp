@@ -151,11 +151,8 @@ bool RetrievalMethodAvailable(int method)
     if (method == int(RetrievalMethod::Pop))
         return true;
     // The desktop methods read the mail store, whose root must be there.
-    const DesktopRetrieval& desktop = Instance<DesktopRetrieval>();
-    const bool loop = method == int(RetrievalMethod::OutlookFolder)   ? bool(desktop.RetrieveOutlookMessages)
-                      : method == int(RetrievalMethod::EmailSoftware) ? bool(desktop.RetrieveEmailSoftwareMessages)
-                                                                      : false;
-    return loop && QFileInfo(MailStore(Instance<TOutlookSettings>()).Root()).isDir();
+    const bool desktop = method == int(RetrievalMethod::OutlookFolder) || method == int(RetrievalMethod::EmailSoftware);
+    return desktop && QFileInfo(MailStore(Instance<TOutlookSettings>()).Root()).isDir();
 }
 
 QString RetrievalMethodUnavailableText(const TRetrievalAccount& account)

@@ -14,7 +14,9 @@
 #include "foundation/prompts.h"
 #include "foundation/shell.h"
 #include "foundation/text.h"
+#include "incoming/desktop_retrieval.h"
 #include "incoming/pop3_retrieval.h"
+#include "incoming/retrieval_host.h"
 #include "members/statistics.h"
 #include "net/mime_message.h"
 #include "platform/clock.h"
@@ -53,13 +55,13 @@ RetrievalRunView& View()
 
 }  // namespace
 
-void RetrievalRunView::RunModal(TRetrievalRun& run)
+void UnwatchedRetrievalRun::RunModal(TRetrievalRun& run)
 {
     run.Start();
     run.Close();
 }
 
-TRetrievalRun::TRetrievalRun() = default;
+TRetrievalRun::TRetrievalRun(RetrievalHost& host) : m_host(host) {}
 
 TRetrievalRun::~TRetrievalRun() = default;
 
@@ -163,17 +165,10 @@ void TRetrievalRun::Start()
     UpdateProgressDisplay(-1, 100);
     AddToDebugLog("StartRetrieval", "RetrievalMethod=%d", method);
 
-    const DesktopRetrieval& desktop = Instance<DesktopRetrieval>();
-    const auto runDesktop = [this](const std::function<void(TRetrievalRun&)>& loop) {
-        if (loop)
-            loop(*this);
-        else
-            AddToDebugLog("StartRetrieval", "Not available: RetrievalMethod=%d", GetRetrievalMethod(Account));
-    };
     switch (method) {
-    case int(RetrievalMethod::OutlookFolder): runDesktop(desktop.RetrieveOutlookMessages); break;
+    case int(RetrievalMethod::OutlookFolder): RetrieveOutlookMessages(*this); break;
     case int(RetrievalMethod::Pop): RetrievePopMessages(*this); break;
-    case int(RetrievalMethod::EmailSoftware): runDesktop(desktop.RetrieveEmailSoftwareMessages); break;
+    case int(RetrievalMethod::EmailSoftware): RetrieveEmailSoftwareMessages(*this); break;
     default: break;
     }
     Finish();
@@ -259,9 +254,10 @@ void TRetrievalRun::Finish()
     View().Finished();
 }
 
-void ProcessAccount(const TRetrievalAccount& account, const RetrievalSwitches& switches, int taskNumber, int taskCount)
+void ProcessAccount(RetrievalHost& host, const TRetrievalAccount& account, const RetrievalSwitches& switches,
+                    int taskNumber, int taskCount)
 {
-    TRetrievalRun run;
+    TRetrievalRun run(host);
     if (taskCount > 1)
         run.TaskCaption = Format("%d of %d", taskNumber, taskCount);
     run.Account = account;

@@ -8,8 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // One retrieval run: the mail of one account fetched and handed, message by message, to the classification. The run
 // holds the account, the switches that say which kinds of mail it looks for, the fields of the message in hand, its
 // counters and the temporary files it leaves behind. It shows itself through the program's RetrievalRunView, whose
@@ -52,41 +50,63 @@ struct RetrievalCounterValues {
     QString Movement;
 };
 
+class RetrievalHost;
 class TRetrievalRun;
+class UnwatchedRetrievalRun;
 
-/// The side that shows a run. The program provides its window (Provide<RetrievalRunView, ...>); the default stands
-/// for a program that nobody watches, and runs without a window.
+/// The side that shows a run. The program provides its window (Provide<RetrievalRunView, ...>); until then, and in a
+/// program that nobody watches, UnwatchedRetrievalRun stands in and the run goes without a window.
 class RetrievalRunView {
 public:
+    using Standby = UnwatchedRetrievalRun;
+
     virtual ~RetrievalRunView() = default;
 
     /// The main window is hidden in the notification area (or there is none): the run then shows no window.
-    virtual bool MainWindowHidden() { return true; }
+    virtual bool MainWindowHidden() = 0;
     /// Shows the run's window modally: it applies the captions, calls run.Start() once it is visible, and closes
-    /// when the run calls Finished, after which it calls run.Close(). The default runs and closes at once.
-    virtual void RunModal(TRetrievalRun& run);
+    /// when the run calls Finished, after which it calls run.Close().
+    virtual void RunModal(TRetrievalRun& run) = 0;
     /// The retrieval loop has ended: the window closes.
-    virtual void Finished() {}
+    virtual void Finished() = 0;
     /// Cancel has been asked for: the window's caption becomes "Closing..." and its wait for the loop begins.
-    virtual void CancelRequested() {}
+    virtual void CancelRequested() = 0;
 
-    virtual void SetStatusText(const QString& /*text*/) {}
-    virtual void SetProgress(int /*percent*/) {}
-    virtual void SetBarState(RetrievalBarState /*state*/) {}
-    virtual void SetCounters(const RetrievalCounterValues& /*values*/) {}
+    virtual void SetStatusText(const QString& text) = 0;
+    virtual void SetProgress(int percent) = 0;
+    virtual void SetBarState(RetrievalBarState state) = 0;
+    virtual void SetCounters(const RetrievalCounterValues& values) = 0;
     /// The application's title, as the taskbar shows it; empty restores the main window's own.
-    virtual void SetApplicationTitle(const QString& /*title*/) {}
+    virtual void SetApplicationTitle(const QString& title) = 0;
     /// The main window's line of members and groups.
-    virtual void SetMembershipLine(const QString& /*text*/) {}
+    virtual void SetMembershipLine(const QString& text) = 0;
 };
 
-/// One run over one account: the state that the retrieval loops, the classification and the handlers share.
+/// Nobody watches: the main window counts as hidden, a run runs and closes at once, and nothing is shown.
+class UnwatchedRetrievalRun : public RetrievalRunView {
+public:
+    bool MainWindowHidden() override { return true; }
+    void RunModal(TRetrievalRun& run) override;
+    void Finished() override {}
+    void CancelRequested() override {}
+    void SetStatusText(const QString&) override {}
+    void SetProgress(int) override {}
+    void SetBarState(RetrievalBarState) override {}
+    void SetCounters(const RetrievalCounterValues&) override {}
+    void SetApplicationTitle(const QString&) override {}
+    void SetMembershipLine(const QString&) override {}
+};
+
+/// One run over one account: the state that the retrieval loops, the classification and the handlers share. It keeps
+/// the host through which its loops and handlers reach the program.
 class TRetrievalRun {
 public:
-    TRetrievalRun();
+    explicit TRetrievalRun(RetrievalHost& host);
     ~TRetrievalRun();
     TRetrievalRun(const TRetrievalRun&) = delete;
     TRetrievalRun& operator=(const TRetrievalRun&) = delete;
+
+    RetrievalHost& Host() const { return m_host; }
 
     /// A copy of the account being retrieved.
     TRetrievalAccount Account;
@@ -179,20 +199,15 @@ public:
     void Finish();
 
 private:
+    RetrievalHost& m_host;
     bool m_closed = false;
     bool m_marquee = false;
 };
 
-/// Runs one account: in the run window, or without one while the main window is in the tray. taskCount above 1
-/// gives the run its task caption "taskNumber of taskCount".
-void ProcessAccount(const TRetrievalAccount& account, const RetrievalSwitches& switches, int taskNumber, int taskCount);
-
-/// The loops of the desktop methods: an Outlook folder, and the e-mail program's Inbox. They come with the desktop
-/// mail access; until then a run of such an account reads nothing.
-struct DesktopRetrieval {
-    std::function<void(TRetrievalRun&)> RetrieveOutlookMessages;
-    std::function<void(TRetrievalRun&)> RetrieveEmailSoftwareMessages;
-};
+/// Runs one account over the host: in the run window, or without one while the main window is in the tray. taskCount
+/// above 1 gives the run its task caption "taskNumber of taskCount".
+void ProcessAccount(RetrievalHost& host, const TRetrievalAccount& account, const RetrievalSwitches& switches,
+                    int taskNumber, int taskCount);
 
 /// The run in progress, or null between runs; the handlers of a message reach it through here.
 TRetrievalRun* CurrentRetrievalRun();

@@ -16,6 +16,7 @@
 #include "ui/exchange/contact_sync_confirm_dialog.h"
 #include "ui/exchange/import_wizard.h"
 #include "ui/exchange/mail_search_window.h"
+#include "ui/exchange/program_exchange_windows.h"
 #include "ui/exchange/program_mail_host.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_page.h"
@@ -84,7 +85,7 @@ void ConnectWindows()
     Provide<AutomatedMessageEditor, AutomatedMessageWindows>();
     Provide<MemberPostReviewer, MemberPostWindows>();
     Provide<SendingProfileEditor, SendingProfileWindows>();
-    Provide<ImportWizardView, ImportWizardWindows>();
+    Provide<ExchangeWindows, ProgramExchangeWindows>();
     Provide<MailProgramHost, ProgramMailHost>();
     Provide<RequestHost, ProgramRequestHost>();
     Provide<SendingHost, ProgramSendingHost>();
@@ -103,5 +104,4 @@ void ConnectWindows()
     ProvideMemberWindows();
     ProvideOptimizeDatabaseDialogs();
     Provide<UpdateCheckView, UpdateCheckWindows>();
-    Instance<OutlookSyncLinks>().ConfirmActions = ConfirmSyncActions;
 }

@@ -1,4 +1,4 @@
-#include "app/import_connections.h"
+#include "app/exchange_host.h"
 #include "app/member_host.h"
 #include "foundation/settings/database_settings.h"
 #include "members/blocked_list.h"
@@ -20,7 +20,7 @@ protected:
         UseListHosts();
         ConnectOpenListServices();
         ConnectSendingServices();
-        ConnectImportServices();
+        Provide<ExchangeHost, ProgramExchangeHost>();
         Provide<MemberHost, ProgramMemberHost>();
         CreateGroup({.Name = "News"});
         Instance<TDatabaseSettings>().DefaultGroup = "News";

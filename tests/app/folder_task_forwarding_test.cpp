@@ -1,15 +1,15 @@
 #include "app/automated_sending.h"
-#include "app/folder_run_connections.h"
+#include "app/retrieval_host.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
-#include "incoming/folder_run_services.h"
 #include "mailstore/mail_store.h"
 #include "requests/automated_messages.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
 
@@ -59,7 +59,8 @@ TEST_F(FolderTaskForwarding, AFolderMessageForwardedToAnAddressReachesTheServerW
     run.Group = "Desk <desk@example.org>";
     run.AfterAction = 3;
     CollectedAddresses result;
-    ASSERT_TRUE(ProcessOutlookFolderMessages(result, OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), result,
+                                             OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run));
     EXPECT_EQ(store->Inbox().Items().Count(), 0) << "the forwarded message went to the Trash";
     SendAutomatedMessages(false);
 
@@ -75,16 +76,15 @@ TEST_F(FolderTaskForwarding, AFolderMessageForwardedToAnAddressReachesTheServerW
 
 TEST_F(FolderTaskForwarding, FolderRunsFollowTheProgramsSettings)
 {
-    ConnectFolderRunOptions();
-    const FolderRunOptions& options = Instance<FolderRunOptions>();
+    ProgramRetrievalHost options;
     for (const bool on : {true, false}) {
         program.ProcessOnlyPrimaryAddress = on;
         program.UseAdminAddressForRetrievalTaskForwarding = !on;
         program.RetrievalTasksSendOptIn = on;
         program.RetrievalTasksSendAcknowledgement = !on;
-        EXPECT_EQ(options.OnlyPrimaryAddress(), on);
-        EXPECT_EQ(options.ForwardFromListAddress(), !on);
-        EXPECT_EQ(options.SendOptIn(), on);
-        EXPECT_EQ(options.SendAcknowledgement(), !on);
+        EXPECT_EQ(options.FolderRunsOnlyPrimaryAddress(), on);
+        EXPECT_EQ(options.FolderRunsForwardFromListAddress(), !on);
+        EXPECT_EQ(options.FolderRunsSendOptIn(), on);
+        EXPECT_EQ(options.FolderRunsSendAcknowledgement(), !on);
     }
 }

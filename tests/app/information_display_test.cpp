@@ -1,5 +1,5 @@
 #include "app/information_display.h"
-#include "app/remote_admin_links.h"
+#include "app/retrieval_host.h"
 #include "database/database_info.h"
 #include "foundation/date_routines.h"
 #include "incoming/remote_admin.h"
@@ -131,11 +131,9 @@ TEST_F(InformationDisplay, WithoutAListThePageIsEmpty)
 
 TEST_F(InformationDisplay, StatusCommandAnswersWithTheReport)
 {
-    ConnectRemoteAdminServices();
-    const auto& report = Instance<RemoteAdminServices>().GetStatusReport;
-    ASSERT_TRUE(report);
-    EXPECT_EQ(report(), GetStatusReport());
-    EXPECT_TRUE(report().contains("LAST SEVEN DAYS:"));
+    ProgramRetrievalHost host;
+    EXPECT_EQ(host.StatusReport(), GetStatusReport());
+    EXPECT_TRUE(host.StatusReport().contains("LAST SEVEN DAYS:"));
 }
 
 }  // namespace

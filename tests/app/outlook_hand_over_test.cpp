@@ -165,6 +165,8 @@ TEST_F(OutlookHandOver, TheSelectionGoesToTheAddressCollectionOrToANewMessage)
     EXPECT_TRUE(windows.Recipients.join('\n').contains("ann@example.org")) << windows.Recipients.join('\n');
     EXPECT_TRUE(windows.Recipients.join('\n').contains("bob@example.org")) << windows.Recipients.join('\n');
 
+    // The missing contact is explained once as an error of the store, then the empty selection.
+    prompts.Expect("Unable to locate specified Outlook item");
     prompts.Expect("No addresses were found in the selection");
     ProcessOutlookSelection("Cnobody");
     EXPECT_EQ(windows.Shown, 1);

@@ -1,5 +1,5 @@
 #include "app/automated_sending.h"
-#include "app/remote_admin_links.h"
+#include "app/retrieval_host.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/request_settings.h"
@@ -24,7 +24,7 @@ protected:
     {
         ConnectAutomatedMessages();
         ConnectRemoteAdministration();
-        ConnectRemoteAdminServices();
+        Provide<RetrievalHost, ProgramRetrievalHost>();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;
         CreateGroup({.Name = "Sales"});

@@ -15,7 +15,7 @@
 namespace {
 
 /// Stands in for the retrieval windows: each account's pass does nothing.
-class QuietRunView : public RetrievalRunView {
+class QuietRunView : public UnwatchedRetrievalRun {
 public:
     bool MainWindowHidden() override { return false; }
     void RunModal(TRetrievalRun&) override {}

@@ -208,7 +208,7 @@ TEST_F(RetrievalTimerTest, StoppingAtAnIncompleteAccountSkipsTheRestButRecordsTh
 namespace {
 
 /// Notes each pass instead of retrieving; may press Cancel during one.
-class RecordingRunView : public RetrievalRunView {
+class RecordingRunView : public UnwatchedRetrievalRun {
 public:
     QStringList Passes;
     int CancelAtPass = 0;

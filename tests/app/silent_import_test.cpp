@@ -1,6 +1,7 @@
-#include "app/import_session_links.h"
+#include "app/exchange_host.h"
 #include "app/main_window_services.h"
 #include "app/program_start.h"
+#include "exchange/exchange_windows.h"
 #include "exchange/import_session.h"
 #include "foundation/settings/database_settings.h"
 #include "tests/requests/request_fixture.h"
@@ -8,10 +9,10 @@
 namespace {
 
 /// The wizard's window, which a silent import must never show.
-class CountedWizard : public ImportWizardView {
+class CountedWizard : public ExchangeWindowsAlone {
 public:
     int Shown = 0;
-    bool ShowWizard(ImportSession&) override
+    bool ShowImportWizard(ImportSession&) override
     {
         ++Shown;
         return false;
@@ -24,10 +25,10 @@ protected:
     {
         NewGroup("General");
         Instance<TDatabaseSettings>().DefaultGroup = "General";
-        ConnectImportSessionServices();
+        Provide<ExchangeHost, ProgramExchangeHost>();
     }
 
-    CountedWizard& wizard = Provide<ImportWizardView, CountedWizard>();
+    CountedWizard& wizard = Provide<ExchangeWindows, CountedWizard>();
 };
 
 TEST_F(SilentImportTest, AnAddressListOrACsvFileIsImportedWithoutAnyWindowOrQuestion)

@@ -1,4 +1,4 @@
-#include "app/import_session_links.h"
+#include "app/exchange_host.h"
 #include "app/watched_folders.h"
 #include "compose/message_files.h"
 #include "database/tables/send_task_table.h"
@@ -24,7 +24,7 @@ protected:
         UseListHosts();
         ConnectOpenListServices();
         ConnectSendingServices();
-        ConnectImportSessionServices();
+        Provide<ExchangeHost, ProgramExchangeHost>();
         CreateGroup({.Name = "News"});
         Instance<TDatabaseSettings>().DefaultGroup = "News";
         Instance<TSendingProfiles>().DefaultEmailAddress = MakeSmtpAddress("office@list.example.org", "List Office");

@@ -1,5 +1,6 @@
 #include "exchange/address_files.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_exchange_host.h"
 
 #include <QDir>
 
@@ -8,18 +9,10 @@ namespace {
 class AddressFilesTest : public ProgramTest {};
 
 /// Keeps the addresses that the processing step was given.
-class RecordedAddressProcessing : public AddressProcessingView {
-public:
+struct RecordedAddressProcessing {
     QString Caption;
     QString Message;
     QStringList Addresses;
-
-    void ProcessAddresses(const QString& caption, const QString& message, const QStringList& addresses) override
-    {
-        Caption = caption;
-        Message = message;
-        Addresses = addresses;
-    }
 };
 
 }  // namespace
@@ -44,7 +37,11 @@ TEST_F(AddressFilesTest, AnAddressFoundInSeveralFilesIsListedOnce)
 
 TEST_F(AddressFilesTest, TheChoiceHandsTheAddressesOnOrSaysWhatWasFound)
 {
-    auto& processing = Provide<AddressProcessingView, RecordedAddressProcessing>();
+    RecordedAddressProcessing processing;
+    TestExchangeHost::Use().Addresses = [&](const QString& caption, const QString& message,
+                                            const QStringList& addresses) {
+        processing = {caption, message, addresses};
+    };
     const QString file = WriteFile("one.txt", "ann@example.com bob@example.org");
     EXPECT_TRUE(RetrieveAddressesFromChoice({.FileText = file, .LoadFromFile = true}));
     EXPECT_EQ(processing.Caption, "Process Addresses (Step 2 of 2)");

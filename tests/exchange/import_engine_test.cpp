@@ -4,6 +4,7 @@
 #include "foundation/progress.h"
 #include "store/table.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_exchange_host.h"
 
 #include <QFile>
 
@@ -13,10 +14,7 @@ class ImportEngineTest : public ProgramTest {
 protected:
     ImportEngineTest() { SetDefaultDelimiter({}); }
 
-    void SetDefaultDelimiter(const QString& delimiter)
-    {
-        Instance<ImportSessionServices>().DefaultDelimiter = [delimiter] { return delimiter; };
-    }
+    void SetDefaultDelimiter(const QString& delimiter) { TestExchangeHost::Use().Delimiter = delimiter; }
 
     /// Loads a file of that content; the reason of a failure goes to error.
     bool Load(const QString& name, const QByteArray& content, bool header = true, bool force = false)

@@ -3,6 +3,7 @@
 #include "foundation/settings_folder.h"
 #include "members/custom_fields.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_exchange_host.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ protected:
         return codes;
     }
 
-    ImportSession session;
+    ImportSession session{TestExchangeHost::Use()};
 };
 
 using ImportGuesses = ImportSessionTest;
@@ -176,12 +177,12 @@ TEST_F(ImportSessionTest, TheMappingIsRememberedByColumnNameButNotInSilence)
     EXPECT_EQ(mapping.ReadString("FieldDestinations", "Post Town"), "8");
     EXPECT_EQ(MappingFileName(), GetSettingsFolder() + "Mapping.ddt");
 
-    ImportSession again;
+    ImportSession again{TestExchangeHost::Use()};
     again.SetFileName(Path("members.csv"), true);
     EXPECT_EQ(again.Mapping()[1].Code, "8");
     EXPECT_TRUE(again.ReadyToImport());
 
-    ImportSession silent;
+    ImportSession silent{TestExchangeHost::Use()};
     silent.Silent = true;
     silent.SetFileName(Path("members.csv"), false);
     EXPECT_EQ(silent.Mapping()[1].Code, "100");
@@ -208,7 +209,7 @@ TEST_F(ImportSessionTest, ScriptsAndWebFormsSkipTheMapping)
     EXPECT_FALSE(session.FormatChoiceEnabled());
 
     QStringList ran;
-    Instance<ImportSessionServices>().RunScriptLines = [&ran](const QStringList& lines, bool showMessages) {
+    TestExchangeHost::Use().ScriptLines = [&ran](const QStringList& lines, bool showMessages) {
         ran = lines;
         EXPECT_FALSE(showMessages);
         return 1;

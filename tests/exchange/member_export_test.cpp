@@ -1,10 +1,10 @@
-#include "foundation/compound_file_reader.h"
 #include "exchange/import_engine.h"
 #include "exchange/import_readers.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
 #include "exchange/paged_output.h"
 #include "exchange/table_files.h"
+#include "foundation/compound_file_reader.h"
 #include "foundation/errors.h"
 #include "foundation/last_error.h"
 #include "foundation/settings/database_settings.h"
@@ -14,6 +14,8 @@
 #include "members/group_names.h"
 #include "tests/exchange/import_fixture.h"
 #include "tests/support/pdf_reader.h"
+#include "tests/support/test_exchange_host.h"
+#include "tests/support/test_foundation_host.h"
 #include "tests/support/workbook_reader.h"
 
 #include <QBuffer>
@@ -196,7 +198,6 @@ protected:
         cy = Add({.Email = "cy@example.org", .FullName = "\"Cy\" Ray", .City = "Lyon"});
     }
 
-    MemberExportServices& services = Instance<MemberExportServices>();
     int club = -1, ann = -1, bob = -1, cy = -1;
 };
 
@@ -391,7 +392,9 @@ TEST_F(MemberExportTest, TheBackupWritesItsHeadingOnlyBeforeTheFirstMemberThatIt
     club = NewGroup("Club");
     Add({.Email = "sales@vendor.example.com", .Groups = {news}});
     Add({.Email = "help@vendor.example.com", .Groups = {club}});
-    services.IsExcludedAddress = [](const QString& address) { return address.endsWith("@vendor.example.com"); };
+    TestFoundationHost::Use().RestrictedAddress = [](const QString& address) {
+        return address.endsWith("@vendor.example.com");
+    };
     const auto backup = [&](const QString& name, const QString& group) {
         return ExportMemberList({.FileName = Path(name),
                                  .GroupFilter = group,
@@ -481,7 +484,7 @@ TEST_F(MemberExportTest, DisplayedMembersKeepTheWindowsFilterAndOrderAndAllMeans
 TEST_F(MemberExportTest, AnErrorAmongTheMembersIsReportedAndLeavesNoFileBehind)
 {
     AddThree();
-    services.IsExcludedAddress = [](const QString& address) {
+    TestFoundationHost::Use().RestrictedAddress = [](const QString& address) {
         if (address.startsWith("bob@"))
             throw EError("The domain list cannot be read");
         return false;
@@ -646,7 +649,7 @@ TEST_F(MemberExportTest, AWorkbookShowsTheStoredValuesInTheirReadableForm)
     AddThree();
     dm.DBQV.Execute("UPDATE qvn_main SET Sex = 'F', Language = 'de', Birthday = '1990-05-07' WHERE \"Index\" = ?",
                     {ann});
-    services.IsExcludedAddress = [](const QString& address) { return address.startsWith("cy@"); };
+    TestFoundationHost::Use().RestrictedAddress = [](const QString& address) { return address.startsWith("cy@"); };
     const QString file = WriteFile("members.xlsx", "an older export");
     const ExportFieldSet fields =
         Fields({ExportField::MemberId, ExportField::Email, ExportField::GroupMembership, ExportField::Address,
@@ -758,7 +761,7 @@ TEST_F(MemberExportTest, OlderWorkbooksGoOnInFurtherFilesWithoutAHeading)
     }
 
     // The export's own workbook has its heading only before a member that it writes.
-    services.IsExcludedAddress = [](const QString&) { return true; };
+    TestFoundationHost::Use().RestrictedAddress = [](const QString&) { return true; };
     const QString old = WriteFile("old.xls", "an older export");
     ASSERT_TRUE(ExportMemberList({.FileName = old, .FieldSet = Fields({ExportField::Email})}));
     EXPECT_TRUE(WorkbookRows(old).isEmpty());
@@ -833,7 +836,7 @@ TEST_F(MemberExportTest, ABackupImportedIntoANewListGivesTheSameMembers)
     dm.DBQV.Execute("DELETE FROM qvn_cust");
     dm.DBQV.Execute("DELETE FROM qvn_main");
     ClearCustomFieldCache();
-    ImportSession session;
+    ImportSession session{TestExchangeHost::Use()};
     session.Silent = true;
     session.SetFileName(file, true);
     ASSERT_TRUE(session.Loaded());

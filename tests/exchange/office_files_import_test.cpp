@@ -9,6 +9,7 @@
 #include "members/custom_fields.h"
 #include "tests/exchange/import_fixture.h"
 #include "tests/support/jet_database.h"
+#include "tests/support/test_exchange_host.h"
 
 #include <QDateTime>
 
@@ -200,7 +201,7 @@ TEST_P(OfficeFileImportTest, ItsMembersArriveAsTheFileHoldsThem)
     QLocale::setDefault(QLocale(QString::fromLatin1(office.Locale)));
     const QString file =
         QString(office.File).endsWith(".mdb") ? WriteFile("members.mdb", MembersDatabase()) : Fixture(office.File);
-    ImportSession session;
+    ImportSession session{TestExchangeHost::Use()};
     session.Silent = true;
     Open(session, file);
     ASSERT_TRUE(session.Loaded()) << office.File;
@@ -225,7 +226,7 @@ TEST_F(OfficeFilesImportTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndChan
 {
     // A list with members already, which no refused file may change.
     {
-        ImportSession session;
+        ImportSession session{TestExchangeHost::Use()};
         session.Silent = true;
         Open(session, Fixture("members.html"));
         ASSERT_TRUE(session.DoImport());
@@ -272,7 +273,7 @@ TEST_F(OfficeFilesImportTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndChan
         SCOPED_TRACE(c.File.toStdString());
         // The wizard tells the reason when the user goes on from the file page.
         {
-            ImportSession session;
+            ImportSession session{TestExchangeHost::Use()};
             Open(session, c.File);
             EXPECT_FALSE(session.Loaded());
             prompts.Expect(c.Reason);

@@ -3,15 +3,13 @@
 #include "foundation/errors.h"
 #include "foundation/ini_file.h"
 #include "tests/sending/sending_fixture.h"
+#include "tests/support/test_exchange_host.h"
 
 namespace {
 
 class RecipientsFileTest : public SendingTest {
 protected:
-    RecipientsFileTest()
-    {
-        Instance<ImportSessionServices>().DefaultDelimiter = [] { return QString(","); };
-    }
+    RecipientsFileTest() { TestExchangeHost::Use().Delimiter = ","; }
 
     /// Loads a comma-separated file of that content.
     bool Load(const QByteArray& content, RecipientType type = RecipientType::Email, const QString& name = "list.csv")

@@ -6,10 +6,11 @@
 #include "incoming/retrieval_run.h"
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_retrieval_host.h"
 
 class AutoResponderReplyTest : public RequestTest {
 protected:
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
 
     AutoResponderReplyTest()
     {
@@ -93,7 +94,7 @@ TEST_F(AutoResponderReplyTest, ARuleBoundToAnAccountAnswersOnlyItsMessages)
     EXPECT_FALSE(IsAutoResponderMessage(run, {}));
     EXPECT_TRUE(run.RuleSections.isEmpty());
 
-    TRetrievalRun other;
+    TRetrievalRun other{TestRetrievalHost::Use()};
     other.Account.ID = 7;
     other.Sender = run.Sender;
     other.Subject = run.Subject;

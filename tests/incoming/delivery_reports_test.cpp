@@ -3,6 +3,7 @@
 #include "incoming/pop3_retrieval.h"
 #include "incoming/retrieval_run.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QHash>
 #include <QMap>
@@ -52,7 +53,7 @@ protected:
     /// Whether the report was handled, as the retrieval of a POP3 account reads it.
     bool Retrieve(const QString& fixture)
     {
-        TRetrievalRun run;
+        TRetrievalRun run{TestRetrievalHost::Use()};
         run.ProcessListMessages = true;
         return ProcessPopMessage(run, ReadFile(SourcePath("tests/incoming/fixtures/reports/" + fixture)),
                                  WantAttachments(run));

@@ -11,6 +11,7 @@
 #include "mailstore/mail_store.h"
 #include "tests/support/list_test.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +72,7 @@ protected:
 
     void Run(AfterProcessingAction action)
     {
-        TRetrievalRun run;
+        TRetrievalRun run{TestRetrievalHost::Use()};
         run.SetSwitches({.ProcessListMessages = true});
         run.Account.AccountType = int(RetrievalMethod::OutlookFolder);
         run.Account.OutlookFolder = InitOutlookFolder("Lists//Club");
@@ -156,7 +157,7 @@ TEST_F(DesktopRetrievalTest, TheEmailSoftwareInboxIsReadToItsEnd)
     for (const AfterProcessingAction action : {AfterProcessingAction::MarkRead, AfterProcessingAction::Delete}) {
         SCOPED_TRACE(int(action));
         services.Requests.clear();
-        TRetrievalRun run;
+        TRetrievalRun run{TestRetrievalHost::Use()};
         run.SetSwitches({.ProcessListMessages = true});
         run.Account.AccountType = int(RetrievalMethod::EmailSoftware);
         run.Account.AfterProcessing = action;
@@ -179,19 +180,17 @@ TEST_F(DesktopRetrievalTest, ARunOfAFolderAccountHandlesCommandsAndBounces)
     Instance<TBounceOptions>().BounceDays = 0;
     Fill({Mail("subscribe", "bob@example.org"), Mail("unsubscribe", "cy@example.org"),
           ReadFile(SourcePath("tests/incoming/fixtures/reports/postfix.eml")), Mail("Hello", "dan@example.org")});
-    Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;
     TRetrievalAccount account;
     account.AccountType = int(RetrievalMethod::OutlookFolder);
     account.OutlookFolder = InitOutlookFolder("Lists//Club");
     account.AfterProcessing = AfterProcessingAction::MoveToFolder;
     account.AfterProcessingFolder = InitOutlookFolder("Lists//Handled");
-    ProcessAccount(account, {.ProcessListMessages = true}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), account, {.ProcessListMessages = true}, 1, 1);
 
     EXPECT_EQ(services.Requests, QStringList({"cy@example.org", "bob@example.org"}));
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT BounceCount FROM qvn_main WHERE Email = ?", {"ann@example.org"}).AsInt(), 3);
     EXPECT_EQ(Subjects(Club()), QStringList({"Hello"}));
     EXPECT_EQ(Subjects(Handled()).size(), 3);
-    Instance<DesktopRetrieval>() = {};
 }
 
 TEST_F(DesktopRetrievalTest, AMissingMoveFolderTurnsTheAccountIntoADeletingOneWhenTheUserAgrees)
@@ -204,7 +203,7 @@ TEST_F(DesktopRetrievalTest, AMissingMoveFolderTurnsTheAccountIntoADeletingOneWh
     for (const Answer answer : {Answer::No, Answer::Yes}) {
         auto& prompts = Provide<Prompts, ScriptedPrompts>();
         prompts.Expect("unable to locate the folder you specified", answer);
-        TRetrievalRun run;
+        TRetrievalRun run{TestRetrievalHost::Use()};
         run.SetSwitches({.ProcessListMessages = true});
         run.Account = stored;
         run.Account.OutlookFolder = InitOutlookFolder("Lists//Club");
@@ -260,7 +259,7 @@ TEST_F(DesktopRetrievalTest, AnErrorThatEndsTheRunIsExplainedUntilTheUserTurnsTh
     auto& prompts = Provide<Prompts, ScriptedPrompts>();
     prompts.ExpectAndTick("An error was encountered connecting to Outlook: No Action specified!");
     for (int run = 0; run < 2; ++run) {
-        TRetrievalRun nothingAsked;
+        TRetrievalRun nothingAsked{TestRetrievalHost::Use()};
         nothingAsked.Account.OutlookFolder = InitOutlookFolder("Lists//Club");
         RetrieveOutlookMessages(nothingAsked);
         nothingAsked.Close();

@@ -6,13 +6,13 @@
 #include "foundation/settings/sending_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
-#include "incoming/folder_run_services.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/mail_store.h"
 #include "sending/sending_profiles.h"
 #include "tests/requests/automated_message_fixture.h"
 #include "tests/requests/request_fixture.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,20 +35,11 @@ protected:
     /// A run over the folder of that path ("Inbox" for the store's root).
     bool Run(CollectedAddresses& result, const QString& folder, const FolderRunSettings& run)
     {
-        return ProcessMessageFolder(result, InitOutlookFolder(folder), std::nullopt, run);
+        return ProcessMessageFolder(TestRetrievalHost::Use(), result, InitOutlookFolder(folder), std::nullopt, run);
     }
 
     TOutlookSettings& settings = Instance<TOutlookSettings>();
     std::unique_ptr<MailStore> store;
-};
-
-/// The program's settings as a test sets them.
-class TestFolderRunOptions : public FolderRunOptions {
-public:
-    bool OnlyPrimary = true;
-    bool FromListAddress = true;
-    bool OnlyPrimaryAddress() const override { return OnlyPrimary; }
-    bool ForwardFromListAddress() const override { return FromListAddress; }
 };
 
 const QByteArray kOuter = "From: \"Ann Smith\" <ann@example.org>\r\n"
@@ -152,13 +143,13 @@ TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndList
                                    "MEMBER:mailto:carl@example.net\r\nEND:VCARD\r\n");
     Add("From: mail@example.org\r\nSubject: x\r\n\r\nx\r\n");
     const QString contacts = OutlookFolderToString(InitOutlookFolder(kContactsFolderName));
-    TestFolderRunOptions& options = Provide<FolderRunOptions, TestFolderRunOptions>();
+    TestRetrievalHost& options = TestRetrievalHost::Use();
 
-    options.OnlyPrimary = false;
+    options.OnlyPrimaryAddress = false;
     CollectedAddresses all(false, true);
     FolderRunSettings run;
     run.OnlyPrimaryAddress = true;  // the setting decides, not the caller
-    ASSERT_TRUE(ProcessOutlookFolderMessages(all, contacts, run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), all, contacts, run));
     EXPECT_TRUE(all.Lines().contains("Ann Smith <ann@example.org>")) << all.Lines().join('|').toStdString();
     EXPECT_TRUE(all.Lines().join('|').contains("ann.home@example.org"));
     EXPECT_TRUE(all.Lines().join('|').contains("carl@example.net"));
@@ -172,10 +163,10 @@ TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndList
     EXPECT_TRUE(progress.Messages.last().startsWith("Retrieving addresses from Contacts"))
         << progress.Messages.last().toStdString();
 
-    options.OnlyPrimary = true;
+    options.OnlyPrimaryAddress = true;
     CollectedAddresses primary;
     run.OnlyPrimaryAddress = false;
-    ASSERT_TRUE(ProcessOutlookFolderMessages(primary, contacts, run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), primary, contacts, run));
     EXPECT_FALSE(primary.Lines().join('|').contains("ann.home@example.org"));
     EXPECT_TRUE(primary.Lines().join('|').contains("carl@example.net"));
 
@@ -183,7 +174,7 @@ TEST_F(FolderAddressExtractionTest, AContactsFolderRunCollectsItsContactsAndList
     CollectedAddresses none;
     run.Action = kExportToCSVAction;
     run.ExportFile = Path("contacts.csv");
-    ASSERT_TRUE(ProcessOutlookFolderMessages(none, contacts, run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), none, contacts, run));
     EXPECT_TRUE(none.Lines().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(run.ExportFile));
 }
@@ -260,8 +251,8 @@ TEST_F(FolderAddressExtractionTest, AMessageThatCannotBeMovedStaysAndTheFirstErr
     if (!name.contains(':'))
         name += ":2,";
     QDir().mkpath(done.DiskPath() + "/cur/" + name);
-    QStringList explained;
-    Instance<FolderRunWindows>().ExplainConnectionError = [&](const QString& error) { explained.append(error); };
+    // The first error is explained once.
+    prompts.Expect("exists already");
 
     FolderRunSettings run;
     run.AfterAction = 2;
@@ -271,13 +262,14 @@ TEST_F(FolderAddressExtractionTest, AMessageThatCannotBeMovedStaysAndTheFirstErr
     ASSERT_EQ(store->Inbox().Items().Count(), 1) << "the failed move is not taken for done";
     EXPECT_EQ(store->Inbox().Items().Item(1).EntryID(), stuck.EntryID());
     EXPECT_EQ(done.Items().Count(), 1) << "the run went on with the next message";
-    ASSERT_EQ(explained.size(), 1);
-    EXPECT_TRUE(explained.first().contains("exists already")) << explained.first().toStdString();
+    ASSERT_EQ(prompts.Shown.size(), 1);
+    EXPECT_TRUE(prompts.Shown.first().startsWith("An error was encountered connecting to Outlook: "))
+        << prompts.Shown.first().toStdString();
 
     // The next run meets the same error and says nothing more.
     ASSERT_TRUE(Run(result, kInboxFolderName, run));
     EXPECT_EQ(store->Inbox().Items().Count(), 1);
-    EXPECT_EQ(explained.size(), 1);
+    EXPECT_EQ(prompts.Shown.size(), 1);
 }
 
 TEST_F(FolderAddressExtractionTest, CancellingTheProgressStopsTheRunBeforeTheNextMessage)
@@ -313,8 +305,8 @@ TEST_F(FolderAddressExtractionTest, AFolderGivenAsTextIsExportedToTheCSVFileAndM
     run.AfterAction = 2;
     run.MoveToFolderText = OutlookFolderToString({.Kind = -1, .Path = "Done", .EntryID = {}});
     CollectedAddresses result;
-    ASSERT_TRUE(
-        ProcessOutlookFolderMessages(result, OutlookFolderToString({.Kind = -1, .Path = "Forms", .EntryID = {}}), run));
+    ASSERT_TRUE(ProcessOutlookFolderMessages(TestRetrievalHost::Use(), result,
+                                             OutlookFolderToString({.Kind = -1, .Path = "Forms", .EntryID = {}}), run));
     const QStringList lines = QString::fromUtf8(ReadFile(run.ExportFile)).split("\r\n", Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << lines.join('|').toStdString();
     EXPECT_EQ(lines[0], "Date,SenderEmail,SenderName,Subject,Name,Age");
@@ -334,9 +326,11 @@ TEST_F(FolderAddressExtractionTest, ItemsNamedByEntryIDGiveTheirAddressesInListO
                                   "EMAIL:ann@example.org\r\nEMAIL:ann.home@example.org\r\nEND:VCARD\r\n");
     const MailItem mail = Add("From: Bob <bob@example.org>\r\nSubject: x\r\n\r\nx\r\n");
     CollectedAddresses result;
-    ASSERT_TRUE(ProcessOutlookItemsByEntryID(result, {"Plain <plain@example.net>", mail.EntryID(), "Cann", "Mmissing"},
-                                             {.Sender = true, .Recipients = false, .Body = false, .Attachments = false},
-                                             true));
+    // The missing item is explained as an error of the store.
+    prompts.Expect("Unable to locate specified Outlook item");
+    ASSERT_TRUE(ProcessOutlookItemsByEntryID(
+        TestRetrievalHost::Use(), result, {"Plain <plain@example.net>", mail.EntryID(), "Cann", "Mmissing"},
+        {.Sender = true, .Recipients = false, .Body = false, .Attachments = false}, true));
     EXPECT_EQ(result.Lines(),
               (QStringList{"Plain <plain@example.net>", "Bob <bob@example.org>", "Ann Smith <ann@example.org>"}));
     ASSERT_FALSE(progress.Messages.isEmpty());
@@ -374,7 +368,8 @@ TEST_F(FolderListActionTest, EachMessagesAddressesGoToTheListActionBeforeTheNext
     run.Action = int(ImportAction::Subscribe);
     run.Group = "News";
     CollectedAddresses result;
-    ASSERT_TRUE(ProcessMessageFolder(result, InitOutlookFolder(kInboxFolderName), std::nullopt, run));
+    ASSERT_TRUE(
+        ProcessMessageFolder(TestRetrievalHost::Use(), result, InitOutlookFolder(kInboxFolderName), std::nullopt, run));
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
     EXPECT_EQ(Memberships("carl@example.org", news), 1);
     EXPECT_EQ(Memberships("bob@example.org", news), 0) << "recipients were not asked for";
@@ -413,7 +408,8 @@ protected:
         run.AfterAction = 2;
         run.MoveToFolderText = OutlookFolderToString({.Kind = -1, .Path = "Done", .EntryID = {}});
         CollectedAddresses result;
-        ProcessOutlookFolderMessages(result, OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run);
+        ProcessOutlookFolderMessages(TestRetrievalHost::Use(), result,
+                                     OutlookFolderToString(InitOutlookFolder(kInboxFolderName)), run);
     }
 
     int Done() { return store->TopFolder().FindFolder("Done")->Items().Count(); }
@@ -428,7 +424,7 @@ protected:
     }
 
     std::unique_ptr<MailStore> store;
-    TestFolderRunOptions& options = Provide<FolderRunOptions, TestFolderRunOptions>();
+    TestRetrievalHost& options = TestRetrievalHost::Use();
 };
 
 const QByteArray kPost = "From: Ann Lee <ann@example.org>\r\n"
@@ -453,7 +449,7 @@ TEST_F(FolderTaskRunTest, AMessageForwardedToAGroupBecomesASendingTaskFromTheLis
     NewGroup("Board");
     Add(kPost);
     RunTask(kForwardToGroup, "Board");
-    options.FromListAddress = false;
+    options.ForwardFromListAddress = false;
     Add(kPost);
     RunTask(kForwardToGroup, "Board");
 

@@ -10,6 +10,7 @@
 #include "requests/automated_messages.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -177,7 +178,7 @@ TEST_F(HostileMailTest, NoMessageStopsTheRequestsAfterItOrReachesOutOfTheRun)
     account.Pop = {.Host = "127.0.0.1", .Username = "list", .Password = "secret", .Port = servers->Pop3Port};
     QElapsedTimer timer;
     timer.start();
-    ProcessAccount(account, {.ProcessListMessages = true}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), account, {.ProcessListMessages = true}, 1, 1);
     EXPECT_LT(timer.elapsed(), 120'000) << "the run ends in bounded time";
 
     // Every ordinary request was carried out, the last as well as those after each hostile message.

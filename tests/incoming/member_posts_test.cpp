@@ -11,6 +11,7 @@
 #include "sending/member_sending_options.h"
 #include "sending/sending_profiles.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_retrieval_host.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class MemberPostTest : public RequestTest {
 protected:
     TMemberSendingOptions& options = Instance<TMemberSendingOptions>();
     ScriptedReviewer& reviewer = Provide<MemberPostReviewer, ScriptedReviewer>();
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
     int news = NewGroup("News");
     int board = -1;
     const TSmtpAddress ann = MakeSmtpAddress("ann@example.org", "Ann Lee");

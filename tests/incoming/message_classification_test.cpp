@@ -5,6 +5,7 @@
 #include "incoming/message_classification.h"
 #include "incoming/retrieval_run.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QFile>
 
@@ -40,7 +41,7 @@ class MessageClassificationTest : public ListTest {
 protected:
     RecordingCommandServices& services = Provide<EmailCommandServices, RecordingCommandServices>();
     TBounceOptions& bounces = Instance<TBounceOptions>();
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
 
     MessageClassificationTest() { run.ProcessListMessages = true; }
 

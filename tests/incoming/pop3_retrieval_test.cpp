@@ -18,6 +18,7 @@
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/test_foundation_host.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,7 +70,10 @@ protected:
         return account;
     }
 
-    void Run(const TRetrievalAccount& account) { ProcessAccount(account, {.ProcessListMessages = true}, 1, 1); }
+    void Run(const TRetrievalAccount& account)
+    {
+        ProcessAccount(TestRetrievalHost::Use(), account, {.ProcessListMessages = true}, 1, 1);
+    }
 
     QStringList Subjects() const
     {
@@ -186,7 +190,7 @@ TEST_F(Pop3RetrievalTest, PartsGiveTheBodiesReportsAndAttachments)
         "filename=\"Details.txt\"\r\n\r\nAction: failed\r\n"
         "--x\r\nContent-Type: image/png\r\nContent-ID: <pic@x>\r\n\r\nPNG\r\n"
         "--x\r\nContent-Type: message/rfc822\r\n\r\nSubject: inner\r\n\r\ninner body\r\n--x--\r\n";
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
     run.ProcessListMessages = true;
     ProcessPopMessage(run, message, true);
 
@@ -239,7 +243,7 @@ TEST_F(Pop3RetrievalTest, AContentIdHoldingTheSeparatorStillPointsAtItsPicture)
     // the content id comes back whole.
     QFile fixture(SourcePath("tests/incoming/files/content-id-with-separator.eml"));
     ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
     ProcessPopMessage(run, fixture.readAll(), true);
 
     ASSERT_EQ(run.Attachments.size(), 1);
@@ -282,7 +286,7 @@ TEST(PopMessageParts, MailerReferencesDecode)
 TEST(PopMessageParts, BodiesFollowTheLastTextPartOfTheirKind)
 {
     ProgramState program;
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
     AddBody(run, {"first"}, "text/plain", false);
     AddBody(run, {}, "text/plain", false);
     AddBody(run, {"scanned"}, "text/plain; x-avg=cert;", false);
@@ -312,7 +316,7 @@ TEST(PopMessageParts, AttachmentsAreKeptForEveryActionThatStillNeedsThem)
         {"forward unknown", AfterProcessingAction::Delete, UnknownMessageAction::Forward, true},
     };
     for (const auto& [what, after, unknown, want] : cases) {
-        TRetrievalRun run;
+        TRetrievalRun run{TestRetrievalHost::Use()};
         run.ProcessListMessages = true;
         run.Account.AfterProcessing = after;
         run.Account.UnknownMessage = unknown;
@@ -330,7 +334,7 @@ TEST_F(Pop3RetrievalTest, ForwardsFollowTheAccountsActions)
     const auto history = [this] {
         return dm.DBQV.QueryValue("SELECT count(*) FROM qvn_hist WHERE HistoryCode = -102").AsInt();
     };
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
     run.ProcessListMessages = true;
 
     // Handled and forwarded: deleted, and the attachment stays for the queued message.
@@ -416,7 +420,7 @@ TEST_F(KilledRunChild, DISABLED_RetrievesUntilKilled)
                    .Username = "list",
                    .Password = "secret",
                    .Port = qEnvironmentVariableIntValue(kKilledPortVariable)};
-    ProcessAccount(account, {.ProcessListMessages = true}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), account, {.ProcessListMessages = true}, 1, 1);
 }
 
 TEST_F(Pop3RetrievalTest, AKilledRunLosesNoRequest)

@@ -6,6 +6,7 @@
 #include "members/group_names.h"
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QFile>
 
@@ -353,7 +354,7 @@ TEST_F(RemoteAdminTest, SendToGroupForwardsTheMessageWithoutThePassword)
 TEST_F(RemoteAdminTest, TheExportIsItsOwnAnswer)
 {
     QStringList exports;
-    Instance<RemoteAdminServices>().SendMailingList = [&](const QString& recipient, const QString& group) {
+    TestRetrievalHost::Use().MailingList = [&](const QString& recipient, const QString& group) {
         exports << recipient + " " + group;
         return true;
     };

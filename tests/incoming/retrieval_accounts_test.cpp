@@ -61,14 +61,13 @@ TEST_F(RetrievalAccountsTest, TheEmailSoftwareDecidesTheEffectiveMethod)
     EXPECT_FALSE(RetrievalMethodAvailable(GetRetrievalMethod(folder)));
     EXPECT_TRUE(RetrievalMethodAvailable(GetRetrievalMethod(Account(2))));
 
-    // With the store's loops there, the desktop methods are offered once the store's root exists.
-    Instance<DesktopRetrieval>().RetrieveOutlookMessages = [](TRetrievalRun&) {};
+    // The desktop methods are offered once the store's root exists.
     Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
     EXPECT_FALSE(RetrievalMethodAvailable(GetRetrievalMethod(folder)));
+    EXPECT_FALSE(RetrievalMethodAvailable(int(RetrievalMethod::EmailSoftware)));
     QDir().mkpath(Path("Mail"));
     EXPECT_TRUE(RetrievalMethodAvailable(GetRetrievalMethod(folder)));
-    EXPECT_FALSE(RetrievalMethodAvailable(int(RetrievalMethod::EmailSoftware)));
-    Instance<DesktopRetrieval>() = {};
+    EXPECT_TRUE(RetrievalMethodAvailable(int(RetrievalMethod::EmailSoftware)));
 }
 
 TEST_F(RetrievalAccountsTest, ANameEqualToTheDescriptionFollowsTheSettings)

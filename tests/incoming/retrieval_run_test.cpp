@@ -1,8 +1,10 @@
 #include "foundation/files.h"
 #include "foundation/inline_picture_marker.h"
+#include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
 #include "members/statistics.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,7 @@
 namespace {
 
 /// Records what a run shows, and answers whether the main window is in the tray.
-class RecordedRunView : public RetrievalRunView {
+class RecordedRunView : public UnwatchedRetrievalRun {
 public:
     bool Hidden = false;
     int ModalRuns = 0;
@@ -29,7 +31,7 @@ public:
     {
         ++ModalRuns;
         Captions = run.CounterCaptions();
-        RetrievalRunView::RunModal(run);
+        UnwatchedRetrievalRun::RunModal(run);
     }
     void CancelRequested() override { ++CancelRequests; }
     void SetStatusText(const QString& text) override { Statuses.append(text); }
@@ -42,10 +44,13 @@ public:
 
 class RetrievalRunTest : public ProgramTest {
 protected:
+    /// The desktop store's failure to log on is only logged.
+    RetrievalRunTest() { Instance<TRetrievalAccounts>().OutlookShowConnectionErrors = false; }
+
     RecordedRunView& view = Provide<RetrievalRunView, RecordedRunView>();
 };
 
-/// An account of a method that this version does not read: the run starts and ends without touching any mail.
+/// An account of the desktop store, which the test has none of: the run starts and ends without touching any mail.
 TRetrievalAccount OutlookAccount()
 {
     TRetrievalAccount account;
@@ -100,7 +105,7 @@ TEST_F(RetrievalRunTest, CaptionsFollowTheKindsOfMailTheRunLooksFor)
           .Movement = "Movement:"}},
     };
     for (const auto& [what, switches, taskCaption, expected] : cases) {
-        TRetrievalRun run;
+        TRetrievalRun run{TestRetrievalHost::Use()};
         run.Account = OutlookAccount();
         run.SetSwitches(switches);
         run.TaskCaption = taskCaption;
@@ -117,13 +122,13 @@ TEST_F(RetrievalRunTest, CaptionsFollowTheKindsOfMailTheRunLooksFor)
 TEST_F(RetrievalRunTest, ARunFromTheTrayShowsNoWindowAndAShownOneCarriesItsTask)
 {
     view.Hidden = true;
-    ProcessAccount(OutlookAccount(), {.ProcessListMessages = true}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), OutlookAccount(), {.ProcessListMessages = true}, 1, 1);
     EXPECT_EQ(view.ModalRuns, 0);
     EXPECT_FALSE(view.Statuses.isEmpty()) << "the run started";
     EXPECT_EQ(CurrentRetrievalRun(), nullptr);
 
     view.Hidden = false;
-    ProcessAccount(OutlookAccount(), {.ProcessListMessages = true}, 2, 3);
+    ProcessAccount(TestRetrievalHost::Use(), OutlookAccount(), {.ProcessListMessages = true}, 2, 3);
     EXPECT_EQ(view.ModalRuns, 1);
     EXPECT_EQ(view.Captions.Title, "Retrieving Mailing List Messages (Task 2 of 3)");
     // The window's title is restored when the run closes.
@@ -132,7 +137,7 @@ TEST_F(RetrievalRunTest, ARunFromTheTrayShowsNoWindowAndAShownOneCarriesItsTask)
 
 TEST_F(RetrievalRunTest, ProgressShowsTheCountersOfTheModeAndTheTitleOfTheTask)
 {
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
     run.ProcessListMessages = true;
     DisplayCounts().RetrievalRun.Subscribes = 1200;
     DisplayCounts().RetrievalRun.Movement = 3;
@@ -153,7 +158,7 @@ TEST_F(RetrievalRunTest, ProgressShowsTheCountersOfTheModeAndTheTitleOfTheTask)
     run.UpdateProgressDisplay(5, 10);
     EXPECT_EQ(view.Titles.last(), "Quorvane (Processing Task 1 of 2)");
 
-    TRetrievalRun posts;
+    TRetrievalRun posts{TestRetrievalHost::Use()};
     posts.ProcessMembersMessages = true;
     posts.ProcessedCount = 4321;
     posts.NotProcessedCount = 1234;
@@ -164,13 +169,13 @@ TEST_F(RetrievalRunTest, ProgressShowsTheCountersOfTheModeAndTheTitleOfTheTask)
 
 TEST_F(RetrievalRunTest, CancelStopsTheLoopsAndTellsTheWindow)
 {
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
     run.Cancel();
     EXPECT_TRUE(ProcessingCancelled());
     EXPECT_EQ(view.CancelRequests, 1);
     EXPECT_EQ(view.BarStates.last(), RetrievalBarState::Paused);
     // A new run clears it.
-    ProcessAccount(OutlookAccount(), {}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), OutlookAccount(), {}, 1, 1);
     EXPECT_FALSE(ProcessingCancelled());
 }
 
@@ -223,7 +228,7 @@ TEST_F(RetrievalRunTest, AttachmentNamesStayInTheirFolderAndNeverOverwrite)
 
 TEST_F(RetrievalRunTest, ClosingRemovesTheFilesNotKeptAndEmptyFoldersOnly)
 {
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
     const QString folder = MakeMessageTempFolder();
     const QString kept = WriteFile(folder + "kept.pdf", "x");
     const QString dropped = WriteFile(folder + "dropped.png", "x");

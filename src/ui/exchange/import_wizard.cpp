@@ -619,14 +619,3 @@ bool ImportWizard::Browse()
     c.SourceChanged();
     return true;
 }
-
-bool ImportWizardWindows::ShowWizard(ImportSession& session)
-{
-    ImportWizard wizard(session, QApplication::activeWindow());
-    return wizard.exec() == QDialog::Accepted;
-}
-
-QString ImportWizardWindows::BrowseForFile(const QString& current)
-{
-    return PromptForImportFile(false, {}, current);
-}

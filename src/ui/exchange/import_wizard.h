@@ -22,10 +22,3 @@ private:
     Controls* m_controls;
     int m_mappingHeight = 0;
 };
-
-/// Shows the wizard for the import command.
-class ImportWizardWindows : public ImportWizardView {
-public:
-    bool ShowWizard(ImportSession& session) override;
-    QString BrowseForFile(const QString& current) override;
-};

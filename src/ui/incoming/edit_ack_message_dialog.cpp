@@ -443,6 +443,6 @@ bool MemberPostWindows::Confirm(MemberPostReview& review)
 {
     // Nobody can look at the post: the plain question, which the prompts log and answer No, holds it back.
     if (RunIsUnattended())
-        return MemberPostReviewer::Confirm(review);
+        return MemberPostPlainQuestion::Confirm(review);
     return ShowMemberPostForApproval(review);
 }

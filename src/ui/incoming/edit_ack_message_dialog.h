@@ -84,8 +84,8 @@ public:
     bool EditTaskList(const TaskListEdit& edit) override;
 };
 
-/// The program's look at members' posts: the window above.
-class MemberPostWindows : public MemberPostReviewer {
+/// The program's look at members' posts: the window above, or the plain question while nobody can look.
+class MemberPostWindows : public MemberPostPlainQuestion {
 public:
     bool Confirm(MemberPostReview& review) override;
 };

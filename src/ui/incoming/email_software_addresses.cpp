@@ -9,6 +9,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/text.h"
+#include "incoming/retrieval_host.h"
 #include "platform/program_state.h"
 #include "ui/incoming/process_folders_dialog.h"
 
@@ -82,7 +83,7 @@ void GetAddressesFromOutlook(bool fromEmailSoftware, QStringList* lines, const Q
             shownTwoStep = dialog.TwoStep;
         } else {
             const auto hourglass = ShowHourglass();
-            ProcessOutlookItemsByEntryID(dialog.Collected, *entryIDs, DefaultParts(), true);
+            ProcessOutlookItemsByEntryID(RetrievalLayerHost(), dialog.Collected, *entryIDs, DefaultParts(), true);
         }
     } else if (fromEmailSoftware) {
         // The address book of the e-mail program is read at once, without the wizard's window.

@@ -10,6 +10,7 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/text.h"
 #include "incoming/address_book_collection.h"
+#include "incoming/retrieval_host.h"
 #include "mailstore/address_book_folders.h"
 #include "mailstore/dbx_folder_tree.h"
 #include "mailstore/dbx_store_file.h"
@@ -331,7 +332,8 @@ void TdlgProcessFolders::RunStep()
     if (Mode == AddressSource::ContactsFolder) {
         ShowContactPanel(true);
         const auto hourglass = ShowHourglass();
-        ProcessOutlookFolderMessages(result, OutlookFolderToString(InitOutlookFolder(kContactsFolderName)),
+        ProcessOutlookFolderMessages(RetrievalLayerHost(), result,
+                                     OutlookFolderToString(InitOutlookFolder(kContactsFolderName)),
                                      {.Parts = CheckedParts(),
                                       .Action = kCollectOnlyAction,
                                       .OnlyPrimaryAddress = Instance<TProgramSettings>().ProcessOnlyPrimaryAddress});
@@ -415,7 +417,7 @@ void TdlgProcessFolders::NextClick()
         CollectFromInbox();
     } else if (Mode == AddressSource::SelectedItems) {
         const auto hourglass = ShowHourglass();
-        ProcessOutlookItemsByEntryID(Collected, EntryIDs, parts, true);
+        ProcessOutlookItemsByEntryID(RetrievalLayerHost(), Collected, EntryIDs, parts, true);
     } else if (!CollectFromFolders()) {
         return;
     }
@@ -462,7 +464,8 @@ bool TdlgProcessFolders::ProcessNode(QTreeWidgetItem* node)
     // The store's top node is no folder: only what lies below it is read.
     if (!node->parent())
         return true;
-    return ProcessOutlookFolderMessages(Collected, OutlookFolderToString(NodeToOutlookFolder(node, m_entryIDList)),
+    return ProcessOutlookFolderMessages(RetrievalLayerHost(), Collected,
+                                        OutlookFolderToString(NodeToOutlookFolder(node, m_entryIDList)),
                                         {.Parts = parts,
                                          .Clear = false,
                                          .Action = kCollectOnlyAction,

@@ -5,6 +5,7 @@
 #include "foundation/prompts.h"
 #include "foundation/smtp_address.h"
 #include "incoming/folder_address_extraction.h"
+#include "incoming/retrieval_host.h"
 #include "mailstore/mail_program/outlook_items.h"
 #include "platform/program_state.h"
 #include "ui/exchange/outlook_folder_picker.h"
@@ -73,7 +74,7 @@ public:
         run.Text = progressCaption;
         CollectedAddresses result;
         // The run stops at the first row that cannot be written; the user must not take that for a finished export.
-        if (!ProcessOutlookFolderMessages(result, folder, run) && !ProcessingCancelled())
+        if (!ProcessOutlookFolderMessages(RetrievalLayerHost(), result, folder, run) && !ProcessingCancelled())
             ShowError(QString("The messages could not be exported to \"%1\".").arg(m_exportFile));
     }
 

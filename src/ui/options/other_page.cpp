@@ -181,8 +181,8 @@ OtherPage::OtherPage(OptionsDialogContext& context) : OptionsPage(context, Optio
 void OtherPage::FillEmailSoftwareCombo()
 {
     QStringList kinds;
-    // Outlook stands for the desktop mail store, which is offered once its retrieval is there.
-    FillEmailSoftwareList(kinds, bool(Instance<DesktopRetrieval>().RetrieveOutlookMessages), true);
+    // Outlook stands for the desktop mail store, whose retrieval is always there.
+    FillEmailSoftwareList(kinds, true, true);
     const QSignalBlocker blocker(cmbEmailSoftware);
     cmbEmailSoftware->clear();
     for (const QString& kind : kinds) {

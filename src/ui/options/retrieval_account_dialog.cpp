@@ -396,12 +396,7 @@ QWidget* TdlgRetrievalAccountEdit::MakePopDisposalPage()
 
 bool TdlgRetrievalAccountEdit::EmailSoftwareOffered()
 {
-    const EmailSoftwareKind software = Instance<TEmailSoftwareSetting>().Kind();
-    if (software == EmailSoftwareKind::None)
-        return false;
-    const DesktopRetrieval& retrieval = Instance<DesktopRetrieval>();
-    return software == EmailSoftwareKind::Outlook ? bool(retrieval.RetrieveOutlookMessages)
-                                                  : bool(retrieval.RetrieveEmailSoftwareMessages);
+    return Instance<TEmailSoftwareSetting>().Kind() != EmailSoftwareKind::None;
 }
 
 bool TdlgRetrievalAccountEdit::OutlookChosen()

@@ -4,6 +4,7 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/exchange/import_wizard.h"
 #include "ui/exchange/scan_folder_dialog.h"
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(ImportWizardTest, ACommaFileIsMappedByItsHeaderAndTheGroupPageFollows)
 {
-    ImportSession session;
+    ImportSession session{TestExchangeHost::Use()};
     session.SetFileName(WriteFile("members.csv", "Email,Name,Town\r\nann@example.com,Ann Lee,Leeds\r\n"), true);
     ImportWizard wizard(session);
     WindowDriver window(wizard);
@@ -87,7 +88,7 @@ TEST_F(ImportWizardTest, ACommaFileIsMappedByItsHeaderAndTheGroupPageFollows)
 
 TEST_F(ImportWizardTest, APlainListSkipsTheMappingPage)
 {
-    ImportSession session;
+    ImportSession session{TestExchangeHost::Use()};
     session.SetFileName(WriteFile("list.txt", "ann@example.com\r\nbob@example.org\r\n"), true);
     ImportWizard wizard(session);
     WindowDriver window(wizard);
@@ -104,7 +105,7 @@ TEST_F(ImportWizardTest, APlainListSkipsTheMappingPage)
 
 TEST_F(ImportWizardTest, BrowseAndTheDataSourceButtonSetTheSourceUp)
 {
-    ImportSession session;
+    ImportSession session{TestExchangeHost::Use()};
     ImportWizard wizard(session);
     WindowDriver window(wizard);
     prompts.ExpectChoice("Select an Import File", WriteFile("members.csv", "Email,Name\r\nann@example.com,Ann\r\n"));
@@ -141,7 +142,7 @@ TEST_F(ImportWizardTest, TheMappingShowsTheColumnsOfABackupWhereTheScreenAllows)
     QStringList columns;
     for (int column = 1; column <= 23; ++column)
         columns << QString("Column %1").arg(column);
-    ImportSession session;
+    ImportSession session{TestExchangeHost::Use()};
     session.SetFileName(
         WriteFile("backup.csv", "Email," + columns.mid(1).join(',').toUtf8() + "\r\nann@example.com\r\n"), true);
     ImportWizard wizard(session);

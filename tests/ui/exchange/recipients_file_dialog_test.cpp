@@ -3,6 +3,7 @@
 #include "members/blocked_list.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/exchange/recipients_file_dialog.h"
 
@@ -19,10 +20,7 @@ namespace {
 
 class RecipientsFileDialogTest : public ListTest {
 protected:
-    RecipientsFileDialogTest()
-    {
-        Instance<ImportSessionServices>().DefaultDelimiter = [] { return QString(","); };
-    }
+    RecipientsFileDialogTest() { TestExchangeHost::Use().Delimiter = ","; }
 
     QString Screenshot(const QString& name) const
     {

@@ -2,6 +2,7 @@
 #include "incoming/retrieval_run.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_retrieval_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/incoming/get_messages_dialog.h"
 
@@ -36,7 +37,7 @@ protected:
         return (folder.isEmpty() ? Path() : folder + '/') + name;
     }
 
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
 };
 
 }  // namespace
@@ -102,7 +103,7 @@ TEST_F(GetMessagesDialogTest, ARunInTheWindowReadsTheMailboxAndCloses)
     QStringList titles;
     windows.ShowApplicationTitle = [&](const QString& title) { titles.append(title); };
 
-    ProcessAccount(account, {.ProcessListMessages = true}, 1, 1);
+    ProcessAccount(TestRetrievalHost::Use(), account, {.ProcessListMessages = true}, 1, 1);
     EXPECT_EQ(services.Subscribed, QStringList({"ann@example.org"}));
     EXPECT_EQ(windows.Window(), nullptr);
     EXPECT_TRUE(servers.MailboxMessages().isEmpty());

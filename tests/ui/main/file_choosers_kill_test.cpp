@@ -11,6 +11,7 @@
 #include "sending/sending_services.h"
 #include "store/database.h"
 #include "tests/members/group_fixture.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/shell_tree.h"
@@ -116,7 +117,7 @@ protected:
         SetSettingsDatabaseFolder(ListFolder());
         dm.DatabaseOpen = true;
         LoadAllSettings(false);
-        Instance<ImportSessionServices>().DefaultDelimiter = [] { return QString(","); };
+        TestExchangeHost::Use().Delimiter = ",";
         Instance<TImageSettings>().TemporaryImagesFolder = Path("Images");
         // As the program does once it opened the list.
         QDir::setCurrent(ListFolder());
@@ -127,7 +128,7 @@ protected:
     {
         const QString folder = ListFolder();
         if (name == "import") {
-            ImportSession session;
+            ImportSession session{TestExchangeHost::Use()};
             ImportWizard wizard(session);
             WindowDriver window(wizard);
             {

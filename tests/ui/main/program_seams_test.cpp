@@ -22,6 +22,8 @@
 #include "database/transactions.h"
 #include "exchange/address_files.h"
 #include "exchange/contact_sync.h"
+#include "exchange/exchange_host.h"
+#include "exchange/exchange_windows.h"
 #include "exchange/import_file.h"
 #include "exchange/import_session.h"
 #include "exchange/member_export.h"
@@ -33,13 +35,12 @@
 #include "foundation/splash_screen.h"
 #include "foundation/web_form_mapping.h"
 #include "imaging/preview_dialog_call.h"
-#include "incoming/auto_responder_options.h"
 #include "incoming/desktop_retrieval.h"
 #include "incoming/email_command_services.h"
-#include "incoming/folder_run_services.h"
 #include "incoming/member_post_review.h"
 #include "incoming/outlook_connection_error.h"
 #include "incoming/remote_admin.h"
+#include "incoming/retrieval_host.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/mail_program/mail_program_host.h"
 #include "members/blocked_list.h"
@@ -222,11 +223,15 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_FALSE(ProvidedByTheProgram<FoundationHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<ListHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<MemberHost>()) << "nothing connected yet";
+    EXPECT_FALSE(ProvidedByTheProgram<ExchangeHost>()) << "nothing connected yet";
+    EXPECT_FALSE(ProvidedByTheProgram<RetrievalHost>()) << "nothing connected yet";
     ConnectLayers();
     ConnectWindows();
     EXPECT_TRUE(ProvidedByTheProgram<FoundationHost>());
     EXPECT_TRUE(ProvidedByTheProgram<ListHost>());
     EXPECT_TRUE(ProvidedByTheProgram<MemberHost>());
+    EXPECT_TRUE(ProvidedByTheProgram<ExchangeHost>());
+    EXPECT_TRUE(ProvidedByTheProgram<RetrievalHost>());
 
     // The program checks addresses as the list does, and refuses the excluded domain.
     FoundationHost& foundation = Foundation();
@@ -234,6 +239,12 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_TRUE(foundation.IsValidEmailAddress("ann@example.com"));
     // The list's pick lists come from the members layer.
     EXPECT_TRUE(ListLayerHost().CountryNames().contains("France"));
+    // The imports and the retrieval follow the program's settings.
+    TProgramSettings& settings = Instance<TProgramSettings>();
+    settings.DefaultDelimiter = ";";
+    settings.ProfileName = "Work";
+    EXPECT_EQ(ExchangeLayerHost().DefaultDelimiter(), ";");
+    EXPECT_EQ(RetrievalLayerHost().ProfileName(), "Work");
 }
 
 // The store's stand-in for the mail program reaches the program through its host once the windows are connected;
@@ -296,32 +307,11 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("BlockedListServices", std::array{SEAM_SLOT(LoadAddressesFromRecipientsFile)});
     }
     {
-        using Seam = DesktopRetrieval;
-        Check<Seam>("DesktopRetrieval",
-                    std::array{SEAM_SLOT(RetrieveOutlookMessages), SEAM_SLOT(RetrieveEmailSoftwareMessages)});
-    }
-    {
-        using Seam = EmailSoftwareLogon;
-        Check<Seam>("EmailSoftwareLogon", std::array{SEAM_SLOT(ProfileName), SEAM_SLOT(ProfilePassword)});
-    }
-    {
-        using Seam = FolderRunWindows;
-        Check<Seam>("FolderRunWindows", std::array{SEAM_SLOT(ExplainConnectionError)});
-    }
-    {
         using Seam = HistoryServices;
         Check<Seam>("HistoryServices", std::array{SEAM_SLOT(GetGroupNameByID), SEAM_SLOT(GetGroupIDByName),
                                                   SEAM_SLOT(GetSentMessageSubject), SEAM_SLOT(LookUpMemberByAddress),
                                                   SEAM_SLOT(LocateMembership), SEAM_SLOT(AddSendingStatistic),
                                                   SEAM_SLOT(RemoteAdminCommandToName)});
-    }
-    {
-        using Seam = ImportSessionServices;
-        Check<Seam>("ImportSessionServices",
-                    std::array{SEAM_SLOT(DefaultGroupForNewMembers), SEAM_SLOT(SetSessionAddGroup),
-                               SEAM_SLOT(RunScriptLines), SEAM_SLOT(ProcessWebFormTestLines),
-                               SEAM_SLOT(DefaultDelimiter), SEAM_SLOT(SetDefaultDelimiter),
-                               SEAM_SLOT(ImportingDefaultToUpdate), SEAM_SLOT(SetImportingDefaultToUpdate)});
     }
     {
         using Seam = ListCareServices;
@@ -367,10 +357,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                                    SEAM_SLOT(AskToSaveMemberEdits)});
     }
     {
-        using Seam = MemberExportServices;
-        Check<Seam>("MemberExportServices", std::array{SEAM_SLOT(IsExcludedAddress)});
-    }
-    {
         using Seam = MemberLinks;
         Check<Seam>("MemberLinks", std::array{SEAM_SLOT(GetGroupIDByName),
                                               SEAM_SLOT(GetGroupNameByID),
@@ -412,19 +398,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(UnsubscribeCurrentMemberFromAllGroups), SEAM_SLOT(MarkAddressUndeliverable)});
     }
     {
-        using Seam = OutlookConnectionLinks;
-        Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
-    }
-    {
-        using Seam = OutlookSyncLinks;
-        Check<Seam>("OutlookSyncLinks", std::array{SEAM_SLOT(ConfirmActions), SEAM_SLOT(ShowProcessingFailures)});
-    }
-    {
-        using Seam = RemoteAdminServices;
-        Check<Seam>("RemoteAdminServices",
-                    std::array{SEAM_SLOT(SendMailingList), SEAM_SLOT(GetStatusReport), SEAM_SLOT(BackupMailingList)});
-    }
-    {
         using Seam = RequestServices;
         Check<Seam>("RequestServices",
                     std::array{SEAM_SLOT(GetAckString), SEAM_SLOT(GetEnglishAckString),
@@ -441,17 +414,14 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
     }
 
-    CheckProvided<AddressProcessingView>("AddressProcessingView");
-    CheckProvided<AutoResponderOptions>("AutoResponderOptions");
     CheckProvided<AutomatedMessageEditor>("AutomatedMessageEditor");
     CheckProvided<AutomaticWorkWindow>("AutomaticWorkWindow");
     CheckProvided<DatabaseOptimisationDialogs>("DatabaseOptimisationDialogs");
     CheckProvided<EmailCommandServices>("EmailCommandServices");
-    CheckProvided<FolderRunOptions>("FolderRunOptions");
+    CheckProvided<ExchangeHost>("ExchangeHost");
+    CheckProvided<ExchangeWindows>("ExchangeWindows");
     CheckProvided<FoundationHost>("FoundationHost");
     CheckProvided<HistoryPage>("HistoryPage");
-    CheckProvided<ImportServices>("ImportServices");
-    CheckProvided<ImportWizardView>("ImportWizardView");
     CheckProvided<ListHost>("ListHost");
     CheckProvided<MainWindowDialogs>("MainWindowDialogs");
     CheckProvided<MainWindowView>("MainWindowView");
@@ -472,6 +442,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     CheckProvided<Prompts>("Prompts");
     CheckProvided<RecipientsFileDialogs>("RecipientsFileDialogs");
     CheckProvided<RequestHost>("RequestHost");
+    CheckProvided<RetrievalHost>("RetrievalHost");
     CheckProvided<RetrievalRunView>("RetrievalRunView");
     CheckProvided<SendTaskWindows>("SendTaskWindows");
     CheckProvided<SendingDisplay>("SendingDisplay");
@@ -533,6 +504,8 @@ TEST_F(ProgramSeams, FailsForASlotOrAnInterfaceThatIsNeverConnected)
     // A standby is no connection either.
     EXPECT_NONFATAL_FAILURE(CheckProvided<MainWindowDialogs>("MainWindowDialogs"), "MainWindowDialogs is not provided");
     EXPECT_NONFATAL_FAILURE(CheckProvided<SendingHost>("SendingHost"), "SendingHost is not provided");
+    EXPECT_NONFATAL_FAILURE(CheckProvided<RetrievalHost>("RetrievalHost"), "RetrievalHost is not provided");
+    EXPECT_NONFATAL_FAILURE(CheckProvided<ExchangeWindows>("ExchangeWindows"), "ExchangeWindows is not provided");
     Provide<ShownInterface, ShownImplementation>();
     CheckProvided<ShownInterface>("ShownInterface");
 }

@@ -6,6 +6,7 @@
 #include "incoming/retrieval_run.h"
 #include "platform/command_line.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_retrieval_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/application_title.h"
 #include "ui/controls/form_placement.h"
@@ -261,7 +262,7 @@ TEST_F(WindowChromeTest, ARetrievalWindowGoesToTheTrayWithTheWindowAndComesBackW
             runs.Finished();
         });
     });
-    TRetrievalRun run;
+    TRetrievalRun run{TestRetrievalHost::Use()};
     runs.RunModal(run);
     EXPECT_TRUE(hiddenWithTheWindow);
     EXPECT_TRUE(backWithTheWindow);

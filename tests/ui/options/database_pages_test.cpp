@@ -96,9 +96,8 @@ TEST_F(DatabasePages, OpeningAndOkChangesNoSetting)
     EXPECT_EQ(blocking.cmbBlockedAddressAcknowledgement->currentText(), "Always");
     auto& other = host.Get<OtherPage>(OptionsPageIndex::Other);
     EXPECT_EQ(other.chkRequestReadReceipts->checkState(), Qt::PartiallyChecked);
-    // Outlook is not offered here, and the stored choice stays.
-    EXPECT_EQ(other.cmbEmailSoftware->findText("Outlook"), -1);
-    EXPECT_EQ(other.cmbEmailSoftware->currentText(), "Don't use Email Software");
+    // The stored choice shows, and stays.
+    EXPECT_EQ(other.cmbEmailSoftware->currentText(), "Outlook");
 
     ASSERT_TRUE(host.Ok());
     ASSERT_TRUE(SaveAllSettings());
@@ -433,7 +432,7 @@ TEST_F(DatabasePages, ChoosingEmailSoftwareTakesEffectAtOnce)
     QStringList offered;
     for (int i = 0; i < page.cmbEmailSoftware->count(); ++i)
         offered << page.cmbEmailSoftware->itemText(i);
-    EXPECT_EQ(offered, QStringList({"Windows Live Mail", "Eudora", "Other", "Don't use Email Software"}));
+    EXPECT_EQ(offered, QStringList({"Outlook", "Windows Live Mail", "Eudora", "Other", "Don't use Email Software"}));
     EXPECT_EQ(page.cmbEmailSoftware->currentText(), "Other");
 
     WindowDriver window(host.Dialog());

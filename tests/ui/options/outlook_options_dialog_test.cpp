@@ -302,15 +302,6 @@ TEST_F(OutlookOptions, AFolderChooserThatIsCancelledKeepsTheFolderAndStartsThere
 
 TEST_F(OutlookOptions, TheOtherPageOffersItOnlyForTheDesktopMailProgram)
 {
-    // Outlook is kept from the settings though it is not offered while the store's retrieval is not there.
-    Instance<DesktopRetrieval>() = {};
-    TestOptionsDialog host;
-    host.Open();
-    auto& page = host.Get<OtherPage>(OptionsPageIndex::Other);
-    EXPECT_EQ(page.cmbEmailSoftware->findText("Outlook"), -1);
-    EXPECT_TRUE(page.btnOutlookOptions->isEnabled());
-
-    Instance<DesktopRetrieval>().RetrieveOutlookMessages = [](TRetrievalRun&) {};
     TestOptionsDialog again;
     again.Open();
     auto& offered = again.Get<OtherPage>(OptionsPageIndex::Other);

@@ -35,7 +35,6 @@ protected:
     static void OfferEmailSoftware()
     {
         Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Other);
-        Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = [](TRetrievalRun&) {};
     }
 
     static TRetrievalAccount PopAccount(const QString& host)
@@ -54,7 +53,6 @@ protected:
     void OfferOutlook()
     {
         Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);
-        Instance<DesktopRetrieval>().RetrieveOutlookMessages = [](TRetrievalRun&) {};
         TOutlookSettings& settings = Instance<TOutlookSettings>();
         settings.MailStoreRoot = Path("Mail");
         for (const char* sub : {"cur", "new", "tmp"})
@@ -103,7 +101,6 @@ TEST_F(RetrievalAccountDialogTest, TheWizardStartsWhereTheAccountNeedsWork)
          "Edit Retrieval Account (Step 1 of 3)"},
     };
     for (const auto& [why, account, editing, emailSoftware, page, caption] : cases) {
-        Instance<DesktopRetrieval>() = {};
         Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::None);
         if (emailSoftware)
             OfferEmailSoftware();
@@ -335,7 +332,6 @@ void PickFolder(WindowDriver& picker, const QStringList& names)
 TEST_F(RetrievalAccountDialogTest, WithOutlookAnAccountChecksAStoreFolderAndMovesItsMessagesToAnother)
 {
     Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);
-    Instance<DesktopRetrieval>().RetrieveOutlookMessages = [](TRetrievalRun&) {};
     Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
     for (const char* folder : {"", ".Lists", ".Lists.Club", ".Processed"})
         for (const char* part : {"/cur", "/new", "/tmp"})

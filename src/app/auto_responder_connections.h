@@ -1,4 +1,0 @@
-#pragma once
-
-/// Lets the auto-responder replies read the program's settings. Called once at start.
-void ConnectAutoResponderOptions();

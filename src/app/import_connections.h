@@ -1,4 +1,0 @@
-#pragma once
-
-/// Gives the imports what they read of the program's settings.
-void ConnectImportServices();
