@@ -23,7 +23,6 @@
 #include "members/country_guess.h"
 #include "members/history_codes.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
 #include "members/member_records.h"
 #include "members/request_checks.h"
 #include "platform/build_settings.h"
@@ -393,11 +392,6 @@ QString ColumnPersonalizationField(const QString& columnName)
 
 void ConnectMainWindowServices()
 {
-    MemberLinks& links = Links();
-    links.IsIgnoredAddress = [](const TSmtpAddress& address) { return IsIgnoredAddress(address); };
-    links.CompleteMemberNames = [](QString& fullName, QString& firstName, QString& lastName) {
-        CompleteMemberNames(fullName, firstName, lastName);
-    };
     // The information request names the group whose membership the record reports.
     Instance<AutomatedMessageServices>().GenerateUserRecord = [](const TSmtpAddress& address, const QString& group) {
         QString record;

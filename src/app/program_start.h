@@ -62,6 +62,10 @@ public:
     virtual void RefreshInformation() {}
     virtual void RefreshFeatureGuide() {}
     virtual void RefreshSevenDayStatistics() {}
+    /// Builds the search panel's choice of fields again: custom fields were created.
+    virtual void RefreshSearchFields() {}
+    /// The current member joined or left a group: in the groups mode, its mark in the group grid follows.
+    virtual void MarkCurrentMemberInGroups() {}
     /// With whole, the whole display; else only the selection status and the toolbar buttons.
     virtual void RefreshDisplay(bool /*whole*/) {}
     virtual void RefreshMemberTable() {}

@@ -2,7 +2,6 @@
 
 #include "incoming/email_command_services.h"
 #include "incoming/remote_admin.h"
-#include "members/history_services.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "sending/message_forwarding.h"
@@ -36,9 +35,5 @@ void ConnectRemoteAdministration()
     Provide<EmailCommandServices, ListCommandServices>();
     Instance<ForwardingServices>().IsAdminForGroup = [](const TSmtpAddress& address, const QString& group) {
         return IsAdminForGroup(address.GetAddress(), group);
-    };
-    // The history names the remote command of its rows by the command's keyword.
-    Instance<HistoryServices>().RemoteAdminCommandToName = [](int command) {
-        return RemoteAdminCommandToName(command);
     };
 }

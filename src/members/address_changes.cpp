@@ -2,8 +2,10 @@
 
 #include "database/current_member.h"
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/failure_codes.h"
 #include "database/member_lookup.h"
+#include "database/member_sql_updates.h"
 #include "database/tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
@@ -16,8 +18,11 @@
 #include "foundation/text.h"
 #include "members/history_codes.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
+#include "members/member_messages.h"
 #include "members/member_records.h"
+#include "members/membership.h"
+#include "members/processing_error_log.h"
 #include "members/request_checks.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -26,6 +31,11 @@ namespace {
 
 /// Addresses of a domain change committed together; a crash loses at most this many.
 constexpr int kDomainCommitInterval = 200;
+
+RequestSource Origin(const AddressChangeOptions& options)
+{
+    return options.ByAdministrator ? RequestSource::Administrator : RequestSource::Member;
+}
 
 struct ChangeOutcome {
     bool Result = true;
@@ -45,19 +55,19 @@ void RecordFailure(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddres
 {
     const QString newText = newAddress.GetDisplayText();
     AddToHistoryForAddress(oldAddress, failure.HistoryCode, newText, 0, Now());
-    Links().AddToErrorLog({.Action = RequestKind::Modify,
-                           .Origin = options.ByAdministrator ? 1 : 0,
-                           .Address = oldAddress,
-                           .FailureCode = failure.FailureCode,
-                           .Date = options.Date,
-                           .Group = newText});
+    AddToErrorLog({.Action = RequestKind::Modify,
+                   .Source = Origin(options),
+                   .Address = oldAddress,
+                   .FailureCode = failure.FailureCode,
+                   .Date = options.Date,
+                   .Group = newText});
     if (options.SendAcknowledgement && !failure.Key.isEmpty())
-        Links().SendEmailUpdateAcknowledgement({.Key = failure.Key,
-                                                .Recipient = failure.ToOldAddress ? oldAddress : newAddress,
-                                                .Copy = failure.ToOldAddress ? TSmtpAddress() : oldAddress,
-                                                .OldAddress = oldAddress.GetAddress(),
-                                                .NewAddress = newText,
-                                                .Successful = false});
+        MemberLayerHost().SendEmailUpdateAcknowledgement({.Key = failure.Key,
+                                                          .Recipient = failure.ToOldAddress ? oldAddress : newAddress,
+                                                          .Copy = failure.ToOldAddress ? TSmtpAddress() : oldAddress,
+                                                          .OldAddress = oldAddress.GetAddress(),
+                                                          .NewAddress = newText,
+                                                          .Successful = false});
     LastResultText() = failure.ResultText;
 }
 
@@ -69,10 +79,10 @@ void RenameCurrentMember(const TSmtpAddress& newAddress, const AddressChangeOpti
                                                                : HistoryCode::MemberUpdatedEmail,
                                        newAddress.GetAddress(), 0, options.Date);
     SetCurrentMemberEmail(newAddress, false);
-    Links().UpdateSendTaskRecipientAddress(members.Get(Member::Index), newAddress.GetAddress());
+    MemberLayerHost().UpdateSendTaskRecipientAddress(members.Get(Member::Index), newAddress.GetAddress());
     if (members.Get(Member::FullName).isEmpty() && !newAddress.Name.trimmed().isEmpty()) {
         QString fullName = newAddress.Name.trimmed(), firstName, lastName;
-        Links().CompleteMemberNames(fullName, firstName, lastName);
+        MemberLayerHost().CompleteMemberNames(fullName, firstName, lastName);
         members.Set(Member::FullName, newAddress.Name.trimmed());
         if (members.Get(Member::FirstName).isEmpty())
             members.Set(Member::FirstName, firstName);
@@ -88,7 +98,8 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
 {
     if (TSmtpAddress::SameAddress(oldAddress, newAddress))
         return {};
-    if (!options.IgnoreRules && (Links().IsIgnoredAddress(oldAddress) || Links().IsIgnoredAddress(newAddress))) {
+    if (!options.IgnoreRules &&
+        (MemberLayerHost().IsIgnoredAddress(oldAddress) || MemberLayerHost().IsIgnoredAddress(newAddress))) {
         AddToDebugLog("ChangeEmailAddress", "Ignore Address: %s or %s", oldAddress.GetAddress(),
                       newAddress.GetAddress());
         return {};
@@ -132,19 +143,19 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
             const int oldId = members.Get(Member::Index);
             CopyGroupMembershipsToMember(existingId);
             if (!LocateMemberByID(oldId, true) ||
-                !Links().RemoveCurrentMemberAndSubbedGroups(-999, "Removing old address due to a MODIFY command", Now(),
-                                                            -1, false))
+                !RemoveCurrentMemberAndSubbedGroups(AddressChanged, "Removing old address due to a MODIFY command",
+                                                    false, Now(), -1, false))
                 throw EError("Error removing old contact");
         } else {
             RenameCurrentMember(newAddress, options);
         }
         if (options.SendAcknowledgement)
-            Links().SendEmailUpdateAcknowledgement({.Key = "EMAIL_ADDRESS_UPDATED",
-                                                    .Recipient = newAddress,
-                                                    .Copy = oldAddress,
-                                                    .OldAddress = oldAddress.GetAddress(),
-                                                    .NewAddress = newAddress.GetDisplayText(),
-                                                    .Successful = true});
+            MemberLayerHost().SendEmailUpdateAcknowledgement({.Key = "EMAIL_ADDRESS_UPDATED",
+                                                              .Recipient = newAddress,
+                                                              .Copy = oldAddress,
+                                                              .OldAddress = oldAddress.GetAddress(),
+                                                              .NewAddress = newAddress.GetDisplayText(),
+                                                              .Successful = true});
         return {.Result = true, .Changed = true};
     } catch (const std::exception& error) {
         if (members.State() == CursorState::Edit)
@@ -152,12 +163,12 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
         if (options.Interactive)
             ShowInformation("An error was encountered:\r\n\r\n" + ErrorText(error));
         AddToHistoryForAddress(oldAddress, HistoryCode::ErrorUpdatingAddress, ErrorText(error), 0, Now());
-        Links().AddToErrorLog({.Action = RequestKind::Modify,
-                               .Origin = options.ByAdministrator ? 1 : 0,
-                               .Address = oldAddress,
-                               .FailureCode = ProcessingFailure::None,
-                               .Date = options.Date,
-                               .Group = newAddress.GetDisplayText()});
+        AddToErrorLog({.Action = RequestKind::Modify,
+                       .Source = Origin(options),
+                       .Address = oldAddress,
+                       .FailureCode = ProcessingFailure::None,
+                       .Date = options.Date,
+                       .Group = newAddress.GetDisplayText()});
         LastResultText() = "Unexpected error encountered";
         return {.Result = false};
     }
@@ -167,17 +178,18 @@ bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress
 {
     const QString oldText = oldAddress.GetAddress();
     const QString domain = ExtractDomain(oldText);
-    const QStringList addresses = Links().GetAddressesInDomain(domain);
+    QStringList addresses;
+    GetAddressesInDomain(domain, addresses);
     if (addresses.isEmpty()) {
         if (options.Interactive)
             ShowInformation(Format("No addresses can be found for the domain, %s.", oldText));
         AddToHistory(oldAddress, HistoryCode::UpdateFailedDomainNotFound, newAddress.GetAddress());
-        Links().AddToErrorLog({.Action = RequestKind::Modify,
-                               .Origin = options.ByAdministrator ? 1 : 0,
-                               .Address = oldAddress,
-                               .FailureCode = ProcessingFailure::DomainNotFound,
-                               .Date = options.Date,
-                               .Group = newAddress.GetDisplayText()});
+        AddToErrorLog({.Action = RequestKind::Modify,
+                       .Source = Origin(options),
+                       .Address = oldAddress,
+                       .FailureCode = ProcessingFailure::DomainNotFound,
+                       .Date = options.Date,
+                       .Group = newAddress.GetDisplayText()});
         LastResultText() = "No addresses of the domain where found";
         return true;
     }
@@ -269,7 +281,8 @@ bool RecordReadReceipt(const TSmtpAddress& address, const QString& detail, DateT
         const int previous =
             members.IsNull(Member::LastReadReceipt) ? 0 : members.Get(Member::LastReadReceipt).DayNumber();
         const int ignoreDays = Instance<TBounceOptions>().BounceDays;
-        if (previous + ignoreDays > day.DayNumber() && previous >= Links().LastMessageSentDate().DayNumber()) {
+        if (previous + ignoreDays > day.DayNumber() &&
+            previous >= gDatabaseProperties().LastMessageSentDate.DayNumber()) {
             AddToHistoryForAddress(address, HistoryCode::ReadReceiptWithinIgnorePeriod, shortDetail);
             return true;
         }

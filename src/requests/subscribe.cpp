@@ -26,7 +26,8 @@
 #include "members/history_codes.h"
 #include "members/member_fields.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
+#include "members/member_messages.h"
 #include "members/member_records.h"
 #include "members/membership.h"
 #include "members/processing_error_log.h"
@@ -36,6 +37,7 @@
 #include "platform/program_state.h"
 #include "requests/request_outcome.h"
 #include "requests/unsubscribe.h"
+#include "sending/member_sending_options.h"
 
 #include <chrono>
 
@@ -140,7 +142,7 @@ bool SubscribeRun::Run()
 
 bool SubscribeRun::IsIgnored()
 {
-    if (!Links().IsIgnoredAddress(m_address))
+    if (!MemberLayerHost().IsIgnoredAddress(m_address))
         return false;
     AddToDebugLog(kLogTag, "Ignore Address: %s", m_address.GetAddress());
     LastResultText().clear();
@@ -149,7 +151,7 @@ bool SubscribeRun::IsIgnored()
 
 void SubscribeRun::CompleteNamesAndCountry()
 {
-    Links().CompleteMemberNames(m_address.Name, m_details.FirstName, m_details.LastName);
+    MemberLayerHost().CompleteMemberNames(m_address.Name, m_details.FirstName, m_details.LastName);
     if (!Instance<TDatabaseSettings>().GuessCountry || !m_details.Country.isEmpty())
         return;
     CountryGuess guess{.GuessTheCountry = true, .GuessTheLanguage = m_language.isEmpty()};
@@ -463,7 +465,7 @@ bool SubscribeRun::CreateMemberRecord()
         members.Set(Member::AdminSentMsgID, 0);
         members.Set(Member::AdminSentCount, 0);
         members.Set(Member::UserSentCount, 0);
-        members.Set(Member::SendRights, !Links().DefaultNoMemberSending());
+        members.Set(Member::SendRights, !Instance<TMemberSendingOptions>().DefaultNoMemberSending);
         members.Set(Member::Tagged, false);
         members.Set(Member::PlainText, false);
         members.Set(Member::SearchHit, 0);

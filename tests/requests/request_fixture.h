@@ -8,6 +8,7 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/sending_member_host.h"
 
 /// A list with every layer below requests connected. The acknowledgement texts are their keys, so that what was
 /// sent shows which text it was; the confirmation requests answer as the test sets them.
@@ -26,6 +27,7 @@ protected:
         UseListHosts();
         ConnectOpenListServices();
         ConnectSendingServices();
+        UseSendingMemberHost();
         RequestServices& links = RequestLinks();
         links.GetAckString = [](const AckTextQuery& query) { return query.Key; };
         links.GetEnglishAckString = [](const AckTextQuery& query) { return "EN " + query.Key; };

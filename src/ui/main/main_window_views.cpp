@@ -7,7 +7,6 @@
 #include "database/data_module.h"
 #include "database/list_open_services.h"
 #include "members/group_tree_view.h"
-#include "members/membership.h"
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
@@ -206,6 +205,17 @@ public:
         if (MainWindow* window = Window())
             window->Home().RefreshSevenDayStatistics();
     }
+    void RefreshSearchFields() override
+    {
+        if (MainWindow* window = Window())
+            window->Search().FillSearchFieldCombo();
+    }
+    void MarkCurrentMemberInGroups() override
+    {
+        MainWindow* window = Window();
+        if (window && window->Display().GetDisplayMode() == dmGroups)
+            window->Groups().MarkCurrentMember();
+    }
     void RefreshDisplay(bool whole) override
     {
         MainWindow* window = Window();
@@ -373,10 +383,6 @@ void ConnectListOpening(MainWindow& window);
 void ConnectWindowSlots(MainWindow& window)
 {
     const QPointer<MainWindow> link(&window);
-    Instance<MembershipServices>().AdjustGroupHit = [link](int, bool) {
-        if (link && link->Display().GetDisplayMode() == dmGroups)
-            link->Groups().MarkCurrentMember();
-    };
     Instance<MemberCommandWindows>().RunAddressValidation = [link] {
         return ValidateMemberAddresses([link](AddressValidationChoice& choice) {
             const bool displayed = link && IsMemberMode(link->Display().GetDisplayMode()) &&
@@ -430,7 +436,6 @@ void ConnectListOpening(MainWindow& window)
 
 void WithdrawWindowSlots()
 {
-    Instance<MembershipServices>().AdjustGroupHit = nullptr;
     Instance<MemberCommandWindows>().RunAddressValidation = nullptr;
     ListOpenServices& open = OpenServices();
     open.SetDataSourcesEnabled = nullptr;

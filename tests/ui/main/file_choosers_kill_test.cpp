@@ -11,6 +11,7 @@
 #include "sending/sending_services.h"
 #include "store/database.h"
 #include "tests/members/group_fixture.h"
+#include "tests/support/sending_member_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/shell_tree.h"
@@ -113,6 +114,7 @@ protected:
         Provide<Prompts, DialogPrompts>();
         ConnectOpenListServices();
         ConnectSendingServices();
+        UseSendingMemberHost();
         SetSettingsDatabaseFolder(ListFolder());
         dm.DatabaseOpen = true;
         LoadAllSettings(false);

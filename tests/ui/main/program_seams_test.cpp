@@ -42,12 +42,7 @@
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/mail_program/mail_program_host.h"
-#include "members/blocked_list.h"
-#include "members/history_services.h"
 #include "members/member_host.h"
-#include "members/member_links.h"
-#include "members/membership.h"
-#include "members/statistics.h"
 #include "net/update_check.h"
 #include "platform/program_state.h"
 #include "requests/automated_message_links.h"
@@ -56,6 +51,7 @@
 #include "requests/request_services.h"
 #include "requests/web_forms.h"
 #include "sending/mail_send.h"
+#include "sending/member_sending_options.h"
 #include "sending/message_forwarding.h"
 #include "sending/recipient_chooser.h"
 #include "sending/run_observer.h"
@@ -99,8 +95,6 @@ namespace {
 /// Slots that hold no connection yet (they are empty, or hold the default that their struct gives them) until the
 /// work that connects them is done, with that work.
 const std::map<QString, QString> kWaiting = {
-    {"MemberLinks::MemberSendingShown", "MemberHost, the members layer's interface to the program"},
-    {"MemberLinks::DefaultNoMemberSending", "MemberHost, the members layer's interface to the program"},
     {"RequestServices::UpdateWeeklyStatsDisplay", "RequestHost, the requests layer's interface to the program: these "
                                                   "point at the main window, which connects neither"},
     {"RequestServices::ShowsGroupsPage", "RequestHost, the requests layer's interface to the program: these point at "
@@ -248,6 +242,18 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_TRUE(foundation.IsValidEmailAddress("ann@example.com"));
     // The list's pick lists come from the members layer.
     EXPECT_TRUE(ListLayerHost().CountryNames().contains("France"));
+    // The members layer follows the member-sending options: new members get no sending rights unless they say so.
+    MemberHost& members = MemberLayerHost();
+    TMemberSendingOptions& sending = Instance<TMemberSendingOptions>();
+    EXPECT_TRUE(members.DefaultNoMemberSending());
+    sending.DefaultNoMemberSending = false;
+    sending.AllowMemberSending = true;
+    sending.ForwardingRights = 1;
+    EXPECT_FALSE(members.DefaultNoMemberSending());
+    EXPECT_TRUE(members.AllowMemberSending());
+    EXPECT_EQ(members.ForwardingRights(), 1);
+    // And compares by the message conditions' evaluators: 2 is "contains".
+    EXPECT_TRUE(members.EvaluateCondition("Paris, France", 2, "france", false));
 }
 
 // The store's stand-in for the mail program reaches the program through its host once the windows are connected;
@@ -291,10 +297,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(GenerateUserRecord)});
     }
     {
-        using Seam = BlockedListServices;
-        Check<Seam>("BlockedListServices", std::array{SEAM_SLOT(LoadAddressesFromRecipientsFile)});
-    }
-    {
         using Seam = CommandDialogs;
         Check<Seam>("CommandDialogs",
                     std::array{SEAM_SLOT(Options), SEAM_SLOT(ListProperties), SEAM_SLOT(ExportMembers),
@@ -336,9 +338,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                     std::array{SEAM_SLOT(CreateGroup), SEAM_SLOT(EditGroup), SEAM_SLOT(DeleteGroup),
                                SEAM_SLOT(DeleteGroups), SEAM_SLOT(BulkAddGroups)});
     }
-    {
-    }
-    {
+    {} {
         using Seam = HistoryPageCommands;
         Check<Seam>("HistoryPageCommands", std::array{SEAM_SLOT(ReprocessErroneousEntry),
                                                       SEAM_SLOT(ReprocessSelectedErrors),
@@ -364,13 +364,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                                       SEAM_SLOT(ExportActivePage),
                                                       SEAM_SLOT(PrintActiveGrid),
                                                       SEAM_SLOT(UpdateActions)});
-    }
-    {
-        using Seam = HistoryServices;
-        Check<Seam>("HistoryServices", std::array{SEAM_SLOT(GetGroupNameByID), SEAM_SLOT(GetGroupIDByName),
-                                                  SEAM_SLOT(GetSentMessageSubject), SEAM_SLOT(LookUpMemberByAddress),
-                                                  SEAM_SLOT(LocateMembership), SEAM_SLOT(AddSendingStatistic),
-                                                  SEAM_SLOT(RemoteAdminCommandToName)});
     }
     {
         using Seam = ImportSessionServices;
@@ -449,47 +442,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                                   SEAM_SLOT(ApplyMemberGridLook)});
     }
     {
-        using Seam = MemberLinks;
-        Check<Seam>("MemberLinks", std::array{SEAM_SLOT(GetGroupIDByName),
-                                              SEAM_SLOT(GetGroupNameByID),
-                                              SEAM_SLOT(IsGroupDeleted),
-                                              SEAM_SLOT(CreateGroup),
-                                              SEAM_SLOT(GetCurrentMemberGroupIDs),
-                                              SEAM_SLOT(GetCurrentMemberGroupText),
-                                              SEAM_SLOT(GetDefaultGroupID),
-                                              SEAM_SLOT(AddCurrentMemberToGroup),
-                                              SEAM_SLOT(RecountMemberships),
-                                              SEAM_SLOT(SetCurrentMemberGroups),
-                                              SEAM_SLOT(RemoveCurrentMemberAndSubbedGroups),
-                                              SEAM_SLOT(RemoveCurrentExampleMember),
-                                              SEAM_SLOT(SelectGroup),
-                                              SEAM_SLOT(AddToErrorLog),
-                                              SEAM_SLOT(GetAddressesInDomain),
-                                              SEAM_SLOT(IsBlockedAddress),
-                                              SEAM_SLOT(CheckPreviouslyRemovedAddress),
-                                              SEAM_SLOT(MemberSendingShown),
-                                              SEAM_SLOT(DefaultNoMemberSending),
-                                              SEAM_SLOT(ContainsExampleEntry),
-                                              SEAM_SLOT(SetContainsExampleEntry),
-                                              SEAM_SLOT(LastMessageSentDate),
-                                              SEAM_SLOT(IsIgnoredAddress),
-                                              SEAM_SLOT(CompleteMemberNames),
-                                              SEAM_SLOT(CustomFieldsChanged),
-                                              SEAM_SLOT(UpdateSendTaskRecipientAddress),
-                                              SEAM_SLOT(GetAckString),
-                                              SEAM_SLOT(SendEmailUpdateAcknowledgement),
-                                              SEAM_SLOT(SendAutomatedAcknowledgement),
-                                              SEAM_SLOT(EvaluateComparison)});
-    }
-    {
-        using Seam = MembershipServices;
-        Check<Seam>("MembershipServices",
-                    std::array{SEAM_SLOT(SendWelcomeMessage), SEAM_SLOT(AddCurrentMemberToRemovedList),
-                               SEAM_SLOT(DeleteCustomFieldValuesOfMember), SEAM_SLOT(DeletePendingRecordsOfMember),
-                               SEAM_SLOT(DeleteCurrentSendingTaskRecord), SEAM_SLOT(AdjustGroupHit),
-                               SEAM_SLOT(UnsubscribeCurrentMemberFromAllGroups), SEAM_SLOT(MarkAddressUndeliverable)});
-    }
-    {
         using Seam = MessageViewerLinks;
         Check<Seam>("MessageViewerLinks",
                     std::array{SEAM_SLOT(SearchMembers), SEAM_SLOT(ForwardSendingLog), SEAM_SLOT(SendSupportRequest)});
@@ -502,9 +454,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = OutlookConnectionLinks;
         Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
     }
-    {
-    }
-    {
+    {} {
         using Seam = OutlookSyncLinks;
         Check<Seam>("OutlookSyncLinks", std::array{SEAM_SLOT(ConfirmActions), SEAM_SLOT(ShowProcessingFailures)});
     }
@@ -553,13 +503,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         using Seam = ShortcutServices;
         Check<Seam>("ShortcutServices", std::array{SEAM_SLOT(CopySendingTasks)});
     }
-    {
-        using Seam = StatisticDisplayCounts;
-        Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
-    }
-    {
-    }
-    {
+    {} {
         using Seam = WebFormSchemaEditorLink;
         Check<Seam>("WebFormSchemaEditorLink", std::array{SEAM_SLOT(EditNewSchema)});
     }
