@@ -50,8 +50,8 @@ struct Failure {
     QString ResultText;
 };
 
-void RecordFailure(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress, const AddressChangeOptions& options,
-                   const Failure& failure)
+void RecordFailure(MemberHost& host, const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
+                   const AddressChangeOptions& options, const Failure& failure)
 {
     const QString newText = newAddress.GetDisplayText();
     AddToHistoryForAddress(oldAddress, failure.HistoryCode, newText, 0, Now());
@@ -62,16 +62,16 @@ void RecordFailure(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddres
                    .Date = options.Date,
                    .Group = newText});
     if (options.SendAcknowledgement && !failure.Key.isEmpty())
-        MemberLayerHost().SendEmailUpdateAcknowledgement({.Key = failure.Key,
-                                                          .Recipient = failure.ToOldAddress ? oldAddress : newAddress,
-                                                          .Copy = failure.ToOldAddress ? TSmtpAddress() : oldAddress,
-                                                          .OldAddress = oldAddress.GetAddress(),
-                                                          .NewAddress = newText,
-                                                          .Successful = false});
+        host.SendEmailUpdateAcknowledgement({.Key = failure.Key,
+                                             .Recipient = failure.ToOldAddress ? oldAddress : newAddress,
+                                             .Copy = failure.ToOldAddress ? TSmtpAddress() : oldAddress,
+                                             .OldAddress = oldAddress.GetAddress(),
+                                             .NewAddress = newText,
+                                             .Successful = false});
     LastResultText() = failure.ResultText;
 }
 
-void RenameCurrentMember(const TSmtpAddress& newAddress, const AddressChangeOptions& options)
+void RenameCurrentMember(MemberHost& host, const TSmtpAddress& newAddress, const AddressChangeOptions& options)
 {
     Table& members = dmQV().tblMain;
     members.Edit();
@@ -79,10 +79,10 @@ void RenameCurrentMember(const TSmtpAddress& newAddress, const AddressChangeOpti
                                                                : HistoryCode::MemberUpdatedEmail,
                                        newAddress.GetAddress(), 0, options.Date);
     SetCurrentMemberEmail(newAddress, false);
-    MemberLayerHost().UpdateSendTaskRecipientAddress(members.Get(Member::Index), newAddress.GetAddress());
+    host.UpdateSendTaskRecipientAddress(members.Get(Member::Index), newAddress.GetAddress());
     if (members.Get(Member::FullName).isEmpty() && !newAddress.Name.trimmed().isEmpty()) {
         QString fullName = newAddress.Name.trimmed(), firstName, lastName;
-        MemberLayerHost().CompleteMemberNames(fullName, firstName, lastName);
+        host.CompleteMemberNames(fullName, firstName, lastName);
         members.Set(Member::FullName, newAddress.Name.trimmed());
         if (members.Get(Member::FirstName).isEmpty())
             members.Set(Member::FirstName, firstName);
@@ -93,13 +93,12 @@ void RenameCurrentMember(const TSmtpAddress& newAddress, const AddressChangeOpti
     members.Post();
 }
 
-ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
+ChangeOutcome ChangeOneAddress(MemberHost& host, const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
                                const AddressChangeOptions& options)
 {
     if (TSmtpAddress::SameAddress(oldAddress, newAddress))
         return {};
-    if (!options.IgnoreRules &&
-        (MemberLayerHost().IsIgnoredAddress(oldAddress) || MemberLayerHost().IsIgnoredAddress(newAddress))) {
+    if (!options.IgnoreRules && (host.IsIgnoredAddress(oldAddress) || host.IsIgnoredAddress(newAddress))) {
         AddToDebugLog("ChangeEmailAddress", "Ignore Address: %s or %s", oldAddress.GetAddress(),
                       newAddress.GetAddress());
         return {};
@@ -107,7 +106,7 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
     if (newAddress.IsEmpty()) {
         if (options.Interactive)
             ShowError("You have not specified an email address to replace the old one.");
-        RecordFailure(oldAddress, newAddress, options,
+        RecordFailure(host, oldAddress, newAddress, options,
                       {HistoryCode::UpdateFailedInvalidAddress, ProcessingFailure::NewAddressInvalid,
                        "EMAIL_ADDRESS_INVALID", true, "New email address was not specified"});
         return {.Result = false};
@@ -120,7 +119,7 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
             Confirm(Format("The specified e-mail address, %s, does not appear to be valid:", newAddress.GetAddress()) +
                     "\r\n\r\n" + GetEmailErrorCode(code) + "\r\n\r\nAre you sure you want to use it?");
         if (!useIt) {
-            RecordFailure(oldAddress, newAddress, options,
+            RecordFailure(host, oldAddress, newAddress, options,
                           {HistoryCode::UpdateFailedInvalidAddress, ProcessingFailure::NewAddressInvalid,
                            "EMAIL_ADDRESS_INVALID", true, "New email address was invalid"});
             return {.Result = false};
@@ -134,7 +133,7 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
         if (!LocateMemberByAddress(oldAddress)) {
             if (options.Interactive)
                 ShowInformation(Format("The address, %s, could not be found!", oldAddress.GetAddress()));
-            RecordFailure(oldAddress, newAddress, options,
+            RecordFailure(host, oldAddress, newAddress, options,
                           {HistoryCode::UpdateFailedAddressNotFound, ProcessingFailure::ModifyAddressNotFound,
                            "NO_EXISTS_GENERAL", false, "Address not found in mailing list"});
             return {};
@@ -147,15 +146,15 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
                                                     false, Now(), -1, false))
                 throw EError("Error removing old contact");
         } else {
-            RenameCurrentMember(newAddress, options);
+            RenameCurrentMember(host, newAddress, options);
         }
         if (options.SendAcknowledgement)
-            MemberLayerHost().SendEmailUpdateAcknowledgement({.Key = "EMAIL_ADDRESS_UPDATED",
-                                                              .Recipient = newAddress,
-                                                              .Copy = oldAddress,
-                                                              .OldAddress = oldAddress.GetAddress(),
-                                                              .NewAddress = newAddress.GetDisplayText(),
-                                                              .Successful = true});
+            host.SendEmailUpdateAcknowledgement({.Key = "EMAIL_ADDRESS_UPDATED",
+                                                 .Recipient = newAddress,
+                                                 .Copy = oldAddress,
+                                                 .OldAddress = oldAddress.GetAddress(),
+                                                 .NewAddress = newAddress.GetDisplayText(),
+                                                 .Successful = true});
         return {.Result = true, .Changed = true};
     } catch (const std::exception& error) {
         if (members.State() == CursorState::Edit)
@@ -174,7 +173,8 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
     }
 }
 
-bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress, const AddressChangeOptions& options)
+bool ChangeDomain(MemberHost& host, const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
+                  const AddressChangeOptions& options)
 {
     const QString oldText = oldAddress.GetAddress();
     const QString domain = ExtractDomain(oldText);
@@ -213,7 +213,7 @@ bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress
         for (const QString& address : addresses) {
             const TSmtpAddress target = MakeSmtpAddress(ExtractUserName(address) + "@" + newDomain);
             Savepoint savepoint(database);
-            result = ChangeOneAddress(MakeSmtpAddress(address), target, options).Result;
+            result = ChangeOneAddress(host, MakeSmtpAddress(address), target, options).Result;
             savepoint.Release();
             if (!result)
                 break;
@@ -243,7 +243,7 @@ bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress
 bool ChangeEmailAddress(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
                         const AddressChangeOptions& options)
 {
-    return ChangeOneAddress(oldAddress, newAddress, options).Result;
+    return ChangeOneAddress(MemberLayerHost(), oldAddress, newAddress, options).Result;
 }
 
 bool ChangeEmailAddressOrDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
@@ -252,17 +252,18 @@ bool ChangeEmailAddressOrDomain(const TSmtpAddress& oldAddress, const TSmtpAddre
     LastResultText().clear();
     if (TSmtpAddress::SameAddress(oldAddress, newAddress))
         return true;
+    MemberHost& host = MemberLayerHost();
     if (IsDomainWildcard(oldAddress.GetAddress()))
-        return ChangeDomain(oldAddress, newAddress, options);
+        return ChangeDomain(host, oldAddress, newAddress, options);
 
-    ChangeOutcome outcome = ChangeOneAddress(oldAddress, newAddress, options);
+    ChangeOutcome outcome = ChangeOneAddress(host, oldAddress, newAddress, options);
     if (!Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses)
         return outcome.Result;
     AddressChangeOptions again = options;
     again.SendAcknowledgement = false;
     // A pass that changed nobody, such as an ignored address, would find the same member for ever.
     while (outcome.Result && outcome.Changed && GetMemberIDOfAddress(MakeSmtpAddress(oldAddress.GetAddress())) >= 0)
-        outcome = ChangeOneAddress(oldAddress, newAddress, again);
+        outcome = ChangeOneAddress(host, oldAddress, newAddress, again);
     return outcome.Result;
 }
 
