@@ -38,6 +38,7 @@
 #include "tests/support/list_hosts.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/member_list.h"
+#include "tests/support/sending_member_host.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -149,6 +150,7 @@ MailingResult RunMailing(int members, int connections, quint16 port)
     ConnectOpenListServices();
     ConnectComposeServices();
     ConnectSendingServices();
+    UseSendingMemberHost();
     Instance<TSendingSettings>().ShowSendingErrors = false;
     Instance<TSendingSettings>().DisplaySendingSummary = 0;
     Instance<TSendingSettings>().PersistentMultiSMTPSend = true;

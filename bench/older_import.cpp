@@ -21,6 +21,7 @@
 #include "platform/program_state.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
+#include "tests/support/sending_member_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,6 +108,7 @@ void OpenNewList(const QString& folder)
     UseListHosts();
     ConnectOpenListServices();
     ConnectSendingServices();
+    UseSendingMemberHost();
     Instance<TDebugSettings>().CheckForInternetConnection = false;
     CreateOrAlterAllTables({.Folder = folder});
     TdmQV& dm = dmQV();

@@ -9,7 +9,7 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "members/address_changes.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "members/request_checks.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"

@@ -23,7 +23,6 @@
 #include "members/country_guess.h"
 #include "members/history_codes.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
 #include "members/member_records.h"
 #include "members/request_checks.h"
 #include "platform/build_settings.h"
@@ -389,15 +388,6 @@ QString ColumnPersonalizationField(const QString& columnName)
     if (name.isEmpty())
         return {};
     return "%Column:" + name + "%";
-}
-
-void ConnectMainWindowServices()
-{
-    MemberLinks& links = Links();
-    links.IsIgnoredAddress = [](const TSmtpAddress& address) { return IsIgnoredAddress(address); };
-    links.CompleteMemberNames = [](QString& fullName, QString& firstName, QString& lastName) {
-        CompleteMemberNames(fullName, firstName, lastName);
-    };
 }
 
 bool ImportMailingListFile(bool promptImmediately, const QString& fileName, bool silent)

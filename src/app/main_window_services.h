@@ -55,7 +55,8 @@ struct ReprocessingConfirmation;
 class WindowlessDialogs;
 
 /// The windows that the program's own routines open: the member windows and batch operations of the main window's
-/// routines, the history operations' confirmation, and the group choice and address collection of the toolbar
+/// routines, the history operations' confirmation, the request checks' group choice, the blocked list's reading of a
+/// structured file, and the group choice and address collection of the toolbar
 /// add-in's hand-over. ProvideMemberWindows (ui/members/member_windows.h) puts the real ones in place. Every entry is
 /// for the implementation to give, so that a window that leaves one out does not build; until a window is provided,
 /// WindowlessDialogs stands in, and the program's seam check fails.
@@ -97,11 +98,19 @@ public:
     /// The main window's address collection on handed-over items: with showDialog the user chooses the parts of
     /// the messages first, else the addresses go straight to the add-addresses window.
     virtual void CollectHandedOverAddresses(const QStringList& entryIDs, bool showDialog) = 0;
+    /// The group-selection dialog of a request check: the chosen group (empty for all groups, which allowAll
+    /// offers) and, with showAddress, the edited address; false when the user cancelled.
+    virtual bool SelectGroup(const QString& caption, const QString& heading, bool allowAll, bool showAddress,
+                             QString& group, TSmtpAddress& address) = 0;
+    /// Reads the addresses (or, with phoneNumbers, the phone numbers) of a structured file through the recipients
+    /// dialog; false when the user cancelled it or it failed, which it has reported.
+    virtual bool LoadAddressesFromRecipientsFile(const QString& fileName, QStringList& entries, bool phoneNumbers) = 0;
 };
 
 /// The program without member windows, that nobody watches: a window that is asked for tells the user that it is
 /// not available and changes nothing; the reprocessing is confirmed with a plain question, the hand-over chooses no
-/// groups and collects nothing; the selection is the main window's count, without names or checked groups.
+/// groups and collects nothing, no group is chosen and no structured file read; the selection is the main window's
+/// count, without names or checked groups.
 class WindowlessDialogs : public MainWindowDialogs {
 public:
     MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose) override;
@@ -119,6 +128,8 @@ public:
     bool ConfirmReprocessing(const ReprocessingConfirmation& confirmation) override;
     bool SelectHandOverGroups(const QString&, QString&, bool&) override { return false; }
     void CollectHandedOverAddresses(const QStringList&, bool) override {}
+    bool SelectGroup(const QString&, const QString&, bool, bool, QString&, TSmtpAddress&) override { return false; }
+    bool LoadAddressesFromRecipientsFile(const QString&, QStringList&, bool) override { return false; }
 };
 
 /// The folder of a named list: the per-user data folder + the name + "/". A name other than "DB" loses the
@@ -199,5 +210,3 @@ void AddToTraceLog(const QString& text);
 /// The personalization token of a recipient file's data column: "%Column:" + the name with "_" for blanks + "%".
 QString ColumnPersonalizationField(const QString& columnName);
 
-/// Puts these routines behind the interfaces of the lower layers that ask for them.
-void ConnectMainWindowServices();

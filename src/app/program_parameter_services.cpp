@@ -51,6 +51,5 @@ void ConnectProgramStart()
     Provide<ParameterServices, ProgramParameterServices>();
     ConnectSettingsParts();
     Provide<AutomaticWorkWindow, WindowlessWork>();
-    ConnectMainWindowServices();
     OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
 }

@@ -66,6 +66,10 @@ public:
     virtual void RefreshInformation() = 0;
     virtual void RefreshFeatureGuide() = 0;
     virtual void RefreshSevenDayStatistics() = 0;
+    /// Builds the search panel's choice of fields again: custom fields were created.
+    virtual void RefreshSearchFields() = 0;
+    /// The current member joined or left a group: in the groups mode, its mark in the group grid follows.
+    virtual void MarkCurrentMemberInGroups() = 0;
     /// With whole, the whole display; else only the selection status and the toolbar buttons.
     virtual void RefreshDisplay(bool whole) = 0;
     virtual void RefreshMemberTable() = 0;

@@ -1,6 +1,5 @@
 #include "compose/compose_services.h"
 
-#include "compose/condition_evaluators.h"
 #include "compose/personalization_sources.h"
 #include "compose/personalization_tokens.h"
 #include "database/data_module.h"
@@ -9,12 +8,9 @@
 #include "members/custom_fields.h"
 #include "members/member_fields.h"
 #include "members/member_groups.h"
-#include "members/member_links.h"
 #include "platform/program_state.h"
 
 namespace {
-
-constexpr int kEvaluatorCount = 12;
 
 /// The member values of personalization come from the current row of the open list's members cursor.
 class ListPersonalizationSources : public PersonalizationSources {
@@ -48,11 +44,5 @@ public:
 
 void ConnectComposeServices()
 {
-    Links().EvaluateComparison = [](const QString& value, int evaluator, const QString& term, bool caseSensitive) {
-        const QString symbol = evaluator >= 0 && evaluator < kEvaluatorCount
-                                   ? EvaluatorSymbol(static_cast<TConditionEvaluator>(evaluator))
-                                   : QString();
-        return EvaluateComparison(value, symbol, term, caseSensitive);
-    };
     Provide<PersonalizationSources, ListPersonalizationSources>();
 }

@@ -260,3 +260,12 @@ QString ConditionKey(const QString& expression)
 {
     return UnescapeHtmlComparison(QString(expression).replace(u'=', u'~'));
 }
+
+bool EvaluateComparison(const QString& left, int evaluator, const QString& right, bool caseSensitive)
+{
+    constexpr int kEvaluatorCount = 12;
+    const QString symbol = evaluator >= 0 && evaluator < kEvaluatorCount
+                               ? EvaluatorSymbol(static_cast<TConditionEvaluator>(evaluator))
+                               : QString();
+    return EvaluateComparison(left, symbol, right, caseSensitive);
+}

@@ -63,6 +63,8 @@ ConditionValue ParseConditionValue(const QString& text, bool caseSensitive);
 /// Compares a member's value (left) with the expression's (right). The left operand's kind decides how; a right
 /// operand of another kind counts as the date or number 0. An evaluator text that names none counts as "=".
 bool EvaluateComparison(const QString& left, const QString& evaluatorText, const QString& right, bool caseSensitive);
+/// The same by the evaluator's stored value; a number that is no evaluator counts as "=".
+bool EvaluateComparison(const QString& left, int evaluator, const QString& right, bool caseSensitive);
 
 // Condition fields in token lists
 

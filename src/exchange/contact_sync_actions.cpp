@@ -21,7 +21,8 @@
 #include "members/history_codes.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
+#include "members/member_messages.h"
 #include "members/member_records.h"
 #include "members/membership.h"
 #include "members/membership_changes.h"
@@ -181,7 +182,7 @@ SyncActionOutcome SyncAddToQVN(SyncActionContext& context, const QString& entryI
             QString reason = LastResultText();
             if (reason.isEmpty())
                 reason = "Unexpected error";
-            if (Links().IsIgnoredAddress && Links().IsIgnoredAddress(details.Email1)) {
+            if (MemberLayerHost().IsIgnoredAddress(details.Email1)) {
                 reason = "Address in Ignore list";
             } else {
                 context.ErrorsList.append(reason + "|" + address);

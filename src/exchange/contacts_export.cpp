@@ -20,7 +20,7 @@
 #include "members/batch_operations.h"
 #include "members/group_filter.h"
 #include "members/member_groups.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
 #include "platform/program_state.h"
 
 #include <QFileInfo>
@@ -204,8 +204,7 @@ void CopyCurrentMemberToOutlookContact(ContactItem& contact, bool categoriesAreG
     QString fullName = members.Get(Member::FullName);
     QString firstName = members.Get(Member::FirstName);
     QString lastName = members.Get(Member::LastName);
-    if (const auto& complete = Instance<MemberLinks>().CompleteMemberNames)
-        complete(fullName, firstName, lastName);
+    MemberLayerHost().CompleteMemberNames(fullName, firstName, lastName);
     const QString email = members.Get(Member::Email);
 
     contact.Set(P::Email1Address, email);

@@ -13,7 +13,7 @@
 #include "members/address_changes.h"
 #include "members/group_editing.h"
 #include "members/group_name_rules.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "members/vacation.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"

@@ -13,7 +13,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
 #include "members/custom_fields.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/modify.h"

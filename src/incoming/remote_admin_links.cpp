@@ -2,7 +2,6 @@
 
 #include "incoming/email_command_services.h"
 #include "incoming/remote_admin.h"
-#include "members/history_services.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "sending/message_forwarding.h"
@@ -34,8 +33,4 @@ public:
 void ConnectRemoteAdministration()
 {
     Provide<EmailCommandServices, ListCommandServices>();
-    // The history names the remote command of its rows by the command's keyword.
-    Instance<HistoryServices>().RemoteAdminCommandToName = [](int command) {
-        return RemoteAdminCommandToName(command);
-    };
 }

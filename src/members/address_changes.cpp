@@ -2,8 +2,10 @@
 
 #include "database/current_member.h"
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/failure_codes.h"
 #include "database/member_lookup.h"
+#include "database/member_sql_updates.h"
 #include "database/tables.h"
 #include "foundation/debug_log.h"
 #include "foundation/email_address.h"
@@ -16,8 +18,11 @@
 #include "foundation/text.h"
 #include "members/history_codes.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
+#include "members/member_messages.h"
 #include "members/member_records.h"
+#include "members/membership.h"
+#include "members/processing_error_log.h"
 #include "members/request_checks.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -26,6 +31,11 @@ namespace {
 
 /// Addresses of a domain change committed together; a crash loses at most this many.
 constexpr int kDomainCommitInterval = 200;
+
+RequestSource Origin(const AddressChangeOptions& options)
+{
+    return options.ByAdministrator ? RequestSource::Administrator : RequestSource::Member;
+}
 
 struct ChangeOutcome {
     bool Result = true;
@@ -40,28 +50,28 @@ struct Failure {
     QString ResultText;
 };
 
-void RecordFailure(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress, const AddressChangeOptions& options,
-                   const Failure& failure)
+void RecordFailure(MemberHost& host, const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
+                   const AddressChangeOptions& options, const Failure& failure)
 {
     const QString newText = newAddress.GetDisplayText();
     AddToHistoryForAddress(oldAddress, failure.HistoryCode, newText, 0, Now());
-    Links().AddToErrorLog({.Action = RequestKind::Modify,
-                           .Origin = options.ByAdministrator ? 1 : 0,
-                           .Address = oldAddress,
-                           .FailureCode = failure.FailureCode,
-                           .Date = options.Date,
-                           .Group = newText});
+    AddToErrorLog({.Action = RequestKind::Modify,
+                   .Source = Origin(options),
+                   .Address = oldAddress,
+                   .FailureCode = failure.FailureCode,
+                   .Date = options.Date,
+                   .Group = newText});
     if (options.SendAcknowledgement && !failure.Key.isEmpty())
-        Links().SendEmailUpdateAcknowledgement({.Key = failure.Key,
-                                                .Recipient = failure.ToOldAddress ? oldAddress : newAddress,
-                                                .Copy = failure.ToOldAddress ? TSmtpAddress() : oldAddress,
-                                                .OldAddress = oldAddress.GetAddress(),
-                                                .NewAddress = newText,
-                                                .Successful = false});
+        host.SendEmailUpdateAcknowledgement({.Key = failure.Key,
+                                             .Recipient = failure.ToOldAddress ? oldAddress : newAddress,
+                                             .Copy = failure.ToOldAddress ? TSmtpAddress() : oldAddress,
+                                             .OldAddress = oldAddress.GetAddress(),
+                                             .NewAddress = newText,
+                                             .Successful = false});
     LastResultText() = failure.ResultText;
 }
 
-void RenameCurrentMember(const TSmtpAddress& newAddress, const AddressChangeOptions& options)
+void RenameCurrentMember(MemberHost& host, const TSmtpAddress& newAddress, const AddressChangeOptions& options)
 {
     Table& members = dmQV().tblMain;
     members.Edit();
@@ -69,10 +79,10 @@ void RenameCurrentMember(const TSmtpAddress& newAddress, const AddressChangeOpti
                                                                : HistoryCode::MemberUpdatedEmail,
                                        newAddress.GetAddress(), 0, options.Date);
     SetCurrentMemberEmail(newAddress, false);
-    Links().UpdateSendTaskRecipientAddress(members.Get(Member::Index), newAddress.GetAddress());
+    host.UpdateSendTaskRecipientAddress(members.Get(Member::Index), newAddress.GetAddress());
     if (members.Get(Member::FullName).isEmpty() && !newAddress.Name.trimmed().isEmpty()) {
         QString fullName = newAddress.Name.trimmed(), firstName, lastName;
-        Links().CompleteMemberNames(fullName, firstName, lastName);
+        host.CompleteMemberNames(fullName, firstName, lastName);
         members.Set(Member::FullName, newAddress.Name.trimmed());
         if (members.Get(Member::FirstName).isEmpty())
             members.Set(Member::FirstName, firstName);
@@ -83,12 +93,12 @@ void RenameCurrentMember(const TSmtpAddress& newAddress, const AddressChangeOpti
     members.Post();
 }
 
-ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
+ChangeOutcome ChangeOneAddress(MemberHost& host, const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
                                const AddressChangeOptions& options)
 {
     if (TSmtpAddress::SameAddress(oldAddress, newAddress))
         return {};
-    if (!options.IgnoreRules && (Links().IsIgnoredAddress(oldAddress) || Links().IsIgnoredAddress(newAddress))) {
+    if (!options.IgnoreRules && (host.IsIgnoredAddress(oldAddress) || host.IsIgnoredAddress(newAddress))) {
         AddToDebugLog("ChangeEmailAddress", "Ignore Address: %s or %s", oldAddress.GetAddress(),
                       newAddress.GetAddress());
         return {};
@@ -96,7 +106,7 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
     if (newAddress.IsEmpty()) {
         if (options.Interactive)
             ShowError("You have not specified an email address to replace the old one.");
-        RecordFailure(oldAddress, newAddress, options,
+        RecordFailure(host, oldAddress, newAddress, options,
                       {HistoryCode::UpdateFailedInvalidAddress, ProcessingFailure::NewAddressInvalid,
                        "EMAIL_ADDRESS_INVALID", true, "New email address was not specified"});
         return {.Result = false};
@@ -109,7 +119,7 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
             Confirm(Format("The specified e-mail address, %s, does not appear to be valid:", newAddress.GetAddress()) +
                     "\r\n\r\n" + GetEmailErrorCode(code) + "\r\n\r\nAre you sure you want to use it?");
         if (!useIt) {
-            RecordFailure(oldAddress, newAddress, options,
+            RecordFailure(host, oldAddress, newAddress, options,
                           {HistoryCode::UpdateFailedInvalidAddress, ProcessingFailure::NewAddressInvalid,
                            "EMAIL_ADDRESS_INVALID", true, "New email address was invalid"});
             return {.Result = false};
@@ -123,7 +133,7 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
         if (!LocateMemberByAddress(oldAddress)) {
             if (options.Interactive)
                 ShowInformation(Format("The address, %s, could not be found!", oldAddress.GetAddress()));
-            RecordFailure(oldAddress, newAddress, options,
+            RecordFailure(host, oldAddress, newAddress, options,
                           {HistoryCode::UpdateFailedAddressNotFound, ProcessingFailure::ModifyAddressNotFound,
                            "NO_EXISTS_GENERAL", false, "Address not found in mailing list"});
             return {};
@@ -132,19 +142,19 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
             const int oldId = members.Get(Member::Index);
             CopyGroupMembershipsToMember(existingId);
             if (!LocateMemberByID(oldId, true) ||
-                !Links().RemoveCurrentMemberAndSubbedGroups(-999, "Removing old address due to a MODIFY command", Now(),
-                                                            -1, false))
+                !RemoveCurrentMemberAndSubbedGroups(AddressChanged, "Removing old address due to a MODIFY command",
+                                                    false, Now(), -1, false))
                 throw EError("Error removing old contact");
         } else {
-            RenameCurrentMember(newAddress, options);
+            RenameCurrentMember(host, newAddress, options);
         }
         if (options.SendAcknowledgement)
-            Links().SendEmailUpdateAcknowledgement({.Key = "EMAIL_ADDRESS_UPDATED",
-                                                    .Recipient = newAddress,
-                                                    .Copy = oldAddress,
-                                                    .OldAddress = oldAddress.GetAddress(),
-                                                    .NewAddress = newAddress.GetDisplayText(),
-                                                    .Successful = true});
+            host.SendEmailUpdateAcknowledgement({.Key = "EMAIL_ADDRESS_UPDATED",
+                                                 .Recipient = newAddress,
+                                                 .Copy = oldAddress,
+                                                 .OldAddress = oldAddress.GetAddress(),
+                                                 .NewAddress = newAddress.GetDisplayText(),
+                                                 .Successful = true});
         return {.Result = true, .Changed = true};
     } catch (const std::exception& error) {
         if (members.State() == CursorState::Edit)
@@ -152,32 +162,34 @@ ChangeOutcome ChangeOneAddress(const TSmtpAddress& oldAddress, const TSmtpAddres
         if (options.Interactive)
             ShowInformation("An error was encountered:\r\n\r\n" + ErrorText(error));
         AddToHistoryForAddress(oldAddress, HistoryCode::ErrorUpdatingAddress, ErrorText(error), 0, Now());
-        Links().AddToErrorLog({.Action = RequestKind::Modify,
-                               .Origin = options.ByAdministrator ? 1 : 0,
-                               .Address = oldAddress,
-                               .FailureCode = ProcessingFailure::None,
-                               .Date = options.Date,
-                               .Group = newAddress.GetDisplayText()});
+        AddToErrorLog({.Action = RequestKind::Modify,
+                       .Source = Origin(options),
+                       .Address = oldAddress,
+                       .FailureCode = ProcessingFailure::None,
+                       .Date = options.Date,
+                       .Group = newAddress.GetDisplayText()});
         LastResultText() = "Unexpected error encountered";
         return {.Result = false};
     }
 }
 
-bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress, const AddressChangeOptions& options)
+bool ChangeDomain(MemberHost& host, const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
+                  const AddressChangeOptions& options)
 {
     const QString oldText = oldAddress.GetAddress();
     const QString domain = ExtractDomain(oldText);
-    const QStringList addresses = Links().GetAddressesInDomain(domain);
+    QStringList addresses;
+    GetAddressesInDomain(domain, addresses);
     if (addresses.isEmpty()) {
         if (options.Interactive)
             ShowInformation(Format("No addresses can be found for the domain, %s.", oldText));
         AddToHistory(oldAddress, HistoryCode::UpdateFailedDomainNotFound, newAddress.GetAddress());
-        Links().AddToErrorLog({.Action = RequestKind::Modify,
-                               .Origin = options.ByAdministrator ? 1 : 0,
-                               .Address = oldAddress,
-                               .FailureCode = ProcessingFailure::DomainNotFound,
-                               .Date = options.Date,
-                               .Group = newAddress.GetDisplayText()});
+        AddToErrorLog({.Action = RequestKind::Modify,
+                       .Source = Origin(options),
+                       .Address = oldAddress,
+                       .FailureCode = ProcessingFailure::DomainNotFound,
+                       .Date = options.Date,
+                       .Group = newAddress.GetDisplayText()});
         LastResultText() = "No addresses of the domain where found";
         return true;
     }
@@ -201,7 +213,7 @@ bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress
         for (const QString& address : addresses) {
             const TSmtpAddress target = MakeSmtpAddress(ExtractUserName(address) + "@" + newDomain);
             Savepoint savepoint(database);
-            result = ChangeOneAddress(MakeSmtpAddress(address), target, options).Result;
+            result = ChangeOneAddress(host, MakeSmtpAddress(address), target, options).Result;
             savepoint.Release();
             if (!result)
                 break;
@@ -231,7 +243,7 @@ bool ChangeDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress
 bool ChangeEmailAddress(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
                         const AddressChangeOptions& options)
 {
-    return ChangeOneAddress(oldAddress, newAddress, options).Result;
+    return ChangeOneAddress(MemberLayerHost(), oldAddress, newAddress, options).Result;
 }
 
 bool ChangeEmailAddressOrDomain(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
@@ -240,17 +252,18 @@ bool ChangeEmailAddressOrDomain(const TSmtpAddress& oldAddress, const TSmtpAddre
     LastResultText().clear();
     if (TSmtpAddress::SameAddress(oldAddress, newAddress))
         return true;
+    MemberHost& host = MemberLayerHost();
     if (IsDomainWildcard(oldAddress.GetAddress()))
-        return ChangeDomain(oldAddress, newAddress, options);
+        return ChangeDomain(host, oldAddress, newAddress, options);
 
-    ChangeOutcome outcome = ChangeOneAddress(oldAddress, newAddress, options);
+    ChangeOutcome outcome = ChangeOneAddress(host, oldAddress, newAddress, options);
     if (!Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses)
         return outcome.Result;
     AddressChangeOptions again = options;
     again.SendAcknowledgement = false;
     // A pass that changed nobody, such as an ignored address, would find the same member for ever.
     while (outcome.Result && outcome.Changed && GetMemberIDOfAddress(MakeSmtpAddress(oldAddress.GetAddress())) >= 0)
-        outcome = ChangeOneAddress(oldAddress, newAddress, again);
+        outcome = ChangeOneAddress(host, oldAddress, newAddress, again);
     return outcome.Result;
 }
 
@@ -269,7 +282,8 @@ bool RecordReadReceipt(const TSmtpAddress& address, const QString& detail, DateT
         const int previous =
             members.IsNull(Member::LastReadReceipt) ? 0 : members.Get(Member::LastReadReceipt).DayNumber();
         const int ignoreDays = Instance<TBounceOptions>().BounceDays;
-        if (previous + ignoreDays > day.DayNumber() && previous >= Links().LastMessageSentDate().DayNumber()) {
+        if (previous + ignoreDays > day.DayNumber() &&
+            previous >= gDatabaseProperties().LastMessageSentDate.DayNumber()) {
             AddToHistoryForAddress(address, HistoryCode::ReadReceiptWithinIgnorePeriod, shortDetail);
             return true;
         }

@@ -15,6 +15,7 @@
 #include "foundation/text_patterns.h"
 #include "members/address_check.h"
 #include "members/member_host.h"
+#include "members/request_checks.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "store/store_error.h"
@@ -318,8 +319,7 @@ bool LoadAddressesFromFile(const QString& fileName, QStringList& lines, bool str
     try {
         QStringList candidates;
         if (IsStructuredAddressFile(fileName)) {
-            const auto& load = Instance<BlockedListServices>().LoadAddressesFromRecipientsFile;
-            if (!load || !load(fileName, candidates, structured))
+            if (!MemberLayerHost().LoadAddressesFromRecipientsFile(fileName, candidates, structured))
                 return false;
             if (structured) {
                 // Phone numbers need no address check.

@@ -5,17 +5,11 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // The addresses and whole domains that can never join the list. An entry is a bare address, or "*@" and a full
 // domain, which blocks that domain and none of its sub-domains; entries match by the whole text, ignoring case.
 //
 // The routines that filter or re-order the data module's tblBlockedAddresses leave it unfiltered in address order,
 // so that EmailInBlockedAddressesList searches the whole list.
-
-/// The address checks' codes for a blocked address and a blocked domain.
-inline constexpr int kBlockedAddress = 102;
-inline constexpr int kBlockedDomain = 105;
 
 /// The unsubscribing of members whose addresses are blocked, which the import routines do.
 struct BlockedMembersRun {
@@ -26,16 +20,8 @@ struct BlockedMembersRun {
     int ChangeReason = 111;
 };
 
-/// What the blocked list needs of the recipients dialog, which fills it at start-up; unconnected, no structured file
-/// can be read. The unsubscribing of blocked members is the MemberHost's.
-struct BlockedListServices {
-    /// Reads the addresses (or, with phoneNumbers, the phone numbers) of a structured file through the recipients
-    /// dialog; false when the user cancelled it or it failed, which it has reported.
-    std::function<bool(const QString& fileName, QStringList& entries, bool phoneNumbers)>
-        LoadAddressesFromRecipientsFile;
-};
-
-/// kBlockedAddress when the address is an entry, else kBlockedDomain when its domain is, else 0. On a hit the entry
+/// The address check's kBlockedAddress (members/request_checks.h) when the address is an entry, else kBlockedDomain
+/// when its domain is, else 0. On a hit the entry
 /// is the current row of tblBlockedAddresses, for IncreaseHitCountForCurrentBlockedAddress.
 int EmailInBlockedAddressesList(const TSmtpAddress& address);
 void IncreaseHitCountForCurrentBlockedAddress();

@@ -14,10 +14,11 @@
 #include "foundation/text.h"
 #include "foundation/text_patterns.h"
 #include "members/history_codes.h"
-#include "members/history_services.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
+#include "members/membership.h"
 #include "members/processing_error_log.h"
+#include "members/statistics.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -97,8 +98,7 @@ TBounceOptions& Options()
 
 void CountReturnedMessage(DateTime date)
 {
-    if (const auto& add = Instance<HistoryServices>().AddSendingStatistic)
-        add(kReturnedMessageStatistic, 1, date);
+    AddSendingStatistic(kReturnedMessageStatistic, 1, date);
 }
 
 /// The text without any of the characters at either end.
@@ -381,11 +381,10 @@ void RemoveBouncedMembers(const TSmtpAddress& address, const QString& details, i
 {
     const QString reason =
         Format("Returned messages to user exceeded the maximum undeliverable count of %d", Options().BounceMax);
-    const auto& remove = Links().RemoveCurrentMemberAndSubbedGroups;
     while (true) {
         AddToDebugLog("ProcessBounce", "Remove Email: %s: %s", address.GetAddress(), details);
         AddToHistoryForCurrentMember(code, details, count, date);
-        const bool removed = remove && remove(kBounceRemoval, reason, date, -1, true);
+        const bool removed = RemoveCurrentMemberAndSubbedGroups(kBounceRemoval, reason, false, date, -1, true);
         if (!removed || !Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses ||
             !LocateMemberByAddress(address, AddressMatch::EmailOnly))
             break;
@@ -597,7 +596,7 @@ bool ProcessBounce(BounceKind kind, const TSmtpAddress& address, const QString& 
 {
     constexpr char kTag[] = "ProcessBounce";
     const TBounceOptions& options = Options();
-    if (const auto& ignored = Links().IsIgnoredAddress; ignored && ignored(address)) {
+    if (MemberLayerHost().IsIgnoredAddress(address)) {
         AddToDebugLog(kTag, "Ignore Address: %s", address.GetAddress());
         LastErrorText().clear();
         return false;

@@ -7,7 +7,7 @@
 #include "foundation/format.h"
 #include "foundation/prompts.h"
 #include "foundation/text.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
 #include "members/member_values.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -344,7 +344,7 @@ void SetCustomFieldOfCurrentMember(const QString& name, const QString& value, bo
         fieldId = CreateCustomField(name, CustomFieldType::Text, {});
         if (fieldId < 1)
             throw EError(Format("Error encountered setting the custom field: %s", name));
-        Links().CustomFieldsChanged();
+        MemberLayerHost().CustomFieldsChanged();
     }
     const int type = GetCustomFieldTypeByID(fieldId);
     SetCustomFieldValueOfCurrentMember(fieldId, static_cast<CustomFieldType>(type < 0 ? 0 : type), value, replaceMode,
@@ -374,7 +374,7 @@ bool SetCustomFieldsOfCurrentMember(const QStringList& names, const QStringList*
             SetCustomFieldOfCurrentMember(name, DecodeLineBreaksOf(value));
         }
         if (DefinitionCount() != definitionsBefore)
-            Links().CustomFieldsChanged();
+            MemberLayerHost().CustomFieldsChanged();
         return true;
     } catch (const std::exception& error) {
         AddToDebugLog("SetCustomFieldsOfCurrentMember", "Error: %s", ErrorText(error));

@@ -1,14 +1,14 @@
 #include "members/group_checks.h"
 
-#include "members/member_links.h"
+#include "members/group_names.h"
 
 bool GroupExists(const QString& name, bool allowDeleted)
 {
-    const int groupId = Links().GetGroupIDByName(name, false, false, allowDeleted);
-    return groupId >= 0 && (allowDeleted || !Links().IsGroupDeleted(groupId));
+    const int groupId = GetGroupIDByName(name, false, false, allowDeleted);
+    return groupId >= 0 && (allowDeleted || !IsGroupDeleted(groupId));
 }
 
 bool GroupIDExists(int groupId, bool allowDeleted)
 {
-    return !Links().GetGroupNameByID(groupId, false).isEmpty() && (allowDeleted || !Links().IsGroupDeleted(groupId));
+    return !GetGroupNameByID(groupId, false).isEmpty() && (allowDeleted || !IsGroupDeleted(groupId));
 }

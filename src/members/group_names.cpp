@@ -247,3 +247,15 @@ QStringList GetGroupNames(bool withAllGroups)
         names.prepend(kAllGroupsText);
     return names;
 }
+
+bool IsGroupDeleted(int groupId)
+{
+    const Table& groups = dmQV().tblGroups;
+    if (!groups.Active())
+        return false;
+    // A look-up of the group by name leaves the cursor on it, and every request asks right after one.
+    if (!groups.IsEmpty() && groups.Get(Group::Index) == groupId)
+        return groups.Get(Group::GroupDeleted);
+    const std::optional<Value> deleted = groups.Lookup({"Index"}, {groupId}, "GroupDeleted");
+    return deleted && deleted->AsBoolean();
+}

@@ -48,6 +48,8 @@ inline constexpr char kDeletedMark[] = " (Deleted)";
 int GetGroupIDByName(const QString& name, bool showError = false, bool useCache = true, bool findDeleted = false);
 /// The group's name without its deleted mark; empty when no row has the ID.
 QString GetGroupNameByID(int id, bool useCache = true);
+/// Whether the group's row is marked deleted; false while no list is open.
+bool IsGroupDeleted(int groupId);
 
 /// An ID as text: -1 is "All Groups" when allowAll, an unreadable text or another number below 0 no name; with
 /// unknownText an empty result is "Unknown".

@@ -1,5 +1,4 @@
 #pragma once
 
-/// Puts the group, membership and statistics routines into the slots that the member routines, the keeping of the
-/// list and the list's transactions declare for them.
+/// Puts the group, membership and statistics routines into the slots that the keeping of the list declares for them.
 void ConnectGroupServices();

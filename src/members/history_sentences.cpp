@@ -1,25 +1,27 @@
 #include "members/history_sentences.h"
 
+#include "database/member_lookup.h"
 #include "foundation/email_address.h"
 #include "foundation/format.h"
 #include "foundation/mail_processing_options.h"
 #include "foundation/text.h"
+#include "members/group_names.h"
 #include "members/history_codes.h"
-#include "members/history_services.h"
+#include "members/member_host.h"
 #include "platform/program_state.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-bool IsAllGroupsName(const QString& name)
+bool IsAllGroupsText(const QString& name)
 {
     return SameText(name, u"ALL") || SameText(name, u"ALL_GROUPS") || SameText(name, u"ALL GROUPS");
 }
 
 QString GroupsOrAll(const QString& text)
 {
-    return text.isEmpty() || IsAllGroupsName(text) ? QStringLiteral("All Groups") : text;
+    return text.isEmpty() || IsAllGroupsText(text) ? QStringLiteral("All Groups") : text;
 }
 
 /// ": " and the text, or nothing for an empty text.
@@ -70,24 +72,12 @@ public:
         return {Detail, NThousands()};
     }
     int DetailNumber() const { return TextToIntDef(Detail, 0); }
-    bool DetailIsAllGroups() const { return Detail.isEmpty() || IsAllGroupsName(Detail); }
+    bool DetailIsAllGroups() const { return Detail.isEmpty() || IsAllGroupsText(Detail); }
     bool DetailHoldsTo() const { return UpperAZ(Detail).contains(QLatin1String(" TO ")); }
 
-    QString Group(int id) const
-    {
-        const auto& lookUp = Services().GetGroupNameByID;
-        return lookUp ? lookUp(id, true) : QString();
-    }
-    QString Msg(int id) const
-    {
-        const auto& lookUp = Services().GetSentMessageSubject;
-        return id > 0 && lookUp ? lookUp(id) : QString();
-    }
-    QString Cmd(int command) const
-    {
-        const auto& name = Services().RemoteAdminCommandToName;
-        return name ? name(command) : QString();
-    }
+    QString Group(int id) const { return GetGroupNameByID(id, true); }
+    QString Msg(int id) const { return id > 0 ? GetSentMessageSubject(id) : QString(); }
+    QString Cmd(int command) const { return MemberLayerHost().RemoteAdminCommandToName(command); }
 
     const int Code;
     const int N;
@@ -96,9 +86,6 @@ public:
     const bool AskedForAddress;
     bool Included = false;
     QString Who, Whom, To, For, From, Comma, Groups, Colon, Prefix, Subject;
-
-private:
-    static HistoryServices& Services() { return Instance<HistoryServices>(); }
 };
 
 /// The sentence and ": " with the subject of a sent message, when there is one.

@@ -3,6 +3,7 @@
 #include "database/change_reasons.h"
 #include "database/current_member.h"
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/tables.h"
 #include "foundation/email_address.h"
 #include "foundation/errors.h"
@@ -15,12 +16,17 @@
 #include "foundation/settings/sending_settings.h"
 #include "foundation/text.h"
 #include "members/custom_fields.h"
+#include "members/group_editing.h"
+#include "members/group_names.h"
 #include "members/history_codes.h"
 #include "members/lookup_table.h"
+#include "members/member_groups.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
 #include "members/member_records.h"
 #include "members/member_values.h"
+#include "members/membership.h"
+#include "members/membership_changes.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -138,11 +144,11 @@ bool GetCurrentMemberFieldValue(const QString& name, bool forDisplay, QString& v
     if (fieldName == "Index") {
         value = forDisplay ? QString::number(members.Get(Member::Index)) : GetCurrentMemberUID();
     } else if (fieldName == "LastGroupJoined") {
-        value = Links().GetGroupNameByID(members.Get(Member::LastGroupJoined), true);
+        value = GetGroupNameByID(members.Get(Member::LastGroupJoined), true);
     } else if (fieldName == "CustomFields") {
         value = GetCustomFieldsTextOfCurrentMember();
     } else if (fieldName == "GroupMembership") {
-        value = Links().GetCurrentMemberGroupText();
+        value = GetCurrentMemberGroupName();
     } else if (fieldName == "Language") {
         value = LanguageCodeToName(members.Get(Member::Language));
     } else if (fieldName == "Sex") {
@@ -171,8 +177,8 @@ void ReplaceFieldOfCurrentMember(const FieldChange& change)
         QString present;
         if (!GetCurrentMemberFieldValue(change.ConditionField, true, present, false))
             throw EError("Unknown Field: " + change.ConditionField);
-        if (!Links().EvaluateComparison(present, change.ConditionEvaluator, change.ConditionValue,
-                                        change.Options & kFieldCaseSensitive))
+        if (!MemberLayerHost().EvaluateCondition(present, change.ConditionEvaluator, change.ConditionValue,
+                                                 change.Options & kFieldCaseSensitive))
             return;
     }
     if (change.Field == "History") {
@@ -181,8 +187,10 @@ void ReplaceFieldOfCurrentMember(const FieldChange& change)
         return;
     }
     if (SameText(change.Field, u"GROUP")) {
-        if (!Links().SetCurrentMemberGroups(change.Value, int(ChangeReason::RemoteAdjustment),
-                                            "Remote adjustment of group membership by Administrator"))
+        if (!SetCurrentMemberGroups(change.Value,
+                                    EncodeChangeReason(int(ChangeReason::RemoteAdjustment),
+                                                       "Remote adjustment of group membership by Administrator"),
+                                    false, true, -1, false))
             throw EError("Error encountered setting group membership for " + members.Get(Member::Email));
         return;
     }
@@ -264,7 +272,7 @@ void AddExampleMember()
         members.SetFiltered(false);
         if (!members.IsEmpty())
             return;
-        Links().SetContainsExampleEntry(true);
+        gDatabaseProperties().ContainsExampleEntry = true;
         const DateTime now = Now();
         members.Append();
         SetCurrentMemberEmail(MakeSmtpAddress(kExampleMemberAddress), false);
@@ -279,7 +287,7 @@ void AddExampleMember()
         members.Set(Member::AdminSentMsgID, 0);
         members.Set(Member::UserSentDate, DateTime());
         members.Set(Member::UserSentCount, 0);
-        members.Set(Member::SendRights, !Links().DefaultNoMemberSending());
+        members.Set(Member::SendRights, !MemberLayerHost().DefaultNoMemberSending());
         members.Set(Member::Tagged, false);
         members.Set(Member::PlainText, false);
         members.Set(Member::SearchHit, 0);
@@ -309,7 +317,9 @@ void AddExampleMember()
                                        .SelfEdit = true,
                                        .CustomFields = &customFields,
                                        .Language = "English"});
-        Links().AddCurrentMemberToGroup(Links().GetDefaultGroupID(), int(ChangeReason::ExampleMember));
+        AddUserToGroup(
+            members.Get(Member::Index), GetDefaultGroupID(),
+            {.InsertionInfo = EncodeChangeReason(int(ChangeReason::ExampleMember)), .UpdateStatistics = true});
     } catch (const std::exception&) {
         // The example is a convenience; a new list works without it.
         if (members.State() != CursorState::Browse)
@@ -319,16 +329,18 @@ void AddExampleMember()
 
 void RemoveExampleMember()
 {
-    if (!Links().ContainsExampleEntry())
+    if (!gDatabaseProperties().ContainsExampleEntry)
         return;
     try {
         Table& members = dmQV().tblMain;
         bool removed = false;
         if (members.Locate({"Email"}, {QString(kExampleMemberAddress)}))
-            removed = Links().RemoveCurrentExampleMember();
+            // It was never a person, so it leaves no removed-list row, history or statistics behind.
+            removed = RemoveCurrentMemberAndSubbedGroups(RemovedByAdministrator, "Removal of Example Member", false,
+                                                         Now(), -1, false, false);
         // A filtered table may hide the example member, who then stays to be found later.
         if (removed || !members.Filtered())
-            Links().SetContainsExampleEntry(false);
+            gDatabaseProperties().ContainsExampleEntry = false;
     } catch (const std::exception&) {
     }
 }

@@ -1,15 +1,17 @@
 #include "members/member_history.h"
 
 #include "database/data_module.h"
+#include "database/member_lookup.h"
 #include "database/tables/history_table.h"
 #include "database/tables/member_table.h"
 #include "foundation/debug_log.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/text.h"
+#include "members/group_names.h"
 #include "members/history_codes.h"
 #include "members/history_sentences.h"
-#include "members/history_services.h"
+#include "members/statistics.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -21,11 +23,6 @@ constexpr char kTag[] = "AddToHistoryEx";
 
 /// The response method under which a read receipt counts as a response.
 constexpr int kResponseByReadReceipt = TMessageTrackingSettings::ReadReceipts;
-
-HistoryServices& Services()
-{
-    return Instance<HistoryServices>();
-}
 
 bool CountsAsActivity(int code)
 {
@@ -121,8 +118,8 @@ bool AddToMemberHistory(Table& members, bool editAndPost, int code, const QStrin
             members.Cancel();
         return written;
     }
-    if (firstResponse && Services().AddSendingStatistic)
-        Services().AddSendingStatistic(kResponseStatistic, 1, date);
+    if (firstResponse)
+        AddSendingStatistic(SendingEvent::Responses, 1, date);
     return written;
 }
 
@@ -201,8 +198,8 @@ bool AddToHistoryForAddress(const TSmtpAddress& address, int code, const QString
     try {
         if (!email.isEmpty() && dm.tblMain.Active() && SameText(email, dm.tblMain.Get(Member::Email).trimmed()))
             return AddToHistoryForCurrentMember(code, detail, detailId, date);
-        const auto& lookUp = Services().LookUpMemberByAddress;
-        if (!email.isEmpty() && lookUp && dm.tblMain_LookUp.Active() && lookUp(address, 2, true))
+        if (!email.isEmpty() && dm.tblMain_LookUp.Active() &&
+            LookUpMemberByAddress(address, AddressMatch::EmailAndNameThenEmail, true))
             return AddToMemberHistory(dm.tblMain_LookUp, true, code, detail, detailId, date);
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, "ERROR: %s", error);
@@ -218,12 +215,9 @@ bool AddToHistoryForGroupID(int groupId, int code, const QString& detail, DateTi
 bool AddToHistoryForGroupName(const QString& groupName, int code, const QString& detail, DateTime date,
                               const TSmtpAddress& address)
 {
-    const auto& lookUp = Services().GetGroupIDByName;
-    if (!lookUp)
-        return false;
     int groupId = -1;
     try {
-        groupId = lookUp(groupName, false, true, false);
+        groupId = GetGroupIDByName(groupName, false, true, false);
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, "ERROR: %s", error);
     }
@@ -256,11 +250,9 @@ void AddForwardedMessageHistory(int recipientCount, const QString& groupNames, c
                               MakeHistoryDetail(sender.GetAddress(), subject), Now(), sender);
         return;
     }
-    const auto& lookUp = Services().GetGroupIDByName;
     int groupId = -1;
     try {
-        if (lookUp)
-            groupId = lookUp(groupNames, false, true, false);
+        groupId = GetGroupIDByName(groupNames, false, true, false);
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, "ERROR: %s", error);
     }

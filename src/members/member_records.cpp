@@ -16,11 +16,14 @@
 #include "foundation/text.h"
 #include "members/country_guess.h"
 #include "members/custom_fields.h"
+#include "members/group_names.h"
 #include "members/history_codes.h"
 #include "members/member_fields.h"
+#include "members/member_groups.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
 #include "members/member_values.h"
+#include "members/membership.h"
 #include "members/vacation.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
@@ -64,7 +67,8 @@ QString MembershipBlock(int groupId, int memberId, bool& found)
     const Table& members = dmQV().tblMain;
     const QString description = groups.Get(Group::Description);
     QString rights;
-    if (Links().MemberSendingShown())
+    MemberHost& host = MemberLayerHost();
+    if (host.AllowMemberSending() && (host.ForwardingRights() == 1 || host.ForwardingRights() == 2))
         rights = members.Get(Member::SendRights) && groups.Get(Group::UsersCanSendTo) ? "Sending Rights: Enabled\r\n"
                                                                                       : "Sending Rights: Disabled\r\n";
     const DateTime inserted = links.Get(Link::InsertionDate);
@@ -244,16 +248,19 @@ void AdminSentRecords::RecordForCurrentMember(int messageId, int historyCode, Da
 
 void CopyGroupMembershipsToMember(int otherMemberId)
 {
-    const QList<int> groupIds = Links().GetCurrentMemberGroupIDs();
+    const QList<int> groupIds = GetMemberGroupIDList(dmQV().tblMain.Get(Member::Index));
     for (const int groupId : groupIds) {
         if (groupId < 0)
             continue;
         if (!LocateMemberByID(otherMemberId, true))
             throw EError("Error locating Member ID");
-        if (Links().AddCurrentMemberToGroup(groupId, int(ChangeReason::AdminAdjustment)) == 2)
+        if (AddUserToGroup(dmQV().tblMain.Get(Member::Index), groupId,
+                           {.InsertionInfo = EncodeChangeReason(int(ChangeReason::AdminAdjustment)),
+                            .UpdateStatistics = true}) == MembershipError)
             throw EError("Error adding user to group");
     }
-    Links().RecountMemberships(otherMemberId);
+    // The joins wrote their own history, so the recount writes a row only where the stored count was wrong.
+    UpdateGroupMembershipCount(otherMemberId, MembershipCountMode::Recount, -1, 0, {});
 }
 
 void SetCurrentMemberAddressFields(const MemberAddressFields& values)
@@ -269,7 +276,7 @@ void SetCurrentMemberAddressFields(const MemberAddressFields& values)
         members.Edit();
 
     QString fullName = values.FullName, firstName = fields.FirstName, lastName = fields.LastName;
-    Links().CompleteMemberNames(fullName, firstName, lastName);
+    MemberLayerHost().CompleteMemberNames(fullName, firstName, lastName);
     if (all || !fullName.isEmpty()) {
         members.Set(Member::FullName, fullName);
         members.Set(Member::FirstName, firstName);
@@ -313,17 +320,17 @@ QString GetMembershipDetails(const QString& groupText, bool full)
     QString blocks;
     int count = 0;
     if (!groupText.isEmpty()) {
-        const int groupId = Links().GetGroupIDByName(groupText, false, false, true);
+        const int groupId = GetGroupIDByName(groupText, false, false, true);
         bool found = false;
         const QString block =
-            groupId < 0 || Links().IsGroupDeleted(groupId) ? QString() : MembershipBlock(groupId, memberId, found);
-        if (groupId < 0 || Links().IsGroupDeleted(groupId))
+            groupId < 0 || IsGroupDeleted(groupId) ? QString() : MembershipBlock(groupId, memberId, found);
+        if (groupId < 0 || IsGroupDeleted(groupId))
             blocks = Format("Invalid group specified: %s.", groupText);
         else
             blocks = found ? block : Format("Address not found in group, %s.", groupText);
         blocks += "\r\n\r\n";
     } else {
-        for (const int groupId : Links().GetCurrentMemberGroupIDs()) {
+        for (const int groupId : GetMemberGroupIDList(memberId)) {
             bool found = false;
             const QString block = MembershipBlock(groupId, memberId, found);
             if (found) {
@@ -338,7 +345,7 @@ QString GetMembershipDetails(const QString& groupText, bool full)
     }
     QString text = blocks;
     if (full) {
-        const bool memberSending = Links().MemberSendingShown();
+        const bool memberSending = MemberLayerHost().AllowMemberSending();
         text += "\r\n" +
                 Format("Membership details for %s:\r\n\r\nJoin Date: %s\r\nMember ID: %s\r\nMessages sent to member: "
                        "%s\r\n%sMessages returned as undeliverable: %s",

@@ -8,12 +8,15 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
+#include "members/bounces.h"
+#include "members/custom_fields.h"
 #include "members/group_counts.h"
 #include "members/group_names.h"
 #include "members/history_codes.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
+#include "members/member_messages.h"
 #include "members/statistics.h"
 #include "members/statistics_transaction.h"
 #include "platform/clock.h"
@@ -28,11 +31,6 @@ constexpr int kMemberSubscribedHistory = HistoryCode::MemberSubscribed;
 constexpr int kMembershipChangedHistory = HistoryCode::AdminChangedMembership;
 constexpr int kOrphanRemovedHistory = HistoryCode::RemovedWithoutGroups;
 constexpr int kRemovalErrorHistory = HistoryCode::ErrorRemovingMember;
-
-MembershipServices& Services()
-{
-    return Instance<MembershipServices>();
-}
 
 DateTime DateOrNow(DateTime date)
 {
@@ -113,8 +111,8 @@ bool InMemberTransaction()
 
 void AdjustGroupHit(int groupId, bool joined)
 {
-    if (const auto& adjust = Services().AdjustGroupHit; adjust && !InMemberTransaction())
-        adjust(groupId, joined);
+    if (!InMemberTransaction())
+        MemberLayerHost().GroupHitChanged(groupId, joined);
 }
 
 void DeleteTasks(const QList<Value>& values, const QStringList& fields)
@@ -124,12 +122,8 @@ void DeleteTasks(const QList<Value>& values, const QStringList& fields)
     Table& tasks = dmQV().tblSendTasks;
     if (tasks.Filtered())
         tasks.SetFiltered(false);
-    while (tasks.Locate(fields, values)) {
-        if (const auto& remove = Services().DeleteCurrentSendingTaskRecord)
-            remove();
-        else
-            tasks.Delete();
-    }
+    while (tasks.Locate(fields, values))
+        MemberLayerHost().DeleteCurrentSendingTaskRecord();
 }
 
 }  // namespace
@@ -170,11 +164,10 @@ int AddUserToGroup(int memberId, int groupId, const JoinGroup& how)
         if (how.UpdateStatistics)
             AddMembershipStatistic(MembershipEvent::Subscribe, groupId, true, date);
         if (how.SendWelcome) {
-            if (const auto& send = Services().SendWelcomeMessage) {
-                const TDatabaseSettings& settings = Instance<TDatabaseSettings>();
-                send(settings.MultipleCategorySupport ? GetGroupNameByID(groupId, true) : settings.GetDefaultGroup(),
-                     memberId, date);
-            }
+            const TDatabaseSettings& settings = Instance<TDatabaseSettings>();
+            MemberLayerHost().SendWelcomeMessage(settings.MultipleCategorySupport ? GetGroupNameByID(groupId, true)
+                                                                                  : settings.GetDefaultGroup(),
+                                                 memberId, date);
         }
     } catch (const std::exception& error) {
         CancelEdits(dm.tblLinks);
@@ -219,8 +212,7 @@ int RemoveUserFromGroup(int memberId, int groupId, const LeaveGroup& how)
                 AdjustGroupMemberCount(groupId, -1);
             try {
                 if (how.AddToRemovedList) {
-                    if (const auto& add = Services().AddCurrentMemberToRemovedList;
-                        add && !add(groupId, {}, how.Reason, date))
+                    if (!MemberLayerHost().AddCurrentMemberToRemovedList(groupId, {}, how.Reason, date))
                         throw EError("Error encountered adding member to removed list");
                 }
                 AddDisplayedMovement(-1);
@@ -448,13 +440,11 @@ void DeleteCurrentMemberRecord(int historyCode, int reason, const QString& logTe
     Table& members = dm.tblMain;
     const int memberId = CurrentMemberID();
     const TSmtpAddress address{.Name = members.Get(Member::FullName), .Address = members.Get(Member::Email)};
-    MembershipServices& services = Services();
-    if (addToRemovedList && services.AddCurrentMemberToRemovedList)
-        services.AddCurrentMemberToRemovedList(-1, groupList, reason, date);
-    if (services.DeleteCustomFieldValuesOfMember)
-        services.DeleteCustomFieldValuesOfMember(memberId);
-    if (services.DeletePendingRecordsOfMember)
-        services.DeletePendingRecordsOfMember(memberId);
+    MemberHost& host = MemberLayerHost();
+    if (addToRemovedList)
+        host.AddCurrentMemberToRemovedList(-1, groupList, reason, date);
+    DeleteCustomFieldValuesOfMember(memberId);
+    host.DeletePendingRecordsOfMember(memberId);
     if (!LocateMember(memberId))
         throw EError("User ID could not be located");
     members.Delete();
@@ -489,17 +479,11 @@ void SetMemberGroupJoinDate(int memberId, const QString& groupName, DateTime dat
 
 bool RemoveCurrentMemberByAction(int action)
 {
-    MembershipServices& services = Services();
     if (action == Unsubscribed) {
         const Table& members = dmQV().tblMain;
         const QString address = members.Get(Member::Email).trimmed();
         const QString member = address.isEmpty() ? members.Get(Member::FullName).trimmed() : address;
-        if (!services.UnsubscribeCurrentMemberFromAllGroups) {
-            ShowError(
-                Format("The member, %s, could not be unsubscribed: the unsubscription is not available.", member));
-            return false;
-        }
-        if (services.UnsubscribeCurrentMemberFromAllGroups())
+        if (MemberLayerHost().UnsubscribeCurrentMemberFromAllGroups())
             return true;
         // A refusal raises nothing: its reason is the request's result text.
         ShowError(Format("The member, %s, could not be unsubscribed from all groups:", member) + "\n\n" +
@@ -508,9 +492,9 @@ bool RemoveCurrentMemberByAction(int action)
     }
     if (action == Undeliverable) {
         const Table& members = dmQV().tblMain;
-        return services.MarkAddressUndeliverable &&
-               services.MarkAddressUndeliverable(
-                   {.Name = members.Get(Member::FullName), .Address = members.Get(Member::Email)});
+        return MarkAddressUndeliverable(BounceKind::RemoveAtOnce,
+                                        {.Name = members.Get(Member::FullName), .Address = members.Get(Member::Email)},
+                                        Now());
     }
     return RemoveCurrentMemberAndSubbedGroups(RemovedByAdministrator,
                                               QStringLiteral("Deletion of members by Administrator"), true, Now(),
@@ -574,10 +558,7 @@ bool DeletePendingTasksForAddress(const TSmtpAddress& address)
         TSmtpAddress recipient;
         recipient.SetText(recipients);
         if (recipients.contains('@') && SameText(recipient.GetDisplayText(), address.GetDisplayText())) {
-            if (const auto& remove = Services().DeleteCurrentSendingTaskRecord)
-                remove();
-            else
-                tasks.Delete();
+            MemberLayerHost().DeleteCurrentSendingTaskRecord();
         }
     }
     return false;

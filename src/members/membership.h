@@ -5,8 +5,6 @@
 
 #include <QString>
 
-#include <functional>
-
 // One member's memberships: joining and leaving one group, the member's own count of groups, members left without
 // any group, and the removal of a member from the list. Member ID -999 means the current row of the members cursor.
 
@@ -91,20 +89,3 @@ void DeleteMemberSendTasks(int memberId);
 void DeleteMemberGroupSendTasks(int memberId, int groupId);
 /// The tasks of the member with the address, or of a single recipient of that address; true when it is a member.
 bool DeletePendingTasksForAddress(const TSmtpAddress& address);
-
-/// What the memberships need of the other parts of the program. Each is connected at start-up; one that is not
-/// connected does nothing and counts as a success.
-struct MembershipServices {
-    std::function<void(const QString& groupName, int memberId, DateTime date)> SendWelcomeMessage;
-    std::function<bool(int groupId, const QString& groupList, int reason, DateTime date)> AddCurrentMemberToRemovedList;
-    std::function<void(int memberId)> DeleteCustomFieldValuesOfMember;
-    std::function<void(int memberId)> DeletePendingRecordsOfMember;
-    /// Deletes the current task of the tasks cursor with its files; unset, the row alone goes.
-    std::function<void()> DeleteCurrentSendingTaskRecord;
-    /// Brings the current member's group-filter marker in step after a join (true) or a leave of the group.
-    std::function<void(int groupId, bool joined)> AdjustGroupHit;
-    /// False when the member stays, with LastResultText() saying why; unconnected, the removal says that it cannot
-    /// unsubscribe.
-    std::function<bool()> UnsubscribeCurrentMemberFromAllGroups;
-    std::function<bool(const TSmtpAddress& address)> MarkAddressUndeliverable;
-};

@@ -1,5 +1,6 @@
 #include "members/open_list_connections.h"
 
+#include "database/database_info.h"
 #include "database/list_open_services.h"
 #include "database/older_database.h"
 #include "foundation/errors.h"
@@ -13,7 +14,6 @@
 #include "members/log_archive.h"
 #include "members/member_fields.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
 #include "members/older_database_import.h"
 #include "members/statistics.h"
 
@@ -37,7 +37,7 @@ void ConnectOpenListServices()
     services.AddBlockedAddress = [](const QString& entry) { AddToBlockedAddressesList(entry, true, true); };
     services.AddExampleMember = [] { AddExampleMember(); };
     // The example member of a new list goes when the first real member joins.
-    services.SetRemoveExampleMember = [](bool remove) { Links().SetContainsExampleEntry(remove); };
+    services.SetRemoveExampleMember = [](bool remove) { gDatabaseProperties().ContainsExampleEntry = remove; };
     services.ClearDuplicateResults = [] { BatchState().DuplicateFlagsCurrent = false; };
 
     services.FolderHoldsOlderDatabase = [](const QString& folder) { return IsLegacyDatabaseFolder(folder); };

@@ -10,11 +10,13 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
 #include "members/address_check.h"
+#include "members/blocked_list.h"
 #include "members/group_checks.h"
+#include "members/group_editing.h"
 #include "members/history_codes.h"
 #include "members/lookup_table.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -57,12 +59,12 @@ void CheckBlocking(const TSmtpAddress& address, const QString& group, const QStr
     const QString text = address.GetAddress();
     if (blocking.MatchesExceptionList(text))
         Refuse(code, kExceptionText, "Email contains exception text");
-    if (Links().IsBlockedAddress(text, true, false))
+    if (IsInBlockedList(text, true, false))
         Refuse(code, kBlockedAddress, "Blocked Address");
-    if (Links().IsBlockedAddress(text, false, true))
+    if (IsInBlockedList(text, false, true))
         Refuse(code, kBlockedDomain, "Blocked Domain");
     if (!group.isEmpty()) {
-        const int removal = Links().CheckPreviouslyRemovedAddress(text, group, true);
+        const int removal = MemberLayerHost().CheckPreviouslyRemovedAddress(text, group, true);
         if (removal == -1)
             Refuse(code, kUnsubscribedBefore, "Unsubscribed Address");
         if (removal == 9)
@@ -204,8 +206,8 @@ bool CheckGroup(QString& group, bool showAddress, TSmtpAddress& address, GroupCh
         AddToDebugLog("CheckGroup", "GetGroup_bool");
         QString chosen = kind == GroupCheckKind::Subscribe ? ProperCase(group, true) : group;
         TSmtpAddress edited = address;
-        result = Links().SelectGroup("Choose Group", prompt, kind == GroupCheckKind::Unsubscribe, showAddress, chosen,
-                                     edited);
+        result = MemberLayerHost().SelectGroup("Choose Group", prompt, kind == GroupCheckKind::Unsubscribe, showAddress,
+                                               chosen, edited);
         if (result) {
             group = chosen;
             address = edited;
@@ -213,7 +215,7 @@ bool CheckGroup(QString& group, bool showAddress, TSmtpAddress& address, GroupCh
     }
     // A group chosen or confirmed here exists afterwards; one to leave need not.
     if (result && kind != GroupCheckKind::Unsubscribe && !group.isEmpty())
-        Links().CreateGroup(group);
+        CreateGroup({.Name = group});
     AddToDebugLog("CheckGroup", "End");
     return result;
 }

@@ -10,19 +10,16 @@
 #include "foundation/text.h"
 #include "members/group_information.h"
 #include "members/group_sql.h"
+#include "members/member_host.h"
 #include "members/statistics_transaction.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
-
-#include <QTimer>
 
 #include <memory>
 
 namespace {
 
 constexpr char kSendingStatisticsText[] = "_Send_Stats_";
-/// How long the weekly panels wait for further events before they are drawn again.
-constexpr int kWeeklyRedrawMs = 250;
 
 struct PendingStatistics {
     TPendingStatistics WholeList;
@@ -35,32 +32,9 @@ PendingStatistics& Pending()
     return Instance<PendingStatistics>();
 }
 
-/// Merges the redraws of the weekly panels: the first event starts the wait, the redraw after it covers every
-/// event that came meanwhile, and so the last event always gets one.
-struct WeeklyRedraw {
-    std::unique_ptr<QTimer> Timer;
-
-    void Request()
-    {
-        if (!DisplayCounts().WeeklyCountsChanged)
-            return;
-        if (!Timer) {
-            Timer = std::make_unique<QTimer>();
-            Timer->setSingleShot(true);
-            Timer->setInterval(kWeeklyRedrawMs);
-            QObject::connect(Timer.get(), &QTimer::timeout, [] {
-                if (const auto& changed = DisplayCounts().WeeklyCountsChanged)
-                    changed();
-            });
-        }
-        if (!Timer->isActive())
-            Timer->start();
-    }
-};
-
 void RefreshWeeklyDisplay()
 {
-    Instance<WeeklyRedraw>().Request();
+    MemberLayerHost().WeeklyCountsChanged();
 }
 
 DateTime CheckedDate(DateTime date)

@@ -4,7 +4,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 /// Five counters of membership events. On the sending totals the same slots hold the automated, administrator and
@@ -66,14 +65,11 @@ struct TPendingStatistics {
 };
 
 /// The counters that the windows show: the main window's panels of the last seven days, and the current mail
-/// retrieval run.
+/// retrieval run. A change of the weekly counts tells the MemberHost.
 struct StatisticDisplayCounts {
     TStatisticCounts WeeklyMembership;
     TStatisticCounts WeeklySending;
     TStatisticCounts RetrievalRun;
-    /// Redraws the weekly panels; connected by the main window. Many events in a row give a few redraws a second,
-    /// and always one after the last.
-    std::function<void()> WeeklyCountsChanged;
 };
 StatisticDisplayCounts& DisplayCounts();
 /// Adds to the membership movement of the weekly panels and of the retrieval run.

@@ -1,6 +1,8 @@
 #include "members/subscribe_message.h"
 
 #include "database/data_module.h"
+#include "database/member_lookup.h"
+#include "database/record_accessors.h"
 #include "database/subscribe_message_file.h"
 #include "database/tables/link_table.h"
 #include "database/tables/member_table.h"
@@ -8,27 +10,20 @@
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
 #include "foundation/shell.h"
-#include "members/history_services.h"
+#include "members/group_names.h"
 #include "platform/program_state.h"
 
 namespace {
 
 constexpr char kTag[] = "HasSubscribeMessage";
 
-HistoryServices& Services()
-{
-    return Instance<HistoryServices>();
-}
-
 /// Makes the membership of the member with the address in the group current; the reason when there is none.
 void LocateMembershipOf(const TSmtpAddress& address, int groupId)
 {
-    const auto& lookUp = Services().LookUpMemberByAddress;
-    if (!lookUp || !lookUp(address, 2, true))
+    if (!LookUpMemberByAddress(address, AddressMatch::EmailAndNameThenEmail, true))
         throw EError("Invalid member");
     const int memberId = dmQV().tblMain_LookUp.Get(Member::Index);
-    const auto& locate = Services().LocateMembership;
-    if (!locate || !locate(memberId, groupId))
+    if (!LocateMembership(memberId, groupId))
         throw EError("Locate user in group error");
 }
 
@@ -66,8 +61,7 @@ void ShowSubscribeMessage(const TSmtpAddress& address, int groupId)
     }
     QString groupName;
     try {
-        if (const auto& nameOf = Services().GetGroupNameByID)
-            groupName = nameOf(groupId, true);
+        groupName = GetGroupNameByID(groupId, true);
     } catch (const std::exception& error) {
         AddToDebugLog("ShowSubscribeMessage", "%s", error);
     }
@@ -77,6 +71,5 @@ void ShowSubscribeMessage(const TSmtpAddress& address, int groupId)
 
 void ShowSubscribeMessageForGroupName(const TSmtpAddress& address, const QString& groupName)
 {
-    const auto& lookUp = Services().GetGroupIDByName;
-    ShowSubscribeMessage(address, lookUp ? lookUp(groupName, false, true, false) : -1);
+    ShowSubscribeMessage(address, GetGroupIDByName(groupName, false, true, false));
 }

@@ -14,7 +14,8 @@
 #include "foundation/text.h"
 #include "members/history_codes.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
+#include "members/member_messages.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -130,18 +131,19 @@ bool SetVacationStatus(const TSmtpAddress& address, bool on, int days, bool send
                 AddToHistoryEx(0, address, HistoryCode::VacationFailedInvalidAddress, {}, 0, {});
             key = "NO_EXISTS_GENERAL";
         }
-        const QString text = Links().GetAckString(key, address.GetAddress(), {}, false);
-        const QString english = Links().GetAckString(key, address.GetAddress(), {}, true);
+        const QString text = MemberLayerHost().GetAckString(key, address.GetAddress(), {}, false);
+        const QString english = MemberLayerHost().GetAckString(key, address.GetAddress(), {}, true);
         if (key == "NO_EXISTS_GENERAL")
             LastResultText() = english;
 
         if (sendAcknowledgement && Instance<TAutomatedMessages>().VacationAcknowledgement)
-            Links().SendAutomatedAcknowledgement({.Description = "Vacation Acknowledgement to " + address.GetAddress(),
-                                                  .MessageFile = GetSettingsFolder() + "VacationMode.qvn",
-                                                  .Recipient = address,
-                                                  .MessageType = messageType,
-                                                  .ResultText = text,
-                                                  .EnglishResultText = english});
+            MemberLayerHost().SendAutomatedAcknowledgement(
+                {.Description = "Vacation Acknowledgement to " + address.GetAddress(),
+                 .MessageFile = GetSettingsFolder() + "VacationMode.qvn",
+                 .Recipient = address,
+                 .MessageType = messageType,
+                 .ResultText = text,
+                 .EnglishResultText = english});
         return result;
     } catch (const std::exception& error) {
         AddToHistoryEx(dmQV().tblMain.Get(Member::Index), GetCurrentMemberAddress(), HistoryCode::ErrorSettingVacation,

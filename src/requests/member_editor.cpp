@@ -23,7 +23,7 @@
 #include "members/history_sentences.h"
 #include "members/member_groups.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "members/member_records.h"
 #include "members/member_values.h"
 #include "members/membership.h"
@@ -33,7 +33,9 @@
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "requests/double_opt_in.h"
+#include "requests/member_messages.h"
 #include "requests/request_host.h"
+#include "sending/send_tasks.h"
 #include "store/case_folding.h"
 #include "store/database.h"
 #include "store/query.h"
@@ -765,12 +767,12 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
     if (addressChanged) {
         AddToHistoryForCurrentMemberNoPost(HistoryCode::AdminUpdatedEmail, newAddress.Address);
         if (m_flag[mfSendAcknowledgement] && !recordAddress.isEmpty())
-            Links().SendEmailUpdateAcknowledgement({.Key = "EMAIL_ADDRESS_UPDATED",
-                                                    .Recipient = newAddress,
-                                                    .Copy = {m_text[mfFullName], recordAddress},
-                                                    .OldAddress = recordAddress,
-                                                    .NewAddress = newAddress.GetDisplayText(),
-                                                    .Successful = true});
+            SendAddressUpdateAcknowledgement({.Key = "EMAIL_ADDRESS_UPDATED",
+                                              .Recipient = newAddress,
+                                              .Copy = {m_text[mfFullName], recordAddress},
+                                              .OldAddress = recordAddress,
+                                              .NewAddress = newAddress.GetDisplayText(),
+                                              .Successful = true});
         automated.AckManualEntries = m_flag[mfSendAcknowledgement];
     } else if (WelcomeBoxShown) {
         automated.AckManualEntries = m_flag[mfSendWelcome];
@@ -824,8 +826,8 @@ void MemberEditor::WriteRecord(const Duplicate& duplicate)
                                   m_flag[mfVacation] ? HistoryCode::VacationEnabled : HistoryCode::VacationDisabled,
                                   Now()))
         throw EError(LastResultText());
-    if (addressChanged && Links().UpdateSendTaskRecipientAddress)
-        Links().UpdateSendTaskRecipientAddress(m_memberId, newAddress.Address);
+    if (addressChanged)
+        UpdateSendTaskRecipientAddress(m_memberId, TextToSmtpAddress(newAddress.Address));
 
     if (!isNew && !overwrite && m_groupsState != GroupsChanged) {
         CheckMemberGroupMembership(m_memberId, 0, 0);

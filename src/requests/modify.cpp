@@ -10,7 +10,7 @@
 #include "members/group_editing.h"
 #include "members/history_codes.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "members/member_records.h"
 #include "members/membership_changes.h"
 #include "platform/clock.h"

@@ -26,7 +26,8 @@
 #include "members/history_codes.h"
 #include "members/member_fields.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
+#include "members/member_messages.h"
 #include "members/member_records.h"
 #include "members/membership.h"
 #include "members/processing_error_log.h"
@@ -37,6 +38,7 @@
 #include "requests/request_host.h"
 #include "requests/request_outcome.h"
 #include "requests/unsubscribe.h"
+#include "sending/member_sending_options.h"
 
 #include <chrono>
 
@@ -143,7 +145,7 @@ bool SubscribeRun::Run()
 
 bool SubscribeRun::IsIgnored()
 {
-    if (!Links().IsIgnoredAddress(m_address))
+    if (!MemberLayerHost().IsIgnoredAddress(m_address))
         return false;
     AddToDebugLog(kLogTag, "Ignore Address: %s", m_address.GetAddress());
     LastResultText().clear();
@@ -152,7 +154,7 @@ bool SubscribeRun::IsIgnored()
 
 void SubscribeRun::CompleteNamesAndCountry()
 {
-    Links().CompleteMemberNames(m_address.Name, m_details.FirstName, m_details.LastName);
+    MemberLayerHost().CompleteMemberNames(m_address.Name, m_details.FirstName, m_details.LastName);
     if (!Instance<TDatabaseSettings>().GuessCountry || !m_details.Country.isEmpty())
         return;
     CountryGuess guess{.GuessTheCountry = true, .GuessTheLanguage = m_language.isEmpty()};
@@ -466,7 +468,7 @@ bool SubscribeRun::CreateMemberRecord()
         members.Set(Member::AdminSentMsgID, 0);
         members.Set(Member::AdminSentCount, 0);
         members.Set(Member::UserSentCount, 0);
-        members.Set(Member::SendRights, !Links().DefaultNoMemberSending());
+        members.Set(Member::SendRights, !Instance<TMemberSendingOptions>().DefaultNoMemberSending);
         members.Set(Member::Tagged, false);
         members.Set(Member::PlainText, false);
         members.Set(Member::SearchHit, 0);

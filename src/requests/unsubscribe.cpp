@@ -18,7 +18,8 @@
 #include "members/group_names.h"
 #include "members/history_codes.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
+#include "members/member_messages.h"
 #include "members/membership.h"
 #include "members/processing_error_log.h"
 #include "members/request_checks.h"
@@ -135,7 +136,7 @@ private:
 bool UnsubscribePass::Run()
 {
     AddToDebugLog(kPassLogTag, "Begin (%s)", m_address.GetAddress());
-    if (!m_request.IgnoreBlocking && Links().IsIgnoredAddress(m_address)) {
+    if (!m_request.IgnoreBlocking && MemberLayerHost().IsIgnoredAddress(m_address)) {
         AddToDebugLog(kPassLogTag, "Ignore Address: %s", m_address.GetAddress());
         LastResultText().clear();
         return false;

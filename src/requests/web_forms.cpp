@@ -15,7 +15,7 @@
 #include "members/custom_fields.h"
 #include "members/history_codes.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
 #include "members/vacation.h"
 #include "platform/program_state.h"
 #include "requests/modify.h"
@@ -266,8 +266,7 @@ private:
 
 bool IsIgnoredSender(const QString& sender)
 {
-    const auto& isIgnored = Links().IsIgnoredAddress;
-    return isIgnored && isIgnored(TextToSmtpAddress(sender));
+    return MemberLayerHost().IsIgnoredAddress(TextToSmtpAddress(sender));
 }
 
 void TakeAddress(const WebFormMessage& message, const TWebFormMapping& schema, Submission& form)

@@ -7,7 +7,7 @@
 #include "foundation/email_address.h"
 #include "foundation/foundation_host.h"
 #include "foundation/settings/sending_settings.h"
-#include "members/member_links.h"
+#include "members/blocked_list.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "sending/removed_addresses.h"
@@ -72,7 +72,7 @@ ExclusionReason Decide(const ExclusionCheck& check)
     if (check.ExcludeUnsubscribed && check.Kind != ContactKind::Mobile) {
         if (RemovedBefore(check))
             return ExclusionReason::Unsubscribed;
-        if (Links().IsBlockedAddress(check.Address, true, true))
+        if (IsInBlockedList(check.Address, true, true))
             return ExclusionReason::Blocked;
     }
     if (check.Kind == ContactKind::Email && NeverSendTo(check))

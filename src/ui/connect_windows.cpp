@@ -100,7 +100,6 @@ void ConnectWindows()
     ProvideStatisticsPage();
     ProvideSendTaskWindows();
     ProvideHistoryPage();
-    ProvideGroupWindows();
     ProvideMemberWindows();
     ProvideOptimizeDatabaseDialogs();
     Provide<UpdateCheckView, UpdateCheckWindows>();

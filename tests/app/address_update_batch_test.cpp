@@ -4,7 +4,6 @@
 #include "database/tables.h"
 #include "database/transactions.h"
 #include "foundation/processing_summary.h"
-#include "members/list_sql_services.h"
 #include "tests/support/list_test.h"
 
 namespace {
@@ -127,7 +126,6 @@ TEST_F(AddressUpdateBatchTest, ADomainChangesEveryAddressOfIt)
     const int ann = AddMember("ann@old.example");
     const int bob = AddMember("bob@old.example");
     const int cy = AddMember("cy@other.example");
-    ConnectListSqlServices();
     prompts.Expect("There are 2 e-mail addresses for the domain, Old.example, in the database.", Answer::Yes);
     CarryOutAddressUpdate({.Kind = AddressUpdateKind::Domain, .OldText = "old.example", .NewText = "New.example"});
     EXPECT_EQ(EmailOf(ann).toLower(), "ann@new.example");

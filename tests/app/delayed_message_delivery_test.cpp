@@ -5,12 +5,13 @@
 #include "foundation/settings_folder.h"
 #include "incoming/automatic_task_list.h"
 #include "members/custom_fields.h"
-#include "members/group_message_files.h"
 #include "members/group_editing.h"
+#include "members/group_message_files.h"
 #include "members/history_codes.h"
 #include "requests/automated_messages.h"
 #include "requests/delayed_messages.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/request_member_host.h"
 
 #include <chrono>
 
@@ -23,6 +24,7 @@ protected:
     DelayedMessageDelivery()
     {
         ConnectAutomatedMessages();
+        UseRequestMemberHost();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;
     }

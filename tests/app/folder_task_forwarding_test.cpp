@@ -9,6 +9,7 @@
 #include "mailstore/mail_store.h"
 #include "requests/automated_messages.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/request_member_host.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@ protected:
     FolderTaskForwarding()
     {
         ConnectAutomatedMessages();
+        UseRequestMemberHost();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;
         Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");

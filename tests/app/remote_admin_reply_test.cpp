@@ -10,6 +10,8 @@
 #include "members/group_editing.h"
 #include "requests/automated_messages.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/request_member_host.h"
+#include "tests/support/test_member_host.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -23,7 +25,10 @@ protected:
     RemoteAdminReply()
     {
         ConnectAutomatedMessages();
+        UseRequestMemberHost();
         ConnectRemoteAdministration();
+        // The history names the remote command of its rows by the command's keyword.
+        TestMemberHost::Use().CommandName = [](int command) { return RemoteAdminCommandToName(command); };
         Provide<RetrievalHost, ProgramRetrievalHost>();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;

@@ -13,6 +13,7 @@
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/sending_member_host.h"
 
 #include <memory>
 
@@ -30,6 +31,7 @@ protected:
         ConnectMemberServices();
         UseListHosts();
         ConnectSendingServices();
+        UseSendingMemberHost();
         dm.DatabaseOpen = true;
         // Today's daily tasks are done, so that a test sees only what it arranges.
         checking.LastDailyTaskProcessing = kTestTime.DayNumber();

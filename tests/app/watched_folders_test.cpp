@@ -10,6 +10,7 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/sending_member_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@ protected:
         UseListHosts();
         ConnectOpenListServices();
         ConnectSendingServices();
+        UseSendingMemberHost();
         Provide<ExchangeHost, ProgramExchangeHost>();
         CreateGroup({.Name = "News"});
         Instance<TDatabaseSettings>().DefaultGroup = "News";

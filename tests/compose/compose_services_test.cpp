@@ -22,8 +22,13 @@ protected:
         UseListHosts();
         ConnectComposeServices();
         // The program's host compares group names by the message conditions.
-        TestMemberHost::Use().Comparison = [](const QString& evaluator, const QString& value, const QString& term) {
+        TestMemberHost& host = TestMemberHost::Use();
+        host.Comparison = [](const QString& evaluator, const QString& value, const QString& term) {
             return EvaluateComparison(value, evaluator, term, false);
+        };
+        // And the members' field changes by their conditions.
+        host.Condition = [](const QString& value, int evaluator, const QString& term, bool caseSensitive) {
+            return EvaluateComparison(value, evaluator, term, caseSensitive);
         };
     }
 

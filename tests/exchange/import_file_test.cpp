@@ -6,10 +6,11 @@
 #include "exchange/import_session.h"
 #include "foundation/errors.h"
 #include "foundation/settings/database_settings.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "requests/request_services.h"
 #include "sending/removed_addresses.h"
 #include "tests/exchange/import_fixture.h"
+#include "tests/support/test_member_host.h"
 
 namespace {
 
@@ -140,7 +141,7 @@ TEST_F(ImportFileTest, VacationAndRemovedListReportCountsWithoutTheSummaryDialog
 
 TEST_F(ImportFileTest, AnErrorOnOneEntryAsksAndNoStopsTheRunKeepingWhatWasDone)
 {
-    Links().IsIgnoredAddress = [](const TSmtpAddress& address) {
+    TestMemberHost::Use().Ignored = [](const TSmtpAddress& address) {
         if (address.GetAddress() == "bad@example.org")
             throw EError("The mail queue is full");
         return false;

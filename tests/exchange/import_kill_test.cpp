@@ -3,12 +3,14 @@
 
 #include "database/data_module.h"
 #include "foundation/errors.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "members/member_services.h"
 #include "members/open_list_connections.h"
 #include "sending/sending_services.h"
 #include "tests/exchange/import_fixture.h"
 #include "tests/support/list_hosts.h"
+#include "tests/support/sending_member_host.h"
+#include "tests/support/test_member_host.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -47,13 +49,14 @@ TEST(ImportChild, Run)
     UseListHosts();
     ConnectOpenListServices();
     ConnectSendingServices();
+    UseSendingMemberHost();
     TdmQV& dm = dmQV();
     dm.DBQV.Open({.Folder = folder});
     for (Table* table : {&dm.tblMain, &dm.tblMain_LookUp, &dm.tblGroups, &dm.tblLinks, &dm.tblHistory, &dm.tblStats,
                          &dm.tblPending, &dm.tblErrors, &dm.tblRemoved, &dm.tblCustomFieldList,
                          &dm.tblAssignedCustomFields, &dm.tblBlockedAddresses, &dm.tblSendTasks})
         table->Open();
-    Links().IsIgnoredAddress = [&folder](const TSmtpAddress& address) {
+    TestMemberHost::Use().Ignored = [&folder](const TSmtpAddress& address) {
         if (address.GetAddress() == Address(kStopAt)) {
             QFile marker(folder + "stopped");
             marker.open(QIODevice::WriteOnly);

@@ -10,6 +10,7 @@
 #include "requests/automated_messages.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/request_member_host.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
@@ -151,6 +152,7 @@ TEST_F(HostileMailTest, NoMessageStopsTheRequestsAfterItOrReachesOutOfTheRun)
 {
     Provide<EmailCommandServices, EmailCommandServices>();
     ConnectAutomatedMessages();
+    UseRequestMemberHost();
     ASSERT_GT(CreateGroup({.Name = "General"}), 0);
     Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn = false;
     Instance<TRetrievalAccounts>().PopMaxMessageSize = 0;

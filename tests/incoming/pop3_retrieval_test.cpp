@@ -17,6 +17,7 @@
 #include "sending/member_sending_options.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/request_member_host.h"
 #include "tests/support/test_foundation_host.h"
 #include "tests/support/test_retrieval_host.h"
 
@@ -377,6 +378,7 @@ TEST_F(Pop3RetrievalTest, ASubscribeMailAndTheReplyToItsConfirmationRequestMakeA
 {
     Provide<EmailCommandServices, EmailCommandServices>();
     ConnectAutomatedMessages();
+    UseRequestMemberHost();
     ASSERT_GT(CreateGroup({.Name = "General"}), 0);
     Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn = true;
     CreateDefaultAckMessageFile(GetDefaultSubDoubleOptFile(), "Please confirm", "Confirm",
@@ -414,6 +416,7 @@ TEST_F(KilledRunChild, DISABLED_RetrievesUntilKilled)
     for (Table* table : dm.ListCursors())
         table->Open();
     ConnectAutomatedMessages();
+    UseRequestMemberHost();
     TRetrievalAccount account;
     account.AccountType = int(RetrievalMethod::Pop);
     account.Pop = {.Host = "127.0.0.1",
@@ -450,6 +453,7 @@ TEST_F(Pop3RetrievalTest, AKilledRunLosesNoRequest)
 
     Provide<EmailCommandServices, EmailCommandServices>();
     ConnectAutomatedMessages();
+    UseRequestMemberHost();
     Run(Account());
     EXPECT_EQ(members(), kMails);
     EXPECT_TRUE(servers->MailboxMessages().isEmpty());

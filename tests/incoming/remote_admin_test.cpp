@@ -6,6 +6,7 @@
 #include "members/group_names.h"
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_member_host.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QFile>
@@ -17,6 +18,8 @@ protected:
     RemoteAdminTest()
     {
         ConnectRemoteAdministration();
+        // The history names the remote command of its rows by the command's keyword.
+        TestMemberHost::Use().CommandName = [](int command) { return RemoteAdminCommandToName(command); };
         sales = NewGroup("Sales");
         support = NewGroup("Support");
         admins = NewGroup("Admins");

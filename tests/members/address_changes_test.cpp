@@ -1,45 +1,48 @@
+#include "database/current_member.h"
+#include "database/database_info.h"
 #include "foundation/settings/database_settings.h"
 #include "members/address_changes.h"
-#include "members/member_links.h"
+#include "members/group_editing.h"
+#include "members/member_messages.h"
 #include "tests/members/member_fixture.h"
+#include "tests/support/test_member_host.h"
 
 class AddressChangesTest : public MemberTest {
 protected:
     AddressChangesTest()
     {
-        Links().AddToErrorLog = [this](const ErrorLogRow& row) { errors.append(row); };
-        Links().SendEmailUpdateAcknowledgement = [this](const AddressUpdateAcknowledgement& message) {
+        TestMemberHost::Use().UpdateAcknowledged = [this](const AddressUpdateAcknowledgement& message) {
             acknowledgements.append(message);
         };
-        // Memberships kept as rows of the links table, as the group routines keep them.
-        Links().GetCurrentMemberGroupIDs = [this] {
-            QList<int> ids;
-            Table links(dm.DBQV, "qvn_link");
-            links.Open();
-            for (links.First(); !links.Eof(); links.Next())
-                if (links.Get(Link::UserID) == dm.tblMain.Get(Member::Index))
-                    ids << links.Get(Link::GroupID);
-            return ids;
-        };
-        Links().AddCurrentMemberToGroup = [this](int groupId, int) {
-            Join(dm.tblMain.Get(Member::Index), groupId);
-            return 0;
-        };
-        Links().RemoveCurrentMemberAndSubbedGroups = [this](int reason, const QString&, DateTime, int, bool) {
-            removals << reason;
-            dm.DBQV.Execute("DELETE FROM qvn_link WHERE UserID = ?", {dm.tblMain.Get(Member::Index)});
-            dm.tblMain.Delete();
-            return true;
-        };
-        Links().GetAddressesInDomain = [this](const QString& domain) {
-            QStringList addresses;
-            Table members(dm.DBQV, "qvn_main");
-            members.Open();
-            for (members.First(); !members.Eof(); members.Next())
-                if (members.Get(Member::Email).endsWith("@" + domain, Qt::CaseInsensitive))
-                    addresses << members.Get(Member::Email);
-            return addresses;
-        };
+    }
+
+    /// A member with its domain, which the look-up of a domain's addresses reads.
+    int AddMember(const QString& email, const QString& name = {})
+    {
+        dm.tblMain.Append();
+        SetCurrentMemberEmail(MakeSmtpAddress(email), false);
+        dm.tblMain.Set(Member::FullName, name);
+        dm.tblMain.Post();
+        return static_cast<int>(dm.tblMain.LastInsertId());
+    }
+
+    /// A row of the processing-error log.
+    struct ErrorRow {
+        int Action = 0;
+        int FailureCode = 0;
+        QString Group;
+    };
+
+    /// Every row of the processing-error log, oldest first.
+    QList<ErrorRow> Errors()
+    {
+        QList<ErrorRow> rows;
+        Table errors(dm.DBQV, "qvn_errs");
+        errors.Open();
+        for (errors.First(); !errors.Eof(); errors.Next())
+            rows.append({int(errors.FieldByName("Action").AsInteger()),
+                         int(errors.FieldByName("FailureCode").AsInteger()), errors.FieldByName("Group").AsString()});
+        return rows;
     }
 
     /// A membership row with the member's count of groups kept in step, as a join through the group routines leaves
@@ -76,9 +79,7 @@ protected:
         return addresses;
     }
 
-    QList<ErrorLogRow> errors;
     QList<AddressUpdateAcknowledgement> acknowledgements;
-    QList<int> removals;
 };
 
 TEST_F(AddressChangesTest, ARenameKeepsTheMemberAndRefreshesItsAddressFields)
@@ -107,9 +108,10 @@ TEST_F(AddressChangesTest, AnUnknownOldAddressSucceedsButIsRecordedThreeWays)
     EXPECT_TRUE(ChangeEmailAddressOrDomain(MakeSmtpAddress("nobody@example.org"), MakeSmtpAddress("new@example.org"),
                                            {.SendAcknowledgement = true, .Date = kTestTime}));
     EXPECT_EQ(History(), QList<HistoryRow>({{0, "nobody@example.org", 10000, 0, "new@example.org"}}));
+    const QList<ErrorRow> errors = Errors();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0].FailureCode, 1);
-    EXPECT_EQ(errors[0].Action, 5);
+    EXPECT_EQ(errors[0].Action, 140) << "an update by the member";
     EXPECT_EQ(errors[0].Group, "new@example.org");
     EXPECT_EQ(LastResultText(), "Address not found in mailing list");
     ASSERT_EQ(acknowledgements.size(), 1);
@@ -130,28 +132,33 @@ TEST_F(AddressChangesTest, AnInvalidNewAddressFailsAndIsRecorded)
         EXPECT_FALSE(ChangeEmailAddressOrDomain(MakeSmtpAddress("ann@example.org"), MakeSmtpAddress(address), {}));
         EXPECT_EQ(LastResultText(), result);
         EXPECT_EQ(History().back().code, 10003);
-        EXPECT_EQ(errors.back().FailureCode, 2);
+        EXPECT_EQ(Errors().back().FailureCode, 2);
     }
     EXPECT_EQ(Addresses(), QStringList({"ann@example.org"}));
 }
 
 TEST_F(AddressChangesTest, AnAddressOfAnotherMemberMergesTheTwo)
 {
+    const int one = CreateGroup({.Name = "One"});
+    const int two = CreateGroup({.Name = "Two"});
+    const int three = CreateGroup({.Name = "Three"});
     const int oldId = AddMember("a@example.org");
     const int newId = AddMember("b@example.org", "Bea");
-    Join(oldId, 1);
-    Join(oldId, 2);
-    Join(newId, 2);
-    Join(newId, 3);
+    Join(oldId, one);
+    Join(oldId, two);
+    Join(newId, two);
+    Join(newId, three);
     ASSERT_TRUE(
         ChangeEmailAddressOrDomain(MakeSmtpAddress("a@example.org"), MakeSmtpAddress("b@example.org", "Ann"), {}));
     EXPECT_EQ(Addresses(), QStringList({"b@example.org"}));
-    EXPECT_EQ(GroupsOf(newId), QList<int>({1, 2, 3}));
-    EXPECT_EQ(removals, QList<int>({-999}));
+    EXPECT_EQ(GroupsOf(newId), QList<int>({one, two, three}));
+    EXPECT_TRUE(GroupsOf(oldId).isEmpty());
     ASSERT_TRUE(dm.tblMain.FindId(newId));
     EXPECT_EQ(dm.tblMain.Get(Member::FullName), "Bea");
     EXPECT_EQ(dm.tblMain.Get(Member::GroupMembership), 3);
-    EXPECT_TRUE(History().isEmpty());
+    // The joins and leaves of the merge are the group routines' history; the address change itself writes none.
+    for (const int code : {1003, 1004, 10000, 10003, 10004})
+        EXPECT_FALSE(HistoryCodes().contains(code)) << code;
 }
 
 TEST_F(AddressChangesTest, SharedAddressesAllChangeAndOnlyTheFirstIsAcknowledged)
@@ -170,7 +177,7 @@ TEST_F(AddressChangesTest, AnIgnoredAddressEndsTheRepeatForSharedAddresses)
     Instance<TDatabaseSettings>().AllowDuplicateEmailAddresses = true;
     AddMember("shared@ignored.example");
     AddMember("shared@ignored.example");
-    Links().IsIgnoredAddress = [](const TSmtpAddress& address) {
+    TestMemberHost::Use().Ignored = [](const TSmtpAddress& address) {
         return address.GetAddress().endsWith("@ignored.example");
     };
     EXPECT_TRUE(
@@ -193,9 +200,6 @@ TEST_F(AddressChangesTest, ADomainChangeThatStopsAtAFailureReportsIt)
 {
     AddMember("ann@old.example");
     AddMember("bob@old.example");
-    Links().GetAddressesInDomain = [](const QString&) {
-        return QStringList({"ann@old.example", "bad@@old.example", "bob@old.example"});
-    };
     prompts.Expect("Are you sure you want to update all of these addresses?", Answer::Yes);
     EXPECT_FALSE(ChangeEmailAddressOrDomain(MakeSmtpAddress("*@old.example"), MakeSmtpAddress("*@new@example"), {}));
     EXPECT_EQ(LastResultText(), "New email address was invalid");
@@ -207,15 +211,15 @@ TEST_F(AddressChangesTest, ADomainWithoutMembersIsRecorded)
 {
     EXPECT_TRUE(ChangeEmailAddressOrDomain(MakeSmtpAddress("*@none.example"), MakeSmtpAddress("*@new.example"), {}));
     EXPECT_EQ(HistoryCodes(), QList<int>({10005}));
-    EXPECT_EQ(errors.back().FailureCode, 18);
+    EXPECT_EQ(Errors().back().FailureCode, 18);
     EXPECT_EQ(LastResultText(), "No addresses of the domain where found");
 }
 
 TEST_F(AddressChangesTest, ReadReceiptsWithinTheIgnorePeriodAreNotCounted)
 {
     const int id = AddMember("ann@example.org");
-    DateTime lastMailing = kTestTime.AddDays(-30);
-    Links().LastMessageSentDate = [&] { return lastMailing; };
+    DateTime& lastMailing = gDatabaseProperties().LastMessageSentDate;
+    lastMailing = kTestTime.AddDays(-30);
 
     ASSERT_TRUE(RecordReadReceipt(MakeSmtpAddress("ann@example.org"), "Hello", kTestTime));
     ASSERT_TRUE(RecordReadReceipt(MakeSmtpAddress("ann@example.org"), "Hello", kTestTime.AddDays(3)));

@@ -7,6 +7,7 @@
 #include "members/group_editing.h"
 #include "members/membership.h"
 #include "tests/members/member_fixture.h"
+#include "tests/support/test_member_host.h"
 
 namespace {
 
@@ -190,25 +191,34 @@ TEST_F(BatchTest, RemoveActionFollowsItsReason)
     const int ann = AddMember("ann@example.org");
     const int bob = AddMember("bob@example.org");
     const int cid = AddMember("cid@example.org");
+    const int dora = AddMember("dora@example.org");
+    const int eve = AddMember("eve@example.org");
+    // An undeliverable member leaves at once, for the removed list as undeliverable.
     QStringList undeliverable;
-    Instance<MembershipServices>().MarkAddressUndeliverable = [&](const TSmtpAddress& address) {
-        undeliverable.append(address.Address);
+    TestMemberHost& host = TestMemberHost::Use();
+    host.AddToRemovedList = [&](int, const QString&, int reason, DateTime) {
+        if (reason == Undeliverable)
+            undeliverable.append(dm.tblMain.Get(Member::Email));
         return true;
     };
     int unsubscribed = 0;
-    Instance<MembershipServices>().UnsubscribeCurrentMemberFromAllGroups = [&] {
+    host.UnsubscribeFromAll = [&] {
         ++unsubscribed;
         return true;
     };
     selection.Add({ann, bob});
     EXPECT_TRUE(BatchProcessSelectedMembers(BatchAction::Remove, {.IntParam = 9}));
     EXPECT_EQ(undeliverable, (QStringList{"ann@example.org", "bob@example.org"}));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main"), 3);
+
+    selection.Clear();
+    selection.Add({cid, dora});
     EXPECT_TRUE(BatchProcessSelectedMembers(BatchAction::Remove, {.IntParam = -1}));
     EXPECT_EQ(unsubscribed, 2);
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main"), 3);
 
     EXPECT_TRUE(BatchProcessSelectedMembers(BatchAction::Remove));
-    EXPECT_EQ(Ids("1"), QString::number(cid));
+    EXPECT_EQ(Ids("1"), QString::number(eve));
 }
 
 TEST_F(BatchTest, AddingToAGroupStopsQuietlyWhenTheGroupIsMissing)

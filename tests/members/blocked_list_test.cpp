@@ -1,6 +1,7 @@
 #include "database/member_sql_updates.h"
 #include "database/tables.h"
 #include "members/blocked_list.h"
+#include "members/request_checks.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/support/test_member_host.h"
@@ -186,8 +187,7 @@ TEST_F(BlockedListTest, ATextFileIsReadByLinesOrScannedForAddresses)
 TEST_F(BlockedListTest, AStructuredFileGoesThroughTheRecipientsDialog)
 {
     bool askedForPhones = false;
-    Instance<BlockedListServices>().LoadAddressesFromRecipientsFile = [&](const QString&, QStringList& entries,
-                                                                          bool phones) {
+    TestMemberHost::Use().RecipientsFile = [&](const QString&, QStringList& entries, bool phones) {
         askedForPhones = phones;
         entries = phones ? QStringList{"+44 20 7946 0000", " "} : QStringList{"Ann <ann@example.org>", "bad"};
         return true;

@@ -4,9 +4,9 @@
 #include "foundation/mail_processing_options.h"
 #include "foundation/settings/database_settings.h"
 #include "members/bounces.h"
-#include "members/member_links.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_member_host.h"
 
 TEST(BounceTexts, PermanentFailuresAreToldFromFullMailboxes)
 {
@@ -43,12 +43,10 @@ protected:
         options.BounceMax = 3;
         options.HardBounceRatio = 3;
         options.BounceDays = 7;
-        Links().RemoveCurrentMemberAndSubbedGroups = [this](int reason, const QString& text, DateTime, int, bool) {
+        // A removed member goes to the removed list as undeliverable, just before its row goes.
+        TestMemberHost::Use().AddToRemovedList = [this](int, const QString&, int reason, DateTime) {
             EXPECT_EQ(reason, 9);
             removed << dm.tblMain.Get(Member::Email);
-            EXPECT_EQ(text, Format("Returned messages to user exceeded the maximum undeliverable count of %d",
-                                   options.BounceMax));
-            dm.tblMain.Delete();
             return true;
         };
     }
@@ -121,7 +119,9 @@ TEST_F(BouncesTest, WithoutAMaximumNobodyIsRemovedAndByHandTheIgnorePeriodDoesNo
     EXPECT_EQ(HistoryCodes().last(), 2001);
     EXPECT_FALSE(Bounce(BounceKind::Temporary, {}, "other@example.org"));
 
-    Links().IsIgnoredAddress = [](const TSmtpAddress& address) { return address.GetAddress().endsWith("example.org"); };
+    TestMemberHost::Use().Ignored = [](const TSmtpAddress& address) {
+        return address.GetAddress().endsWith("example.org");
+    };
     EXPECT_FALSE(Bounce(BounceKind::RemoveAtOnce, {}));
     EXPECT_TRUE(removed.isEmpty());
 }

@@ -1,20 +1,20 @@
 #include "foundation/mail_processing_options.h"
 #include "members/history_sentences.h"
-#include "members/history_services.h"
-#include "tests/support/program_test.h"
+#include "tests/support/list_test.h"
+#include "tests/support/test_member_host.h"
 
 namespace {
 
-class HistorySentences : public ProgramTest {
+class HistorySentences : public ListTest {
 protected:
     HistorySentences()
     {
-        HistoryServices& services = Instance<HistoryServices>();
-        services.GetGroupNameByID = [](int id, bool) {
-            return id == 1 ? QStringLiteral("News") : id == 2 ? QStringLiteral("Sales") : QString();
-        };
-        services.GetSentMessageSubject = [](int id) { return id == 12 ? QStringLiteral("Spring sale") : QString(); };
-        services.RemoteAdminCommandToName = [](int command) {
+        // Groups 1 and 2 and mailing 12 of the list; the remote commands' keywords are the program's.
+        dm.DBQV.Execute(R"(INSERT INTO "qvn_grps" ("Index","Group") VALUES (1,'News'),(2,'Sales'))");
+        dm.DBQV.Execute(R"(INSERT INTO "qvn_sent" ("Index","Subject") VALUES (12,'Spring sale'))");
+        dm.tblGroups.Refresh();
+        dm.tblSendLog.Refresh();
+        TestMemberHost::Use().CommandName = [](int command) {
             return command == 3 ? QStringLiteral("SUBSCRIBE") : QString();
         };
         Instance<TBounceOptions>().HardBounceRatio = 2;
@@ -524,10 +524,9 @@ TEST_F(HistorySentences, UnknownCodesAndRowsWithoutAnAddress)
     EXPECT_EQ(GetHistoryDescription(TSmtpAddress(), 1009, "Spring cleaning", true, 0), "Spring cleaning");
     EXPECT_EQ(GetHistoryDescription(TSmtpAddress(), 9001, "", true, 1), "Member subscribed to the group, News");
 
-    // Without any look-ups connected, groups and subjects read as unknown.
-    Instance<HistoryServices>() = HistoryServices();
-    EXPECT_EQ(Sentence(1001, "", 1), "Ann@Example.org deleted from the mailing list by the Administrator");
-    EXPECT_EQ(Sentence(6005, "", 12), "Message sent to Ann@Example.org");
+    // Groups and subjects that the list does not hold read as unknown.
+    EXPECT_EQ(Sentence(1001, "", 7), "Ann@Example.org deleted from the mailing list by the Administrator");
+    EXPECT_EQ(Sentence(6005, "", 13), "Message sent to Ann@Example.org");
 }
 
 }  // namespace

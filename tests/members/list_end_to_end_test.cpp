@@ -13,9 +13,7 @@
 #include "members/group_deletion.h"
 #include "members/group_editing.h"
 #include "members/group_names.h"
-#include "members/history_services.h"
 #include "members/member_fields.h"
-#include "members/member_links.h"
 #include "members/member_services.h"
 #include "members/membership.h"
 #include "members/membership_changes.h"
@@ -27,13 +25,6 @@
 #include <typeinfo>
 
 namespace {
-
-/// A slot that holds a routine other than the plain default that its struct starts with.
-template <class Signature>
-bool Connected(const std::function<Signature>& slot, const std::function<Signature>& plain)
-{
-    return slot && slot.target_type() != plain.target_type();
-}
 
 /// The list as the program has it: created in an empty folder, every slot of its layers connected, and worked on
 /// through its own routines only.
@@ -124,12 +115,8 @@ protected:
 
 TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
 {
-    const MemberLinks plainLinks;
-    const MemberLinks& links = Links();
     const ListOpenServices& open = OpenServices();
     const ListCareServices& care = Instance<ListCareServices>();
-    const HistoryServices& history = Instance<HistoryServices>();
-    const MembershipServices& membership = Instance<MembershipServices>();
     // The slots whose routines belong to the windows, sending, incoming mail, the requests or the older format
     // are connected by those; every other slot of the list's layers must be connected here.
     const struct {
@@ -155,36 +142,6 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
         {"AddUserToGroup", bool(care.AddUserToGroup)},
         {"UpdateMembershipCountsForAllGroups", bool(care.UpdateMembershipCountsForAllGroups)},
         {"CheckStatisticsDayChange", bool(care.CheckStatisticsDayChange)},
-        {"Links.GetGroupIDByName", Connected(links.GetGroupIDByName, plainLinks.GetGroupIDByName)},
-        {"Links.GetGroupNameByID", Connected(links.GetGroupNameByID, plainLinks.GetGroupNameByID)},
-        {"Links.IsGroupDeleted", Connected(links.IsGroupDeleted, plainLinks.IsGroupDeleted)},
-        {"Links.CreateGroup", Connected(links.CreateGroup, plainLinks.CreateGroup)},
-        {"Links.GetCurrentMemberGroupIDs",
-         Connected(links.GetCurrentMemberGroupIDs, plainLinks.GetCurrentMemberGroupIDs)},
-        {"Links.GetCurrentMemberGroupText",
-         Connected(links.GetCurrentMemberGroupText, plainLinks.GetCurrentMemberGroupText)},
-        {"Links.GetDefaultGroupID", Connected(links.GetDefaultGroupID, plainLinks.GetDefaultGroupID)},
-        {"Links.AddCurrentMemberToGroup", Connected(links.AddCurrentMemberToGroup, plainLinks.AddCurrentMemberToGroup)},
-        {"Links.RecountMemberships", Connected(links.RecountMemberships, plainLinks.RecountMemberships)},
-        {"Links.SetCurrentMemberGroups", Connected(links.SetCurrentMemberGroups, plainLinks.SetCurrentMemberGroups)},
-        {"Links.RemoveCurrentMemberAndSubbedGroups",
-         Connected(links.RemoveCurrentMemberAndSubbedGroups, plainLinks.RemoveCurrentMemberAndSubbedGroups)},
-        {"Links.RemoveCurrentExampleMember",
-         Connected(links.RemoveCurrentExampleMember, plainLinks.RemoveCurrentExampleMember)},
-        {"Links.AddToErrorLog", Connected(links.AddToErrorLog, plainLinks.AddToErrorLog)},
-        {"Links.GetAddressesInDomain", Connected(links.GetAddressesInDomain, plainLinks.GetAddressesInDomain)},
-        {"Links.IsBlockedAddress", Connected(links.IsBlockedAddress, plainLinks.IsBlockedAddress)},
-        {"Links.ContainsExampleEntry", Connected(links.ContainsExampleEntry, plainLinks.ContainsExampleEntry)},
-        {"Links.SetContainsExampleEntry", Connected(links.SetContainsExampleEntry, plainLinks.SetContainsExampleEntry)},
-        {"Links.LastMessageSentDate", Connected(links.LastMessageSentDate, plainLinks.LastMessageSentDate)},
-        {"History.GetGroupNameByID", bool(history.GetGroupNameByID)},
-        {"History.GetGroupIDByName", bool(history.GetGroupIDByName)},
-        {"History.GetSentMessageSubject", bool(history.GetSentMessageSubject)},
-        {"History.LookUpMemberByAddress", bool(history.LookUpMemberByAddress)},
-        {"History.LocateMembership", bool(history.LocateMembership)},
-        {"History.AddSendingStatistic", bool(history.AddSendingStatistic)},
-        {"Membership.DeleteCustomFieldValuesOfMember", bool(membership.DeleteCustomFieldValuesOfMember)},
-        {"Membership.MarkAddressUndeliverable", bool(membership.MarkAddressUndeliverable)},
     };
     for (const auto& [name, connected] : slots)
         EXPECT_TRUE(connected) << name;

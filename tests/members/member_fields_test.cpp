@@ -1,11 +1,14 @@
+#include "database/database_info.h"
 #include "foundation/last_error.h"
 #include "foundation/settings/database_settings.h"
 #include "members/custom_fields.h"
+#include "members/group_editing.h"
 #include "members/member_fields.h"
-#include "members/member_links.h"
 #include "members/member_records.h"
 #include "members/member_values.h"
+#include "members/membership.h"
 #include "tests/members/member_fixture.h"
+#include "tests/support/test_member_host.h"
 
 class MemberFieldsTest : public MemberTest {
 protected:
@@ -157,17 +160,43 @@ TEST_F(MemberFieldsTest, SendRightsByAddressReportWhyTheyFail)
     EXPECT_EQ(LastErrorText(), "bob@example.org was not found in the mailing list");
 }
 
+TEST_F(MemberFieldsTest, MembershipDetailsShowSendingRightsOnlyWhereTheOptionsUseThem)
+{
+    const int news = CreateGroup({.Name = "News"});
+    ASSERT_EQ(AddUserToGroup(memberId, news), MembershipDone);
+    TestMemberHost& host = TestMemberHost::Use();
+    const struct {
+        bool allowed;
+        int rights;
+        bool rightsLine;
+    } cases[] = {{false, 1, false}, {true, 0, false}, {true, 1, true}, {true, 2, true}, {true, 3, false}};
+    for (const auto& [allowed, rights, rightsLine] : cases) {
+        host.MemberSending = allowed;
+        host.Rights = rights;
+        const QString text = GetMembershipDetails({}, true);
+        EXPECT_EQ(text.contains("Sending Rights: Disabled"), rightsLine) << allowed << " " << rights;
+        EXPECT_EQ(text.contains("Messages sent by member: 0"), allowed) << allowed << " " << rights;
+    }
+}
+
+TEST_F(MemberFieldsTest, TheExampleMemberGetsSendingRightsOnlyWhenTheOptionsGiveThem)
+{
+    for (const bool none : {true, false}) {
+        dm.DBQV.Execute("DELETE FROM qvn_main");
+        dm.tblMain.Refresh();
+        TestMemberHost::Use().NoSendingForNewMembers = none;
+        AddExampleMember();
+        ASSERT_EQ(dm.tblMain.RecordCount(), 1);
+        EXPECT_EQ(dm.tblMain.Get(Member::SendRights), !none);
+    }
+}
+
 class ExampleMemberTest : public MemberTest {};
 
 TEST_F(ExampleMemberTest, IsAddedToAnEmptyListAndLeavesWithTheFirstSubscriber)
 {
-    bool flag = false;
-    Links().ContainsExampleEntry = [&] { return flag; };
-    Links().SetContainsExampleEntry = [&](bool value) { flag = value; };
-    Links().RemoveCurrentExampleMember = [this] {
-        dm.tblMain.Delete();
-        return true;
-    };
+    // The flag of the list's information file.
+    const bool& flag = gDatabaseProperties().ContainsExampleEntry;
     AddExampleMember();
     ASSERT_EQ(dm.tblMain.RecordCount(), 1);
     EXPECT_TRUE(flag);

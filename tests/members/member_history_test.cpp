@@ -5,11 +5,12 @@
 #include "foundation/debug_logger.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
-#include "members/history_services.h"
 #include "members/member_history.h"
+#include "members/statistics.h"
 #include "members/subscribe_message.h"
 #include "store/database.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_member_host.h"
 
 #include <QFile>
 
@@ -35,35 +36,17 @@ void PrintTo(const HistoryRow& row, std::ostream* stream)
             << row.Date.ToQDateTime().toString(Qt::ISODateWithMs).toStdString();
 }
 
-struct Statistic {
-    int Kind;
-    int Count;
-    DateTime Date;
-    bool operator==(const Statistic&) const = default;
-};
-
 class MemberHistory : public ListTest {
 protected:
     MemberHistory()
     {
-        HistoryServices& services = Instance<HistoryServices>();
-        services.AddSendingStatistic = [this](int kind, int count, DateTime date) {
-            statistics.append({kind, count, date});
-        };
-        services.GetGroupIDByName = [](const QString& name, bool, bool, bool) {
-            return name == "News" ? 1 : name == "Sales" ? 2 : -1;
-        };
-        services.LookUpMemberByAddress = [](const TSmtpAddress& address, int, bool) {
-            return dmQV().tblMain_LookUp.Locate({"Email"}, {address.GetAddress()});
-        };
-        services.LocateMembership = [](int userId, int groupId) {
-            return dmQV().tblLinks.Locate({"UserID", "GroupID"}, {userId, groupId});
-        };
-        services.GetGroupNameByID = [this](int id, bool) {
-            ++groupLookUps;
-            return id == 1 ? QStringLiteral("News") : id == 2 ? QStringLiteral("Sales") : QString();
-        };
+        // Groups 1 and 2 of the list.
+        dmQV().DBQV.Execute(R"(INSERT INTO "qvn_grps" ("Index","Group") VALUES (1,'News'),(2,'Sales'))");
+        dmQV().tblGroups.Refresh();
     }
+
+    /// The responses counted in the week's sending statistics.
+    static int Responses() { return DisplayCounts().WeeklySending.Deletes; }
 
     struct NewMember {
         QString Email;
@@ -122,8 +105,6 @@ protected:
     }
 
     const TSmtpAddress ann = MakeSmtpAddress("ann@example.org", "Ann Lee");
-    QList<Statistic> statistics;
-    int groupLookUps = 0;
 };
 
 TEST_F(MemberHistory, TheUsersOwnRowsTakeTheirCodeFromTheAddress)
@@ -217,7 +198,7 @@ TEST_F(MemberHistory, EveryResponseCountsButTheStatisticsCountOnePerAdministrato
     EXPECT_EQ(Stored(id, Member::ClickCount), 2);
     EXPECT_EQ(Stored(id, Member::LastClick), kTestTime + 3h);
     EXPECT_EQ(Stored(id, Member::ActivityCount), 2);
-    EXPECT_EQ(statistics, QList<Statistic>({{11, 1, kTestTime}}));
+    EXPECT_EQ(Responses(), 1);
 }
 
 TEST_F(MemberHistory, ACustomerResponseToOurMessageAlsoWritesAResponseRow)
@@ -227,7 +208,7 @@ TEST_F(MemberHistory, ACustomerResponseToOurMessageAlsoWritesAResponseRow)
     EXPECT_EQ(Rows(), QList<HistoryRow>({{14006, id, "ann@example.org", "rang back", 0, kTestTime},
                                          {8003, id, "ann@example.org", "", 77, kTestTime}}));
     EXPECT_EQ(Stored(id, Member::ClickCount), 1);
-    EXPECT_EQ(statistics.size(), 1);
+    EXPECT_EQ(Responses(), 1);
 
     // Once counted, a further call is activity alone.
     clock.Advance(2h);
@@ -235,7 +216,7 @@ TEST_F(MemberHistory, ACustomerResponseToOurMessageAlsoWritesAResponseRow)
     EXPECT_EQ(Codes(), QList<int>({14006, 8003, 14007}));
     EXPECT_EQ(Stored(id, Member::ClickCount), 1);
     EXPECT_EQ(Stored(id, Member::ActivityCount), 2);
-    EXPECT_EQ(statistics.size(), 1);
+    EXPECT_EQ(Responses(), 1);
 }
 
 TEST_F(MemberHistory, AReadReceiptIsAResponseOnlyWhereReadReceiptsTrackResponses)
@@ -248,7 +229,7 @@ TEST_F(MemberHistory, AReadReceiptIsAResponseOnlyWhereReadReceiptsTrackResponses
         EXPECT_EQ(Stored(id, Member::ClickCount), method == 3 ? 1 : 0) << method;
         EXPECT_EQ(Stored(id, Member::ActivityCount), 1) << method;
     }
-    EXPECT_EQ(statistics.size(), 1);
+    EXPECT_EQ(Responses(), 1);
 }
 
 TEST_F(MemberHistory, AMemberThatTheCallerHoldsInEditIsCountedButNotPosted)
@@ -316,19 +297,24 @@ TEST_F(MemberHistory, AForwardedPostIsWrittenForTheSenderAndEachGroup)
 
 TEST_F(MemberHistory, TheSentenceIsWorkedOutOnlyForADebugLogThatIsWritten)
 {
-    AddToHistory(ann, 9001, {}, 1);
-    EXPECT_EQ(groupLookUps, 0);
-    EXPECT_EQ(GetCurrentHistoryItemText(true), "ann@example.org subscribed to the group, News");
+    int commandLookUps = 0;
+    TestMemberHost::Use().CommandName = [&](int) {
+        ++commandLookUps;
+        return QStringLiteral("SUBSCRIBE");
+    };
+    AddToHistory(ann, 1006, {}, 3);
+    EXPECT_EQ(commandLookUps, 0);
+    EXPECT_EQ(GetCurrentHistoryItemText(true), "Remote command \"SUBSCRIBE\" performed for ann@example.org");
 
     DebugLogger& logger = Instance<DebugLogger>();
     logger.SetDirectDebug(true);
-    groupLookUps = 0;
-    AddToHistoryEx(15001, ann, 9001, "web form", 1);
+    commandLookUps = 0;
+    AddToHistoryEx(15001, ann, 1006, {}, 3);
     logger.SetDirectDebug(false);
-    EXPECT_EQ(groupLookUps, 1);
+    EXPECT_EQ(commandLookUps, 1);
     const QString log = ReadFile(logger.DirectLogFileName());
-    EXPECT_TRUE(log.contains("[AddToHistoryEx] ann@example.org (15001): 9001, web form")) << log;
-    EXPECT_TRUE(log.contains("[AddToHistoryEx] ann@example.org subscribed to the group, News")) << log;
+    EXPECT_TRUE(log.contains("[AddToHistoryEx] ann@example.org (15001): 1006, ")) << log;
+    EXPECT_TRUE(log.contains("[AddToHistoryEx] Remote command \"SUBSCRIBE\" performed for ann@example.org")) << log;
 }
 
 class SubscribeMessages : public MemberHistory {

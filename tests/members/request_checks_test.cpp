@@ -1,25 +1,22 @@
 #include "foundation/mail_processing_options.h"
 #include "foundation/settings/database_settings.h"
-#include "members/member_links.h"
+#include "members/blocked_list.h"
+#include "members/group_editing.h"
 #include "members/request_checks.h"
 #include "tests/members/member_fixture.h"
+#include "tests/support/test_member_host.h"
 
 class RequestChecksTest : public MemberTest {
 protected:
     RequestChecksTest()
     {
-        Links().IsBlockedAddress = [this](const QString& address, bool byAddress, bool byDomain) {
-            return (byAddress && blocked.contains(address.toLower())) ||
-                   (byDomain && blocked.contains("*@" + ExtractDomainOf(address)));
-        };
-        Links().CheckPreviouslyRemovedAddress = [](const QString& address, const QString&, bool undeliverable) {
+        // Who left before is the sending layer's removed list.
+        TestMemberHost::Use().RemovedBefore = [](const QString& address, const QString&, bool undeliverable) {
             if (address == "left@example.org")
                 return -1;
             return undeliverable && address == "bounced@example.org" ? 9 : -999;
         };
     }
-
-    static QString ExtractDomainOf(const QString& address) { return address.mid(address.indexOf(u'@') + 1).toLower(); }
 
     int Code(const QString& text, bool blocking = true, const QString& group = "News", const QString& country = {})
     {
@@ -29,8 +26,6 @@ protected:
         EXPECT_EQ(valid, code == 0) << text.toStdString();
         return code;
     }
-
-    QStringList blocked;
 };
 
 TEST_F(RequestChecksTest, TheFirstFailingTestGivesTheCode)
@@ -38,7 +33,7 @@ TEST_F(RequestChecksTest, TheFirstFailingTestGivesTheCode)
     TBlockingOptions& blocking = Instance<TBlockingOptions>();
     blocking.BlockedCountries = WordList{"Freedonia"};
     blocking.BlockInvalidTlds = true;
-    blocked = {"bad@example.org", "*@spam.example", "left@spam.example"};
+    ASSERT_TRUE(AddListToBlockedAddressesList({"bad@example.org", "*@spam.example", "left@spam.example"}, true));
 
     const struct {
         const char* address;
@@ -122,16 +117,9 @@ class GroupCheckTest : public RequestChecksTest {
 protected:
     GroupCheckTest()
     {
-        Links().GetGroupIDByName = [this](const QString& name, bool, bool, bool) {
-            const qsizetype at = groups.indexOf(name);
-            return at < 0 ? -1 : int(at) + 1;
-        };
-        Links().CreateGroup = [this](const QString& name) {
-            groups << name;
-            return int(groups.size());
-        };
-        Links().SelectGroup = [this](const QString& caption, const QString& heading, bool allowAll, bool,
-                                     QString& group, TSmtpAddress&) {
+        CreateGroup({.Name = "News"});
+        TestMemberHost::Use().GroupChoice = [this](const QString& caption, const QString& heading, bool allowAll, bool,
+                                                   QString& group, TSmtpAddress&) {
             selections << caption + "|" + heading + "|" + (allowAll ? "all" : "one") + "|" + group;
             if (chosen.isEmpty())
                 return false;
@@ -140,7 +128,17 @@ protected:
         };
     }
 
-    QStringList groups{"News"};
+    /// The names of the list's groups, in the order of their making.
+    QStringList Groups()
+    {
+        QStringList names;
+        Table table(dm.DBQV, "qvn_grps");
+        table.Open();
+        for (table.First(); !table.Eof(); table.Next())
+            names << table.Get(Group::Group);
+        return names;
+    }
+
     QStringList selections;
     QString chosen;
 };
@@ -149,7 +147,7 @@ TEST_F(GroupCheckTest, AKnownGroupPassesWithoutAskingOrCreating)
 {
     QString group = "News";
     EXPECT_TRUE(CheckGroup(group, GroupCheckKind::Subscribe, false));
-    EXPECT_EQ(groups, QStringList({"News"}));
+    EXPECT_EQ(Groups(), QStringList({"News"}));
     EXPECT_TRUE(selections.isEmpty());
 }
 
@@ -159,7 +157,7 @@ TEST_F(GroupCheckTest, AnUnknownGroupIsChosenAndCreatedExceptForLeaving)
     chosen = "Sports Fans";
     ASSERT_TRUE(CheckGroup(group, GroupCheckKind::Subscribe, false));
     EXPECT_EQ(group, "Sports Fans");
-    EXPECT_EQ(groups.last(), "Sports Fans");
+    EXPECT_EQ(Groups().last(), "Sports Fans");
     EXPECT_EQ(selections.last(), "Choose Group|A member subscribing to your mailing list has specified an unknown "
                                  "group, \"sports fans\". Add this group to your mailing list?|one|Sports Fans");
 
@@ -167,7 +165,7 @@ TEST_F(GroupCheckTest, AnUnknownGroupIsChosenAndCreatedExceptForLeaving)
     chosen = "Old";
     ASSERT_TRUE(CheckGroup(group, GroupCheckKind::Unsubscribe, false));
     EXPECT_EQ(group, "Old");
-    EXPECT_FALSE(groups.contains("Old"));
+    EXPECT_FALSE(Groups().contains("Old"));
     EXPECT_TRUE(selections.last().contains("|all|"));
 
     group = "Other";
@@ -188,7 +186,8 @@ TEST_F(GroupCheckTest, ThePickerRefusesListsAndApostrophesUnlessAllowed)
 
     prompts.Expect("unknown group: \"Ann's\"", Answer::Yes);
     EXPECT_TRUE(CheckGroupSupported_GroupsCombo(text, false, true, true));
-    EXPECT_TRUE(groups.contains("Ann's"));
+    // The picker lets the name through; the group rules refuse its apostrophe when the group is made.
+    EXPECT_FALSE(Groups().contains("Ann's"));
 
     prompts.Expect("unknown group: \"Sports\"", Answer::Yes);
     text = " News , ,Sports";

@@ -1,19 +1,21 @@
 #include "database/tables.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "members/vacation.h"
 #include "tests/members/member_fixture.h"
+#include "tests/support/test_member_host.h"
 
 class VacationTest : public MemberTest {
 protected:
     VacationTest()
     {
         memberId = AddMember("ann@example.org");
-        Links().GetAckString = [](const QString& key, const QString&, const QString&, bool english) {
+        TestMemberHost& host = TestMemberHost::Use();
+        host.AckText = [](const QString& key, const QString&, const QString&, bool english) {
             return key + (english ? " (en)" : "");
         };
-        Links().SendAutomatedAcknowledgement = [this](const AutomatedAcknowledgement& message) {
+        host.AutomatedAcknowledged = [this](const AutomatedAcknowledgement& message) {
             acknowledgements.append(message);
         };
     }

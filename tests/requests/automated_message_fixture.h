@@ -12,6 +12,8 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/request_member_host.h"
+#include "tests/support/sending_member_host.h"
 #include "tests/support/test_request_host.h"
 
 #include <QFile>
@@ -45,7 +47,9 @@ protected:
         UseListHosts();
         ConnectOpenListServices();
         ConnectSendingServices();
+        UseSendingMemberHost();
         ConnectAutomatedMessages();
+        UseRequestMemberHost();
         Instance<AutomatedMessageState>().ShippedFolder = Path("shipped/");
         for (const char* name : {"Localize.txt", "Template.html"})
             WriteFile(QString("shipped/") + name, ReadFile(SourcePath(QString("data/") + name)));

@@ -1,5 +1,5 @@
 #include "foundation/settings/database_settings.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "requests/modify.h"
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"

@@ -8,6 +8,7 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/sending_member_host.h"
 #include "tests/support/test_request_host.h"
 
 /// A list with every layer below requests connected. The acknowledgement texts are their keys, so that what was
@@ -28,6 +29,7 @@ protected:
         TestRequestHost::Use();
         ConnectOpenListServices();
         ConnectSendingServices();
+        UseSendingMemberHost();
         RequestServices& links = RequestLinks();
         links.GetAckString = [](const AckTextQuery& query) { return query.Key; };
         links.GetEnglishAckString = [](const AckTextQuery& query) { return "EN " + query.Key; };

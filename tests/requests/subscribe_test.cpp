@@ -2,10 +2,12 @@
 #include "foundation/mail_processing_options.h"
 #include "foundation/settings/database_settings.h"
 #include "members/blocked_list.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "requests/subscribe.h"
+#include "sending/member_sending_options.h"
 #include "sending/removed_addresses.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_member_host.h"
 
 #include <QRegularExpression>
 
@@ -64,7 +66,7 @@ const SubscribeOutcome kOutcomes[] = {
     {"empty address", "", nothing, false, 0, -1, "", "Not Added: Invalid E-mail Address"},
     {"ignored", "ignored@example.org",
      [](SubscribeTest&, SubscribeRequest&) {
-         Links().IsIgnoredAddress = [](const TSmtpAddress& a) { return a.GetAddress() == "ignored@example.org"; };
+         TestMemberHost::Use().Ignored = [](const TSmtpAddress& a) { return a.GetAddress() == "ignored@example.org"; };
      },
      false, 0, -1, "", ""},
     {"no group", "ann@example.org",
@@ -235,6 +237,17 @@ TEST_F(SubscribeTest, AGroupListJoinsEachGroupWithOneRecord)
     EXPECT_EQ(Members("bob@example.org"), 2);
     EXPECT_EQ(Memberships("bob@example.org", news), 2);
     EXPECT_EQ(Memberships("bob@example.org", sport), 1);
+}
+
+TEST_F(SubscribeTest, ANewMemberGetsSendingRightsOnlyWhenTheOptionsGiveThem)
+{
+    TMemberSendingOptions& options = Instance<TMemberSendingOptions>();
+    ASSERT_TRUE(options.DefaultNoMemberSending) << "the options' own default";
+    EXPECT_TRUE(ProcessSubscribe(Request("ann@example.org", "News")));
+    options.DefaultNoMemberSending = false;
+    EXPECT_TRUE(ProcessSubscribe(Request("bob@example.org", "News")));
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT SendRights FROM qvn_main WHERE Email = 'ann@example.org'").AsBoolean(), false);
+    EXPECT_EQ(dm.DBQV.QueryValue("SELECT SendRights FROM qvn_main WHERE Email = 'bob@example.org'").AsBoolean(), true);
 }
 
 TEST_F(SubscribeTest, GroupNamesResolveWithoutAskingWhenTheyCannot)

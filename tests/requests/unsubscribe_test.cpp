@@ -1,6 +1,6 @@
 #include "database/failure_codes.h"
 #include "foundation/settings/database_settings.h"
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "requests/subscribe.h"
 #include "requests/unsubscribe.h"
 #include "sending/removed_addresses.h"

@@ -1,6 +1,7 @@
 #include "members/membership.h"
 #include "sending/sending_services.h"
 #include "tests/members/group_fixture.h"
+#include "tests/support/sending_member_host.h"
 
 namespace {
 
@@ -9,6 +10,7 @@ class RemovedListConnection : public GroupListTest {};
 TEST_F(RemovedListConnection, LeavingAGroupWithTheRemovedListOnRecordsWhoLeftAndWhoBounced)
 {
     ConnectSendingServices();
+    UseSendingMemberHost();
     const int news = NewGroup("News");
     const int ann = AddMember("ann@example.org");
     const int bob = AddMember("bob@example.org");

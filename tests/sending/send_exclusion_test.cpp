@@ -1,7 +1,7 @@
 #include "foundation/mail_processing_options.h"
 #include "foundation/settings/sending_settings.h"
 #include "foundation/settings_folder.h"
-#include "members/member_links.h"
+#include "members/blocked_list.h"
 #include "sending/removed_addresses.h"
 #include "sending/send_exclusion.h"
 #include "tests/sending/sending_fixture.h"
@@ -12,14 +12,9 @@ namespace {
 class Exclusion : public SendingTest {
 protected:
     TBlockingOptions& blocking = Instance<TBlockingOptions>();
-    QStringList blocked;
 
     Exclusion()
     {
-        Links().IsBlockedAddress = [this](const QString& address, bool byAddress, bool byDomain) {
-            return (byAddress && blocked.contains(address.toLower())) ||
-                   (byDomain && blocked.contains("*@" + address.section('@', 1).toLower()));
-        };
         TestFoundationHost::Use().RestrictedAddress = [](const QString& address) {
             return address.endsWith("@restricted.example");
         };
@@ -55,8 +50,7 @@ TEST_F(Exclusion, TheFirstTestThatAppliesGivesTheReason)
     blocking.UnsubscriberBlocking = UnsubscriberBlockingMode::NotTheList;
     AddRemoved("gone@example.org", -1, false);
     AddRemoved("blocked@example.org", -1, true);  // undeliverable, but no blocking of those
-    blocked << "blocked@example.org"
-            << "gone@example.org";
+    ASSERT_TRUE(AddListToBlockedAddressesList({"blocked@example.org", "gone@example.org"}, true));
     WriteFile(GetSettingsIniFileName(), "[Sending]\nNeverSendDomains_List=never@example.org,*@restricted.example\n");
     const QStringList excluded{"all@example.org", "LISTED@Example.org", "gone@example.org"};
 
@@ -113,7 +107,7 @@ TEST_F(Exclusion, UnsubscribersStayOutOfFilesAndTypedListsWhileMembersMayHaveRej
     AddRemoved("*@gone.example", -1, false);
     AddRemoved("bounced@example.org", -1, true);
     AddMember({.Email = "left@example.org"});
-    blocked << "spam@example.org";
+    ASSERT_TRUE(AddListToBlockedAddressesList({"spam@example.org"}, true));
 
     EXPECT_EQ(Check(ContactKind::Email, "left@example.org", true, 0, true), ExclusionReason::NotExcluded);
     EXPECT_EQ(Check(ContactKind::Email, "left@example.org", false, 0, true), ExclusionReason::Unsubscribed);

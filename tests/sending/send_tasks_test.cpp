@@ -280,8 +280,8 @@ TEST_F(SendTasks, ANewAddressReachesTheMembersTasksAsValues)
     tasks.Post();
     const int other = AddTask({.MessageType = 3});
 
-    // Through the members layer's slot, as an address change calls it.
-    Links().UpdateSendTaskRecipientAddress(15001, "Ann 'O'Neil, Jr. <ann@example.org>");
+    // Through the members layer's host, as an address change calls it.
+    MemberLayerHost().UpdateSendTaskRecipientAddress(15001, "Ann 'O'Neil, Jr. <ann@example.org>");
     tasks.First();
     EXPECT_EQ(tasks.Get(SendTask::SendCustomToRecip), "Ann 'O'Neil, Jr. <ann@example.org>");
     EXPECT_EQ(tasks.Get(SendTask::DisplayRecipients), "Ann 'O'Neil, Jr. <ann@example.org>");

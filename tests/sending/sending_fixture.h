@@ -3,7 +3,6 @@
 #include "database/tables.h"
 #include "foundation/format.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
 #include "members/member_services.h"
 #include "platform/program_state.h"
 #include "sending/recipient_table.h"
@@ -11,6 +10,7 @@
 #include "store/table.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/sending_member_host.h"
 #include "tests/support/test_sending_host.h"
 
 #include <QFileInfo>
@@ -26,6 +26,7 @@ protected:
         ConnectMemberServices();
         UseListHosts();
         ConnectSendingServices();
+        UseSendingMemberHost();
     }
 
     ~SendingTest() override { CloseSendMailTable(false); }

@@ -3,7 +3,6 @@
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
-#include "members/blocked_list.h"
 #include "platform/program_state.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/exchange/edit_fields_dialog.h"
@@ -541,8 +540,4 @@ public:
 void ProvideRecipientsFileDialogs()
 {
     Provide<RecipientsFileDialogs, RecipientsFileWindows>();
-    Instance<BlockedListServices>().LoadAddressesFromRecipientsFile = [](const QString& fileName, QStringList& entries,
-                                                                         bool phoneNumbers) {
-        return LoadAddressesFromRecipientsFile(QApplication::activeWindow(), fileName, entries, phoneNumbers);
-    };
 }

@@ -180,8 +180,6 @@ HomePage::HomePage(MainWindow& window) : m_window(window), m_ui(std::make_unique
 
 HomePage::~HomePage()
 {
-    // The counters outlive the window; their redraw must not reach a page that has gone.
-    DisplayCounts().WeeklyCountsChanged = nullptr;
     // The widgets go with the window, after the page; their last events must not reach it.
     delete m_ui->Filter;
 }
@@ -307,7 +305,6 @@ void HomePage::Build()
     QObject::connect(ui.AspectLink, &TLinkLabel::Clicked, ui.Page,
                      [this] { PopupMenuBelowControl(*m_ui->GraphMenu, *m_ui->AspectLink); });
 
-    DisplayCounts().WeeklyCountsChanged = [this] { UpdateWeeklyStatsDisplay(); };
     ClearInfoDisplay();
 }
 

@@ -9,7 +9,6 @@
 #include "database/list_open_services.h"
 #include "foundation/splash_screen.h"
 #include "members/group_tree_view.h"
-#include "members/membership.h"
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "sending/send_tasks.h"
@@ -195,6 +194,17 @@ public:
     {
         if (MainWindow* window = Window())
             window->Home().RefreshSevenDayStatistics();
+    }
+    void RefreshSearchFields() override
+    {
+        if (MainWindow* window = Window())
+            window->Search().FillSearchFieldCombo();
+    }
+    void MarkCurrentMemberInGroups() override
+    {
+        MainWindow* window = Window();
+        if (window && window->Display().GetDisplayMode() == dmGroups)
+            window->Groups().MarkCurrentMember();
     }
     void RefreshDisplay(bool whole) override
     {
@@ -393,10 +403,6 @@ void ConnectListOpening(MainWindow& window);
 void ConnectWindowSlots(MainWindow& window)
 {
     const QPointer<MainWindow> link(&window);
-    Instance<MembershipServices>().AdjustGroupHit = [link](int, bool) {
-        if (link && link->Display().GetDisplayMode() == dmGroups)
-            link->Groups().MarkCurrentMember();
-    };
     ConnectListOpening(window);
 }
 
@@ -443,7 +449,6 @@ void ConnectListOpening(MainWindow& window)
 
 void WithdrawWindowSlots()
 {
-    Instance<MembershipServices>().AdjustGroupHit = nullptr;
     ListOpenServices& open = OpenServices();
     open.SetDataSourcesEnabled = nullptr;
     open.LockWindowUpdates = nullptr;

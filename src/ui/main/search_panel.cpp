@@ -12,7 +12,6 @@
 #include "foundation/prompts.h"
 #include "foundation/text.h"
 #include "members/history_filters.h"
-#include "members/member_links.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "ui/controls/check_list_combo.h"
@@ -212,7 +211,6 @@ SearchPanel::SearchPanel(MainWindow& window) : m_window(window)
 SearchPanel::~SearchPanel()
 {
     OpenServices().RebuildSearchFields = nullptr;
-    Links().CustomFieldsChanged = [] {};
 }
 
 void SearchPanel::MakeWidgets()
@@ -255,7 +253,6 @@ void SearchPanel::Build()
     Connect();
     // A list that opens, and a custom field that appears, change the fields that can be searched.
     OpenServices().RebuildSearchFields = [this] { FillSearchFieldCombo(); };
-    Links().CustomFieldsChanged = [this] { FillSearchFieldCombo(); };
     FillSearchFieldCombo();
     UpdateSearchResultsList();
 }

@@ -9,7 +9,7 @@
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
 #include "members/custom_fields.h"
-#include "members/member_links.h"
+#include "members/member_host.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/list_drawing.h"
@@ -393,7 +393,7 @@ bool ShowCustomFieldListDialog(TVtStringGrid* grid)
     TdlgCustomFieldList dialog(QApplication::activeWindow());
     dialog.AttachGrid(grid);
     dialog.exec();
-    if (dialog.Changed() && Links().CustomFieldsChanged)
-        Links().CustomFieldsChanged();
+    if (dialog.Changed())
+        MemberLayerHost().CustomFieldsChanged();
     return dialog.Changed();
 }

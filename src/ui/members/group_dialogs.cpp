@@ -14,7 +14,6 @@
 #include "members/group_names.h"
 #include "members/group_tree.h"
 #include "members/group_tree_view.h"
-#include "members/member_links.h"
 #include "platform/program_state.h"
 #include "ui/controls/edit_entries_dialog.h"
 #include "ui/main/group_action_handlers.h"
@@ -196,24 +195,4 @@ void DeleteTreeGroups(GroupTreeView& tree)
     const QStringList names = GroupsToDelete(nodes, selectedName, false);
     if (!names.isEmpty())
         ConfirmAndDeleteGroups(QApplication::activeWindow(), names);
-}
-
-void ProvideGroupWindows()
-{
-    // The group check of requests asks here for a group that it does not know; it checks the answer itself.
-    Links().SelectGroup = [](const QString& caption, const QString& heading, bool allowAll, bool showAddress,
-                             QString& group, TSmtpAddress& address) {
-        GroupChoice choice{.Caption = caption,
-                           .Heading = heading,
-                           .GroupName = group,
-                           .ShowAddress = showAddress,
-                           .Address = address,
-                           .CheckGroup = false,
-                           .AllowAllGroups = allowAll};
-        if (!PromptToSelectGroup(QApplication::activeWindow(), choice))
-            return false;
-        group = choice.GroupName;
-        address = choice.Address;
-        return true;
-    };
 }

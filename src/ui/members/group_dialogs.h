@@ -49,5 +49,3 @@ void EditGroupInTree(const QString& group, GroupTreeView* tree, const GroupDialo
 /// Asks and deletes the tree's checked groups, or its selected one.
 void DeleteTreeGroups(GroupTreeView& tree);
 
-/// Puts the group membership dialog and the group check's choice of a group in place for the lower layers.
-void ProvideGroupWindows();

@@ -17,11 +17,13 @@
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
 #include "ui/controls/editor_dialog_parts.h"
+#include "ui/exchange/recipients_file_dialog.h"
 #include "ui/history/history_add_dialog.h"
 #include "ui/incoming/email_software_addresses.h"
 #include "ui/incoming/process_addresses_dialog.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/main/properties_panel.h"
+#include "ui/members/group_select_dialog.h"
 #include "ui/members/group_select_multiple_dialog.h"
 #include "ui/members/member_confirm_overwrite_dialog.h"
 #include "ui/members/member_edit_dialog.h"
@@ -128,6 +130,27 @@ public:
     void CollectHandedOverAddresses(const QStringList& entryIDs, bool showDialog) override
     {
         GetAddressesFromOutlook(false, nullptr, &entryIDs, showDialog);
+    }
+    // The group check of requests asks here for a group that it does not know; it checks the answer itself.
+    bool SelectGroup(const QString& caption, const QString& heading, bool allowAll, bool showAddress, QString& group,
+                     TSmtpAddress& address) override
+    {
+        GroupChoice choice{.Caption = caption,
+                           .Heading = heading,
+                           .GroupName = group,
+                           .ShowAddress = showAddress,
+                           .Address = address,
+                           .CheckGroup = false,
+                           .AllowAllGroups = allowAll};
+        if (!PromptToSelectGroup(QApplication::activeWindow(), choice))
+            return false;
+        group = choice.GroupName;
+        address = choice.Address;
+        return true;
+    }
+    bool LoadAddressesFromRecipientsFile(const QString& fileName, QStringList& entries, bool phoneNumbers) override
+    {
+        return ::LoadAddressesFromRecipientsFile(QApplication::activeWindow(), fileName, entries, phoneNumbers);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/sending_member_host.h"
 #include "tests/support/test_exchange_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/exchange/import_wizard.h"
@@ -28,6 +29,7 @@ protected:
         UseListHosts();
         ConnectOpenListServices();
         ConnectSendingServices();
+        UseSendingMemberHost();
         CreateGroup({.Name = "News"});
     }
 

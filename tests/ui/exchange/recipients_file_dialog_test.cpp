@@ -1,3 +1,4 @@
+#include "app/member_host.h"
 #include "exchange/import_session.h"
 #include "foundation/ini_file.h"
 #include "members/blocked_list.h"
@@ -6,6 +7,7 @@
 #include "tests/support/test_exchange_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/exchange/recipients_file_dialog.h"
+#include "ui/members/member_windows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -175,7 +177,9 @@ TEST_F(RecipientsFileDialogTest, AWorkbookWhoseSheetsCannotBeListedIsRefusedWith
 
 TEST_F(RecipientsFileDialogTest, TheAddressEntryDialogsReadAStructuredFileThroughIt)
 {
-    ProvideRecipientsFileDialogs();
+    // The blocked list reads the file through the program's host and the member windows, as the program connects them.
+    ProvideMemberWindows();
+    Provide<MemberHost, ProgramMemberHost>();
     QStringList lines;
     {
         const ExpectedDialog cancel([](WindowDriver& dialog) { dialog.Cancel(); });

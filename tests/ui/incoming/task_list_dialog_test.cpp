@@ -13,6 +13,7 @@
 #include "members/group_message_files.h"
 #include "requests/automated_messages.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/request_member_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
@@ -44,6 +45,7 @@ protected:
     TaskListWindow()
     {
         ConnectAutomatedMessages();
+        UseRequestMemberHost();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;
         SetUpIconTheme(QGuiApplication::palette());

@@ -11,6 +11,7 @@
 #include "sending/sending_services.h"
 #include "store/database.h"
 #include "tests/members/group_fixture.h"
+#include "tests/support/sending_member_host.h"
 #include "tests/support/test_exchange_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/common_dialogs.h"
@@ -114,6 +115,7 @@ protected:
         Provide<Prompts, DialogPrompts>();
         ConnectOpenListServices();
         ConnectSendingServices();
+        UseSendingMemberHost();
         SetSettingsDatabaseFolder(ListFolder());
         dm.DatabaseOpen = true;
         LoadAllSettings(false);

@@ -1,4 +1,5 @@
 #include "app/information_display.h"
+#include "app/member_host.h"
 #include "database/database_info.h"
 #include "foundation/date_routines.h"
 #include "foundation/settings/chart_settings.h"
@@ -162,6 +163,8 @@ TEST_F(HomePageTest, AFailedRefreshKeepsWhatThePageShowed)
 
 TEST_F(HomePageTest, EventsBetweenRefreshesReachTheCounters)
 {
+    // The program's host draws the weekly panels again after their counts change.
+    Provide<MemberHost, ProgramMemberHost>();
     const int sales = CreateGroup({.Name = "Sales"});
     MainWindow window;
     WindowDriver driver(window);

@@ -1,6 +1,6 @@
 // Removing a member in the real window, with the program's own connections and the real removal question.
 
-#include "members/member_links.h"
+#include "members/member_messages.h"
 #include "sending/recipient_list_build.h"
 #include "sending/recipient_table.h"
 #include "tests/ui/main/connected_window.h"

@@ -43,12 +43,7 @@
 #include "incoming/retrieval_host.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/mail_program/mail_program_host.h"
-#include "members/blocked_list.h"
-#include "members/history_services.h"
 #include "members/member_host.h"
-#include "members/member_links.h"
-#include "members/membership.h"
-#include "members/statistics.h"
 #include "net/update_check.h"
 #include "platform/program_state.h"
 #include "requests/automated_message_links.h"
@@ -58,6 +53,8 @@
 #include "requests/request_services.h"
 #include "requests/web_forms.h"
 #include "sending/mail_send.h"
+#include "sending/member_sending_options.h"
+#include "sending/message_forwarding.h"
 #include "sending/recipient_chooser.h"
 #include "sending/run_observer.h"
 #include "sending/sending_host.h"
@@ -99,8 +96,6 @@ namespace {
 /// Slots that hold no connection yet (they are empty, or hold the default that their struct gives them) until the
 /// work that connects them is done, with that work.
 const std::map<QString, QString> kWaiting = {
-    {"MemberLinks::MemberSendingShown", "MemberHost, the members layer's interface to the program"},
-    {"MemberLinks::DefaultNoMemberSending", "MemberHost, the members layer's interface to the program"},
 };
 
 /// The program provides its own implementation of a host interface, not the stand-in that answers before then.
@@ -245,6 +240,18 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     settings.ProfileName = "Work";
     EXPECT_EQ(ExchangeLayerHost().DefaultDelimiter(), ";");
     EXPECT_EQ(RetrievalLayerHost().ProfileName(), "Work");
+    // The members layer follows the member-sending options: new members get no sending rights unless they say so.
+    MemberHost& members = MemberLayerHost();
+    TMemberSendingOptions& sending = Instance<TMemberSendingOptions>();
+    EXPECT_TRUE(members.DefaultNoMemberSending());
+    sending.DefaultNoMemberSending = false;
+    sending.AllowMemberSending = true;
+    sending.ForwardingRights = 1;
+    EXPECT_FALSE(members.DefaultNoMemberSending());
+    EXPECT_TRUE(members.AllowMemberSending());
+    EXPECT_EQ(members.ForwardingRights(), 1);
+    // And compares by the message conditions' evaluators: 2 is "contains".
+    EXPECT_TRUE(members.EvaluateCondition("Paris, France", 2, "france", false));
 }
 
 // The store's stand-in for the mail program reaches the program through its host once the windows are connected;
@@ -303,17 +310,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                     std::array{SEAM_SLOT(SendMessageFromFile), SEAM_SLOT(ProcessScheduledMessagesFile)});
     }
     {
-        using Seam = BlockedListServices;
-        Check<Seam>("BlockedListServices", std::array{SEAM_SLOT(LoadAddressesFromRecipientsFile)});
-    }
-    {
-        using Seam = HistoryServices;
-        Check<Seam>("HistoryServices", std::array{SEAM_SLOT(GetGroupNameByID), SEAM_SLOT(GetGroupIDByName),
-                                                  SEAM_SLOT(GetSentMessageSubject), SEAM_SLOT(LookUpMemberByAddress),
-                                                  SEAM_SLOT(LocateMembership), SEAM_SLOT(AddSendingStatistic),
-                                                  SEAM_SLOT(RemoteAdminCommandToName)});
-    }
-    {
         using Seam = ListCareServices;
         Check<Seam>("ListCareServices",
                     std::array{SEAM_SLOT(RecountCurrentMemberGroups), SEAM_SLOT(DeleteCurrentMemberRecord),
@@ -357,47 +353,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                                    SEAM_SLOT(AskToSaveMemberEdits)});
     }
     {
-        using Seam = MemberLinks;
-        Check<Seam>("MemberLinks", std::array{SEAM_SLOT(GetGroupIDByName),
-                                              SEAM_SLOT(GetGroupNameByID),
-                                              SEAM_SLOT(IsGroupDeleted),
-                                              SEAM_SLOT(CreateGroup),
-                                              SEAM_SLOT(GetCurrentMemberGroupIDs),
-                                              SEAM_SLOT(GetCurrentMemberGroupText),
-                                              SEAM_SLOT(GetDefaultGroupID),
-                                              SEAM_SLOT(AddCurrentMemberToGroup),
-                                              SEAM_SLOT(RecountMemberships),
-                                              SEAM_SLOT(SetCurrentMemberGroups),
-                                              SEAM_SLOT(RemoveCurrentMemberAndSubbedGroups),
-                                              SEAM_SLOT(RemoveCurrentExampleMember),
-                                              SEAM_SLOT(SelectGroup),
-                                              SEAM_SLOT(AddToErrorLog),
-                                              SEAM_SLOT(GetAddressesInDomain),
-                                              SEAM_SLOT(IsBlockedAddress),
-                                              SEAM_SLOT(CheckPreviouslyRemovedAddress),
-                                              SEAM_SLOT(MemberSendingShown),
-                                              SEAM_SLOT(DefaultNoMemberSending),
-                                              SEAM_SLOT(ContainsExampleEntry),
-                                              SEAM_SLOT(SetContainsExampleEntry),
-                                              SEAM_SLOT(LastMessageSentDate),
-                                              SEAM_SLOT(IsIgnoredAddress),
-                                              SEAM_SLOT(CompleteMemberNames),
-                                              SEAM_SLOT(CustomFieldsChanged),
-                                              SEAM_SLOT(UpdateSendTaskRecipientAddress),
-                                              SEAM_SLOT(GetAckString),
-                                              SEAM_SLOT(SendEmailUpdateAcknowledgement),
-                                              SEAM_SLOT(SendAutomatedAcknowledgement),
-                                              SEAM_SLOT(EvaluateComparison)});
-    }
-    {
-        using Seam = MembershipServices;
-        Check<Seam>("MembershipServices",
-                    std::array{SEAM_SLOT(SendWelcomeMessage), SEAM_SLOT(AddCurrentMemberToRemovedList),
-                               SEAM_SLOT(DeleteCustomFieldValuesOfMember), SEAM_SLOT(DeletePendingRecordsOfMember),
-                               SEAM_SLOT(DeleteCurrentSendingTaskRecord), SEAM_SLOT(AdjustGroupHit),
-                               SEAM_SLOT(UnsubscribeCurrentMemberFromAllGroups), SEAM_SLOT(MarkAddressUndeliverable)});
-    }
-    {
         using Seam = RequestServices;
         Check<Seam>("RequestServices",
                     std::array{SEAM_SLOT(GetAckString), SEAM_SLOT(GetEnglishAckString),
@@ -408,10 +363,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = SearchState;
         Check<Seam>("SearchState", std::array{SEAM_SLOT(ActiveWindowCaption), SEAM_SLOT(SetActiveWindowCaption)});
-    }
-    {
-        using Seam = StatisticDisplayCounts;
-        Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
     }
 
     CheckProvided<AutomatedMessageEditor>("AutomatedMessageEditor");

@@ -1,11 +1,11 @@
 #include "app/program_settings.h"
+#include "app/program_start.h"
 #include "database/data_module.h"
 #include "database/member_field_catalogue.h"
 #include "database/search_state.h"
 #include "database/tables/member_table.h"
 #include "foundation/errors.h"
 #include "foundation/product_registry.h"
-#include "members/member_links.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
@@ -156,7 +156,7 @@ TEST_F(SearchPanelTest, TheFieldListHoldsTheCategoriesAndTheRecentlyUsedFields)
 
     // A new custom field can be searched at once; the field chosen stays.
     TestListHost::Use().FieldNames = {"Shoe Size"};
-    Links().CustomFieldsChanged();
+    Instance<MainWindowView>().RefreshSearchFields();
     items = FieldItems();
     EXPECT_EQ(items.indexOf("Shoe Size"), items.indexOf("!History") - 2);
     EXPECT_EQ(Search().SearchFieldCaption(), "Company");

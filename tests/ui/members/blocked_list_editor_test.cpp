@@ -1,5 +1,6 @@
 #include "database/tables.h"
 #include "members/blocked_list.h"
+#include "members/request_checks.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/support/test_member_host.h"

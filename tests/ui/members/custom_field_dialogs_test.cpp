@@ -1,9 +1,9 @@
 #include "database/tables.h"
 #include "members/custom_fields.h"
-#include "members/member_links.h"
 #include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_member_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/string_grid.h"
 #include "ui/members/custom_field_dialogs.h"
@@ -35,7 +35,7 @@ protected:
         grid.SetCell(0, 0, "Birthday");
         grid.SetCell(0, 1, "Shoe Size");
         grid.SetCell(1, 1, "44");
-        Links().CustomFieldsChanged = [this] { ++rebuilt; };
+        TestMemberHost::Use().CustomFieldChanges = 0;
     }
 
     static QStringList Items(WindowDriver& window)
@@ -62,7 +62,6 @@ protected:
     }
 
     TVtStringGrid grid;
-    int rebuilt = 0;
 };
 
 TEST_F(CustomFieldDialogsTest, AddingAndRenamingKeepTheGridInStep)
@@ -98,7 +97,7 @@ TEST_F(CustomFieldDialogsTest, AddingAndRenamingKeepTheGridInStep)
     EXPECT_TRUE(ShowCustomFieldListDialog(&grid));
     EXPECT_EQ(GridNames(), QStringList({"Birthday", "Size", "Favourite Colour"}));
     EXPECT_EQ(grid.Cell(1, 1), "44");
-    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(TestMemberHost::Use().CustomFieldChanges, 1) << "the search fields are built again";
     EXPECT_EQ(GetCustomFieldType("Size"), 5);
 }
 
@@ -134,7 +133,7 @@ TEST_F(CustomFieldDialogsTest, NamesThatAreTakenOrEmptyAreRefused)
     });
     // Cancelled edits change nothing.
     EXPECT_FALSE(ShowCustomFieldListDialog(&grid));
-    EXPECT_EQ(rebuilt, 0);
+    EXPECT_EQ(TestMemberHost::Use().CustomFieldChanges, 0);
     EXPECT_EQ(GridNames(), QStringList({"Birthday", "Shoe Size"}));
 }
 
