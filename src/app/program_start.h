@@ -129,6 +129,8 @@ public:
     void RefreshInformation() override {}
     void RefreshFeatureGuide() override {}
     void RefreshSevenDayStatistics() override {}
+    void RefreshSearchFields() override {}
+    void MarkCurrentMemberInGroups() override {}
     void RefreshDisplay(bool /*whole*/) override {}
     void RefreshMemberTable() override {}
     void RepaintGroupTree() override {}
