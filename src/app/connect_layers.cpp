@@ -15,7 +15,6 @@
 #include "app/retrieval_timer.h"
 #include "app/settings_load.h"
 #include "compose/compose_services.h"
-#include "database/care_services.h"
 #include "exchange/contact_sync.h"
 #include "exchange/member_export.h"
 #include "incoming/remote_admin.h"
@@ -44,9 +43,6 @@ void ConnectExcludedDomain()
         return IsVendorAddress(address);
     };
 }
-
-/// A copy or an archive of the list takes the settings files with it, written first so that they are current.
-void ConnectListCare() {}
 
 /// The contact synchronisation shows its failures as the program's other runs do.
 void ConnectContactSync()
@@ -78,7 +74,6 @@ void ConnectLayers()
     ConnectImportServices();
     ConnectImportSessionServices();
     ConnectExcludedDomain();
-    ConnectListCare();
     ConnectContactSync();
     ConnectAutomaticTimers();
     ConnectProgramStart();

@@ -1,4 +1,3 @@
-#include "database/care_services.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/failure_codes.h"
@@ -127,7 +126,6 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
     const MemberLinks plainLinks;
     const MemberLinks& links = Links();
     const ListOpenServices& open = OpenServices();
-    const ListCareServices& care = Instance<ListCareServices>();
     const HistoryServices& history = Instance<HistoryServices>();
     const MembershipServices& membership = Instance<MembershipServices>();
     // The slots whose routines belong to the windows, sending, incoming mail, the requests or the older format
@@ -150,11 +148,6 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
         {"ClearGroupNameCaches", bool(open.ClearGroupNameCaches)},
         {"ClearCustomFieldNameCache", bool(open.ClearCustomFieldNameCache)},
         {"ClearGroupInformationCache", bool(open.ClearGroupInformationCache)},
-        {"RecountCurrentMemberGroups", bool(care.RecountCurrentMemberGroups)},
-        {"DeleteCurrentMemberRecord", bool(care.DeleteCurrentMemberRecord)},
-        {"AddUserToGroup", bool(care.AddUserToGroup)},
-        {"UpdateMembershipCountsForAllGroups", bool(care.UpdateMembershipCountsForAllGroups)},
-        {"CheckStatisticsDayChange", bool(care.CheckStatisticsDayChange)},
         {"Links.GetGroupIDByName", Connected(links.GetGroupIDByName, plainLinks.GetGroupIDByName)},
         {"Links.GetGroupNameByID", Connected(links.GetGroupNameByID, plainLinks.GetGroupNameByID)},
         {"Links.IsGroupDeleted", Connected(links.IsGroupDeleted, plainLinks.IsGroupDeleted)},

@@ -15,7 +15,6 @@
 #include "app/sending_timer.h"
 #include "app/settings_load.h"
 #include "compose/personalization_sources.h"
-#include "database/care_services.h"
 #include "database/list_host.h"
 #include "database/list_open_services.h"
 #include "database/search_state.h"
@@ -337,8 +336,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(DeleteGroups), SEAM_SLOT(BulkAddGroups)});
     }
     {
-    }
-    {
         using Seam = HistoryPageCommands;
         Check<Seam>("HistoryPageCommands", std::array{SEAM_SLOT(ReprocessErroneousEntry),
                                                       SEAM_SLOT(ReprocessSelectedErrors),
@@ -379,13 +376,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(RunScriptLines), SEAM_SLOT(ProcessWebFormTestLines),
                                SEAM_SLOT(DefaultDelimiter), SEAM_SLOT(SetDefaultDelimiter),
                                SEAM_SLOT(ImportingDefaultToUpdate), SEAM_SLOT(SetImportingDefaultToUpdate)});
-    }
-    {
-        using Seam = ListCareServices;
-        Check<Seam>("ListCareServices",
-                    std::array{SEAM_SLOT(RecountCurrentMemberGroups), SEAM_SLOT(DeleteCurrentMemberRecord),
-                               SEAM_SLOT(AddUserToGroup), SEAM_SLOT(UpdateMembershipCountsForAllGroups),
-                               SEAM_SLOT(CheckStatisticsDayChange)});
     }
     {
         using Seam = ListOpenServices;
@@ -503,8 +493,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
         Check<Seam>("OutlookConnectionLinks", std::array{SEAM_SLOT(RegisterComponents)});
     }
     {
-    }
-    {
         using Seam = OutlookSyncLinks;
         Check<Seam>("OutlookSyncLinks", std::array{SEAM_SLOT(ConfirmActions), SEAM_SLOT(ShowProcessingFailures)});
     }
@@ -556,8 +544,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     {
         using Seam = StatisticDisplayCounts;
         Check<Seam>("StatisticDisplayCounts", std::array{SEAM_SLOT(WeeklyCountsChanged)});
-    }
-    {
     }
     {
         using Seam = WebFormSchemaEditorLink;
