@@ -28,24 +28,23 @@ SqlProgressState& State()
 /// Restores the active window's caption and the status bar, and marks the search stopped, on every way out.
 class SearchRun {
 public:
-    explicit SearchRun(SqlProgressMode mode)
+    explicit SearchRun(SqlProgressMode mode) : m_view(Instance<ProgressView>())
     {
-        SearchState& search = Search();
         SetSearchRunning(true);
-        if (mode == SqlProgressMode::Searching && search.ActiveWindowCaption)
-            m_caption = search.ActiveWindowCaption();
+        if (mode == SqlProgressMode::Searching)
+            m_caption = m_view.ActiveWindowCaption();
     }
     ~SearchRun()
     {
-        SearchState& search = Search();
-        if (!m_caption.isEmpty() && search.SetActiveWindowCaption)
-            search.SetActiveWindowCaption(m_caption);
+        if (!m_caption.isEmpty())
+            m_view.SetActiveWindowCaption(m_caption);
         HideStatusProgress();
         SetSearchRunning(false);
     }
     Q_DISABLE_COPY_MOVE(SearchRun)
 
 private:
+    ProgressView& m_view;
     QString m_caption;
 };
 
@@ -89,8 +88,7 @@ bool SqlQueryProgress(int percent)
                           .Total = 100});
         break;
     case SqlProgressMode::Searching:
-        if (search.SetActiveWindowCaption)
-            search.SetActiveWindowCaption(Format("Searching - %d%%", percent));
+        Instance<ProgressView>().SetActiveWindowCaption(Format("Searching - %d%%", percent));
         break;
     case SqlProgressMode::Window:
     case SqlProgressMode::WindowTo90:

@@ -130,27 +130,10 @@ void ProvideFolderExportWindows()
     Instance<CommandDialogs>().ExportEmailSoftwareFolder = ExportMailFolderToCsv;
 }
 
-/// The caption that a running search puts its percentage into, given back to the same window at its end.
-void ConnectSearchCaption()
-{
-    auto captioned = std::make_shared<QPointer<QWidget>>();
-    SearchState& search = Search();
-    search.ActiveWindowCaption = [captioned] {
-        *captioned = QApplication::activeWindow();
-        return *captioned ? (*captioned)->windowTitle() : QString();
-    };
-    search.SetActiveWindowCaption = [captioned](const QString& caption) {
-        QWidget* window = *captioned ? captioned->data() : QApplication::activeWindow();
-        if (window)
-            window->setWindowTitle(caption);
-    };
-}
-
 }  // namespace
 
 void ConnectWindows()
 {
-    ConnectSearchCaption();
     ProvideMemberDialogs();
     ProvideFolderExportWindows();
     Instance<RunAudience>().Unattended = NobodyCanSeeThisRun();

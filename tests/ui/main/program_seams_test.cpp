@@ -17,7 +17,6 @@
 #include "compose/personalization_sources.h"
 #include "database/list_host.h"
 #include "database/list_open_services.h"
-#include "database/search_state.h"
 #include "database/transactions.h"
 #include "exchange/address_files.h"
 #include "exchange/contact_sync.h"
@@ -513,10 +512,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(SendWelcomeMessage), SEAM_SLOT(RequestDoubleOptConfirmation),
                                SEAM_SLOT(GetUnsubDoubleOptFileForGroup), SEAM_SLOT(UpdateWeeklyStatsDisplay),
                                SEAM_SLOT(ShowsGroupsPage)});
-    }
-    {
-        using Seam = SearchState;
-        Check<Seam>("SearchState", std::array{SEAM_SLOT(ActiveWindowCaption), SEAM_SLOT(SetActiveWindowCaption)});
     }
     {
         using Seam = SendingLinks;
