@@ -16,7 +16,6 @@
 #include "foundation/settings/debug_settings.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -88,7 +87,6 @@ int OpenNewList(const QString& folder)
 {
     ConnectMemberServices();
     UseListHosts();
-    ConnectOpenListServices();
     ConnectSendingServices();
     Instance<TDebugSettings>().CheckForInternetConnection = false;
     CreateOrAlterAllTables({.Folder = folder});

@@ -28,7 +28,6 @@
 #include "foundation/settings/sending_settings.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"
 #include "sending/send_tasks.h"
@@ -146,7 +145,6 @@ MailingResult RunMailing(int members, int connections, quint16 port)
     BenchHome home;
     ConnectMemberServices();
     UseListHosts();
-    ConnectOpenListServices();
     ConnectComposeServices();
     ConnectSendingServices();
     Instance<TSendingSettings>().ShowSendingErrors = false;

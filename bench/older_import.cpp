@@ -17,7 +17,6 @@
 #include "members/group_editing.h"
 #include "members/member_services.h"
 #include "members/older_database_import.h"
-#include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -105,7 +104,6 @@ void OpenNewList(const QString& folder)
 {
     ConnectMemberServices();
     UseListHosts();
-    ConnectOpenListServices();
     ConnectSendingServices();
     Instance<TDebugSettings>().CheckForInternetConnection = false;
     CreateOrAlterAllTables({.Folder = folder});

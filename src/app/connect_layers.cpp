@@ -66,7 +66,6 @@ void ConnectLayers()
     ConnectDesktopMailbox();
     ConnectAutomatedMessages();
     ConnectAutomatedMessageSettings();
-    ConnectWebForms();
     ConnectRemoteAdministration();
     ConnectRemoteAdminServices();
     ConnectAutoResponderOptions();

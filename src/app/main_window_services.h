@@ -97,11 +97,17 @@ public:
     /// The main window's address collection on handed-over items: with showDialog the user chooses the parts of
     /// the messages first, else the addresses go straight to the add-addresses window.
     virtual void CollectHandedOverAddresses(const QStringList& entryIDs, bool showDialog) = 0;
+
+    /// The folder chooser of the lists, with the folders' descriptions, of the older format only when asked; empty
+    /// when cancelled.
+    virtual QString ChooseDatabaseFolder(const QString& caption, const QString& prompt, bool newFolderButton,
+                                         bool olderFormatOnly) = 0;
 };
 
 /// The program without member windows, that nobody watches: a window that is asked for tells the user that it is
 /// not available and changes nothing; the reprocessing is confirmed with a plain question, the hand-over chooses no
-/// groups and collects nothing; the selection is the main window's count, without names or checked groups.
+/// groups and collects nothing; the selection is the main window's count, without names or checked groups; a list's
+/// folder is chosen with the prompts' folder choice.
 class WindowlessDialogs : public MainWindowDialogs {
 public:
     MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose) override;
@@ -119,6 +125,8 @@ public:
     bool ConfirmReprocessing(const ReprocessingConfirmation& confirmation) override;
     bool SelectHandOverGroups(const QString&, QString&, bool&) override { return false; }
     void CollectHandedOverAddresses(const QStringList&, bool) override {}
+    QString ChooseDatabaseFolder(const QString& caption, const QString& prompt, bool newFolderButton,
+                                 bool olderFormatOnly) override;
 };
 
 /// The folder of a named list: the per-user data folder + the name + "/". A name other than "DB" loses the

@@ -7,7 +7,6 @@
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
-#include "database/list_open_services.h"
 #include "incoming/desktop_retrieval.h"
 #include "incoming/folder_run_services.h"
 #include "incoming/outlook_connection_error.h"
@@ -58,7 +57,6 @@ void ConnectProgramStart()
     ConnectSettingsParts();
     Provide<AutomaticWorkWindow, LifeCycleWorkWindow>();
     ConnectMainWindowServices();
-    OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
     Instance<DesktopRetrieval>().RetrieveOutlookMessages = RetrieveOutlookMessages;
     Instance<DesktopRetrieval>().RetrieveEmailSoftwareMessages = RetrieveEmailSoftwareMessages;
     Instance<EmailSoftwareLogon>().ProfileName = [] { return Instance<TProgramSettings>().ProfileName; };

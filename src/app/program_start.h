@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Table;
+
 #include <exception>
 #include <memory>
 
@@ -31,6 +33,23 @@ public:
     /// bulk delete saves it at each row and restores it once at its end).
     virtual void SaveMemberGridPosition() {}
     virtual void RestoreMemberGridPosition() {}
+    /// A grid of the window, or of a page in it, that shows the table keeps its place around a delete of its rows.
+    virtual void SaveTableGridPosition(Table& /*table*/) {}
+    virtual void RestoreTableGridPosition(Table& /*table*/) {}
+    /// While a list closes and opens: the grids let go of the tables (false) and take them again, the window paints
+    /// nothing while a lock is held (locks nest), and its list commands follow the open list.
+    virtual void SetDataSourcesEnabled(bool /*enabled*/) {}
+    virtual void LockWindowUpdates(bool /*locked*/) {}
+    virtual void RefreshDatabaseActions() {}
+    /// After a list opened: the search-field choices, the member grid's loading of all records or in parts by the
+    /// list's size, and its custom-field columns.
+    virtual void RebuildSearchFields() {}
+    virtual void ApplyLoadAllRecords() {}
+    virtual void RebuildCustomFieldColumns() {}
+    /// Reloads the group tree and the visible group search combos.
+    virtual void ReloadGroupTree() {}
+    /// Rebuilds the recent-databases menu from the list.
+    virtual void RecentDatabasesChanged() {}
     /// The member-properties panel holds edits that are not saved yet, and saves them.
     virtual bool MemberEditsPending() { return false; }
     virtual void SaveMemberEdits() {}

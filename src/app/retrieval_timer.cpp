@@ -10,7 +10,6 @@
 #include "app/settings_load.h"
 #include "app/watched_folders.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/table_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -418,5 +417,4 @@ void AutomaticWorkWindow::PerformAutomaticOptimization()
 void ConnectAutomaticTimers()
 {
     Instance<SendingLinks>().UserRecentlyActive = [] { return UserRecentlyActive(); };
-    OpenServices().BackUpMemberList = [] { BackupMailingList(false, true, false); };
 }

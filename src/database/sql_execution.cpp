@@ -25,10 +25,16 @@ SqlProgressState& State()
     return Instance<SqlProgressState>();
 }
 
+/// The display of the progress, which also shows a search's percentage in the active window's caption.
+ProgressView& View()
+{
+    return Instance<ProgressView>();
+}
+
 /// Restores the active window's caption and the status bar, and marks the search stopped, on every way out.
 class SearchRun {
 public:
-    explicit SearchRun(SqlProgressMode mode) : m_view(Instance<ProgressView>())
+    explicit SearchRun(SqlProgressMode mode) : m_view(View())
     {
         SetSearchRunning(true);
         if (mode == SqlProgressMode::Searching)
@@ -87,9 +93,7 @@ bool SqlQueryProgress(int percent)
                           .Position = percent,
                           .Total = 100});
         break;
-    case SqlProgressMode::Searching:
-        Instance<ProgressView>().SetActiveWindowCaption(Format("Searching - %d%%", percent));
-        break;
+    case SqlProgressMode::Searching: View().SetActiveWindowCaption(Format("Searching - %d%%", percent)); break;
     case SqlProgressMode::Window:
     case SqlProgressMode::WindowTo90:
         if (!UpdateProgress({.Caption = state.Caption,

@@ -17,7 +17,6 @@
 #include "members/list_sql_services.h"
 #include "members/lookup_table.h"
 #include "members/member_links.h"
-#include "members/open_list_connections.h"
 #include "platform/program_state.h"
 
 namespace {
@@ -67,5 +66,4 @@ void ConnectMemberServices()
     };
 
     ConnectListSqlServices();
-    ConnectOpenListServices();
 }

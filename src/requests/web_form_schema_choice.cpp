@@ -1,6 +1,5 @@
 // The logic behind every place where a web-form schema is chosen from a list.
 
-#include "database/list_open_services.h"
 #include "foundation/prompts.h"
 #include "foundation/web_form_mapping.h"
 #include "platform/program_state.h"
@@ -103,9 +102,4 @@ SchemaComboChoice SchemaComboChange(const QStringList& items, int chosen, int la
 void ClearSchemaNameCache()
 {
     Instance<TSchemaNameCache>() = {};
-}
-
-void ConnectWebForms()
-{
-    OpenServices().ClearWebFormSchemaCache = ClearSchemaNameCache;
 }

@@ -116,6 +116,3 @@ struct WebFormSchemaEditorLink {
 
 /// Empties the cache of schema display names.
 void ClearSchemaNameCache();
-
-/// Lets the opening of a list empty the cache of schema display names.
-void ConnectWebForms();

@@ -2,7 +2,6 @@
 
 #include "app/component_registration.h"
 #include "app/retrieval_tasks.h"
-#include "database/list_open_services.h"
 #include "database/search_state.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/progress.h"
@@ -161,7 +160,6 @@ void ConnectWindows()
     Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesWindowSender>();
     Instance<BulkSenders>().Sms = std::make_shared<SmsWindowSender>();
     Instance<SendingLinks>().EditCurrentSmsTaskSchedule = [] { return EditSmsTaskSchedule(nullptr); };
-    OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
     ProvideStatisticsPage();
     ProvideSendTaskWindows();

@@ -4,7 +4,6 @@
 #include "members/blocked_list.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "requests/subscribe.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -18,7 +17,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ConnectSendingServices();
         ConnectImportServices();
         Provide<MemberHost, ProgramMemberHost>();

@@ -5,7 +5,6 @@
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "sending/sending_profiles.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -22,7 +21,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ConnectSendingServices();
         ConnectImportSessionServices();
         CreateGroup({.Name = "News"});

@@ -5,7 +5,6 @@
 #include "foundation/errors.h"
 #include "members/member_links.h"
 #include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "sending/sending_services.h"
 #include "tests/exchange/import_fixture.h"
 #include "tests/support/list_hosts.h"
@@ -45,7 +44,6 @@ TEST(ImportChild, Run)
     ProgramState program;
     ConnectMemberServices();
     UseListHosts();
-    ConnectOpenListServices();
     ConnectSendingServices();
     TdmQV& dm = dmQV();
     dm.DBQV.Open({.Folder = folder});

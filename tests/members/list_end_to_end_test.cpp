@@ -1,7 +1,6 @@
 #include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/failure_codes.h"
-#include "database/list_open_services.h"
 #include "database/member_field_catalogue.h"
 #include "database/module_table_events.h"
 #include "database/open_database.h"
@@ -125,7 +124,6 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
 {
     const MemberLinks plainLinks;
     const MemberLinks& links = Links();
-    const ListOpenServices& open = OpenServices();
     const HistoryServices& history = Instance<HistoryServices>();
     const MembershipServices& membership = Instance<MembershipServices>();
     // The slots whose routines belong to the windows, sending, incoming mail, the requests or the older format
@@ -134,20 +132,6 @@ TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
         const char* name;
         bool connected;
     } slots[] = {
-        {"UpdateRecordCounts", bool(open.UpdateRecordCounts)},
-        {"ResetPendingStatistics", bool(open.ResetPendingStatistics)},
-        {"WritePendingStatistics", bool(open.WritePendingStatistics)},
-        {"AddListHistory", bool(open.AddListHistory)},
-        {"GetOrCreateDefaultGroup", bool(open.GetOrCreateDefaultGroup)},
-        {"CreateCustomField", bool(open.CreateCustomField)},
-        {"AddBlockedAddress", bool(open.AddBlockedAddress)},
-        {"AddExampleMember", bool(open.AddExampleMember)},
-        {"GetGroupIDByName", bool(open.GetGroupIDByName)},
-        {"NamesAllGroups", bool(open.NamesAllGroups)},
-        {"ClearGroupSelectionCache", bool(open.ClearGroupSelectionCache)},
-        {"ClearGroupNameCaches", bool(open.ClearGroupNameCaches)},
-        {"ClearCustomFieldNameCache", bool(open.ClearCustomFieldNameCache)},
-        {"ClearGroupInformationCache", bool(open.ClearGroupInformationCache)},
         {"Links.GetGroupIDByName", Connected(links.GetGroupIDByName, plainLinks.GetGroupIDByName)},
         {"Links.GetGroupNameByID", Connected(links.GetGroupNameByID, plainLinks.GetGroupNameByID)},
         {"Links.IsGroupDeleted", Connected(links.IsGroupDeleted, plainLinks.IsGroupDeleted)},

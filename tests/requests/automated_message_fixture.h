@@ -6,7 +6,6 @@
 #include "foundation/settings_folder.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "requests/automated_messages.h"
 #include "requests/automated_messages_state.h"
 #include "sending/sending_services.h"
@@ -42,7 +41,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ConnectSendingServices();
         ConnectAutomatedMessages();
         Instance<AutomatedMessageState>().ShippedFolder = Path("shipped/");

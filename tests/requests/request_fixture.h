@@ -3,7 +3,6 @@
 #include "database/tables/member_table.h"
 #include "members/group_editing.h"
 #include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "requests/request_services.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -24,7 +23,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ConnectSendingServices();
         RequestServices& links = RequestLinks();
         links.GetAckString = [](const AckTextQuery& query) { return query.Key; };

@@ -3,7 +3,6 @@
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/member_field_catalogue.h"
 #include "database/member_lookup.h"
 #include "database/record_accessors.h"
@@ -211,19 +210,6 @@ void MemberGrid::ProvideServices()
         grid.setFont(m_state->Grid->font());
         grid.SetAutoFitColumns(m_state->Grid->AutoFitColumns());
     };
-
-    ListOpenServices& open = OpenServices();
-    s.ChainedOpen.ApplyLoadAllRecords = open.ApplyLoadAllRecords;
-    s.ChainedOpen.RebuildCustomFieldColumns = open.RebuildCustomFieldColumns;
-    open.ApplyLoadAllRecords = [this] {
-        SetLoadAllRecords();
-        CallIfConnected(m_state->ChainedOpen.ApplyLoadAllRecords);
-    };
-    open.RebuildCustomFieldColumns = [this] {
-        InvalidateCellCaches();
-        LoadGridLayout(*m_state->Grid);
-        CallIfConnected(m_state->ChainedOpen.RebuildCustomFieldColumns);
-    };
 }
 
 void MemberGrid::WithdrawServices()
@@ -238,8 +224,6 @@ void MemberGrid::WithdrawServices()
     batch.IsValidPhoneNumber = nullptr;
     batch.SetClipboardText = nullptr;
     Instance<MemberGridHooks>() = {};
-    OpenServices().ApplyLoadAllRecords = m_state->ChainedOpen.ApplyLoadAllRecords;
-    OpenServices().RebuildCustomFieldColumns = m_state->ChainedOpen.RebuildCustomFieldColumns;
 }
 
 DataGrid* MemberGrid::Grid() const
@@ -422,6 +406,12 @@ QString MemberGrid::RowHint(const GridNode& node)
 void MemberGrid::ForgetHintKey()
 {
     m_state->LastHintKey = 0;
+}
+
+void MemberGrid::RebuildCustomFieldColumns()
+{
+    InvalidateCellCaches();
+    LoadGridLayout(*m_state->Grid);
 }
 
 // Data source and loading

@@ -17,6 +17,7 @@
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
 #include "ui/controls/editor_dialog_parts.h"
+#include "ui/database/open_database_dialog.h"
 #include "ui/history/history_add_dialog.h"
 #include "ui/incoming/email_software_addresses.h"
 #include "ui/incoming/process_addresses_dialog.h"
@@ -131,6 +132,11 @@ public:
     void CollectHandedOverAddresses(const QStringList& entryIDs, bool showDialog) override
     {
         GetAddressesFromOutlook(false, nullptr, &entryIDs, showDialog);
+    }
+    QString ChooseDatabaseFolder(const QString& caption, const QString& prompt, bool newFolderButton,
+                                 bool olderFormatOnly) override
+    {
+        return ChooseDatabaseFolderWindow(caption, prompt, newFolderButton, olderFormatOnly);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "members/group_editing.h"
 #include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
@@ -25,7 +24,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ConnectSendingServices();
         CreateGroup({.Name = "News"});
     }

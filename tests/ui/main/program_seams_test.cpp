@@ -16,7 +16,6 @@
 #include "app/settings_load.h"
 #include "compose/personalization_sources.h"
 #include "database/list_host.h"
-#include "database/list_open_services.h"
 #include "database/transactions.h"
 #include "exchange/address_files.h"
 #include "exchange/contact_sync.h"
@@ -375,42 +374,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                                SEAM_SLOT(RunScriptLines), SEAM_SLOT(ProcessWebFormTestLines),
                                SEAM_SLOT(DefaultDelimiter), SEAM_SLOT(SetDefaultDelimiter),
                                SEAM_SLOT(ImportingDefaultToUpdate), SEAM_SLOT(SetImportingDefaultToUpdate)});
-    }
-    {
-        using Seam = ListOpenServices;
-        Check<Seam>("ListOpenServices", std::array{SEAM_SLOT(UpdateRecordCounts),
-                                                   SEAM_SLOT(FolderHoldsOlderDatabase),
-                                                   SEAM_SLOT(UpgradeOlderDatabase),
-                                                   SEAM_SLOT(ImportOlderDatabase),
-                                                   SEAM_SLOT(ResetPendingStatistics),
-                                                   SEAM_SLOT(WritePendingStatistics),
-                                                   SEAM_SLOT(AddListHistory),
-                                                   SEAM_SLOT(GetOrCreateDefaultGroup),
-                                                   SEAM_SLOT(CreateCustomField),
-                                                   SEAM_SLOT(AddBlockedAddress),
-                                                   SEAM_SLOT(AddExampleMember),
-                                                   SEAM_SLOT(SetRemoveExampleMember),
-                                                   SEAM_SLOT(GetGroupIDByName),
-                                                   SEAM_SLOT(NamesAllGroups),
-                                                   SEAM_SLOT(ClearGroupSelectionCache),
-                                                   SEAM_SLOT(ClearGroupNameCaches),
-                                                   SEAM_SLOT(ClearCustomFieldNameCache),
-                                                   SEAM_SLOT(ClearGroupInformationCache),
-                                                   SEAM_SLOT(ClearWebFormSchemaCache),
-                                                   SEAM_SLOT(SetDataSourcesEnabled),
-                                                   SEAM_SLOT(LockWindowUpdates),
-                                                   SEAM_SLOT(RefreshDatabaseActions),
-                                                   SEAM_SLOT(RebuildSearchFields),
-                                                   SEAM_SLOT(RebuildCustomFieldColumns),
-                                                   SEAM_SLOT(ApplyLoadAllRecords),
-                                                   SEAM_SLOT(ReloadGroupTree),
-                                                   SEAM_SLOT(ClearDuplicateResults),
-                                                   SEAM_SLOT(BackUpMemberList),
-                                                   SEAM_SLOT(ChooseDatabaseFolder),
-                                                   SEAM_SLOT(RecentDatabasesChanged),
-                                                   SEAM_SLOT(SaveGridPosition),
-                                                   SEAM_SLOT(RestoreGridPosition),
-                                                   SEAM_SLOT(AskToSaveMemberEdits)});
     }
     {
         using Seam = MemberCommandWindows;

@@ -7,7 +7,6 @@
 #include "members/member_history.h"
 #include "members/member_services.h"
 #include "members/membership.h"
-#include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
 #include "tests/support/list_hosts.h"
@@ -37,7 +36,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ProvideMemberWindows();
         MemberEditorServices().CheckEnteredAddress = [](TSmtpAddress& address) { return !address.Address.isEmpty(); };
         news = CreateGroup({.Name = "Newsletter"});

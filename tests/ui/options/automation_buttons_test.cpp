@@ -43,7 +43,6 @@ protected:
     {
         ConnectMemberServices();
         UseListHosts();
-        ConnectWebForms();
         TestFoundationHost::Use().SchemaSaved = [] { ClearSchemaNameCache(); };  // a saved schema empties the cache
         ProvideWebFormSchemaEditor();
         dm.DatabaseOpen = true;
