@@ -9,7 +9,6 @@
 #include "bench/support/bench.h"
 #include "database/data_module.h"
 #include "members/history_logs.h"
-#include "members/member_services.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "store/database.h"
@@ -146,7 +145,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BenchHome home;
     QApplication application(argc, argv);
-    ConnectMemberServices();
     UseListHosts();
     Instance<Clock>().Set(DateTime(2026, 3, 20, 12, 0));
 

@@ -15,8 +15,6 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/debug_settings.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -87,9 +85,7 @@ QStringList ReadLines(const QString& fileName)
 /// A new list in the folder, open in the data module, with the group News.
 int OpenNewList(const QString& folder)
 {
-    ConnectMemberServices();
     UseListHosts();
-    ConnectOpenListServices();
     ConnectSendingServices();
     UseSendingMemberHost();
     Instance<TDebugSettings>().CheckForInternetConnection = false;

@@ -11,7 +11,6 @@
 #include "compose/letter_document.h"
 #include "database/data_module.h"
 #include "database/schema_update.h"
-#include "members/member_services.h"
 #include "store/database.h"
 #include "tests/support/list_hosts.h"
 #include "ui/letters/label_sheet_panel.h"
@@ -107,7 +106,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BenchHome home;
     QApplication application(argc, argv);
-    ConnectMemberServices();
     UseListHosts();
 
     const double fewLabels = Print(home.Path("labels-small/"), labels / 10, true);

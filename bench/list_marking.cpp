@@ -9,7 +9,6 @@
 #include "database/tables.h"
 #include "members/group_filter.h"
 #include "members/group_names.h"
-#include "members/member_services.h"
 #include "members/search_conditions.h"
 #include "store/database.h"
 #include "tests/support/list_hosts.h"
@@ -109,7 +108,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     BenchHome home;
-    ConnectMemberServices();
     UseListHosts();
     const QString folder = home.Path("list/");
     CreateOrAlterAllTables({.Folder = folder});

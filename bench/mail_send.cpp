@@ -27,8 +27,6 @@
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/sending_settings.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "platform/folders.h"
 #include "platform/program_state.h"
 #include "sending/send_tasks.h"
@@ -145,9 +143,7 @@ int AddTask(TdmQV& dm, int profileId, const QString& logFile)
 MailingResult RunMailing(int members, int connections, quint16 port)
 {
     BenchHome home;
-    ConnectMemberServices();
     UseListHosts();
-    ConnectOpenListServices();
     ConnectComposeServices();
     ConnectSendingServices();
     UseSendingMemberHost();

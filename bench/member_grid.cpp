@@ -12,7 +12,6 @@
 #include "database/data_module.h"
 #include "database/schema_update.h"
 #include "members/batch_operations.h"
-#include "members/member_services.h"
 #include "store/database.h"
 #include "tests/support/list_hosts.h"
 #include "ui/controls/check_tree_view.h"
@@ -157,7 +156,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BenchHome home;
     QApplication application(argc, argv);
-    ConnectMemberServices();
     UseListHosts();
 
     const Figures small = Measure(home.Path("small/"), 1000);

@@ -15,9 +15,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/debug_settings.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "members/older_database_import.h"
-#include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -104,9 +102,7 @@ void WriteOlderFolder(const QString& folder, int members)
 
 void OpenNewList(const QString& folder)
 {
-    ConnectMemberServices();
     UseListHosts();
-    ConnectOpenListServices();
     ConnectSendingServices();
     UseSendingMemberHost();
     Instance<TDebugSettings>().CheckForInternetConnection = false;

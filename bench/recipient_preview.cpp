@@ -9,7 +9,6 @@
 #include "database/data_module.h"
 #include "database/schema_update.h"
 #include "foundation/settings/database_settings.h"
-#include "members/member_services.h"
 #include "store/database.h"
 #include "tests/support/list_hosts.h"
 #include "ui/sending/preview_dialog.h"
@@ -92,7 +91,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     BenchHome home;
     QApplication application(argc, argv);
-    ConnectMemberServices();
     UseListHosts();
     Instance<TDatabaseSettings>().OnlyInsertEmailEntries = false;
 

@@ -12,9 +12,7 @@
 #include "app/retrieval_timer.h"
 #include "app/settings_load.h"
 #include "compose/compose_services.h"
-#include "database/care_services.h"
 #include "incoming/remote_admin.h"
-#include "members/member_services.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "requests/web_forms.h"
@@ -22,8 +20,6 @@
 
 namespace {
 
-/// A copy or an archive of the list takes the settings files with it, written first so that they are current.
-void ConnectListCare() {}
 
 }  // namespace
 
@@ -35,14 +31,10 @@ void ConnectLayers()
     Provide<ExchangeHost, ProgramExchangeHost>();
     Provide<RetrievalHost, ProgramRetrievalHost>();
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
-    ConnectMemberServices();
     ConnectComposeServices();
     ConnectSendingServices();
     ConnectDesktopMailbox();
     ConnectAutomatedMessages();
-    ConnectWebForms();
     ConnectRemoteAdministration();
-    ConnectListCare();
-    ConnectAutomaticTimers();
     ConnectProgramStart();
 }

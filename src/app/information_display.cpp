@@ -3,11 +3,11 @@
 #include "app/program_settings.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
-#include "database/list_open_services.h"
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
 #include "foundation/format.h"
 #include "foundation/text.h"
+#include "members/log_archive.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -52,7 +52,7 @@ ListCounts RefreshListCounts(bool recordToday)
     if (folder != cache.Folder || members != cache.MembersChange || links != cache.LinksChange ||
         groups != cache.GroupsChange) {
         // Counting is a scan of each table, so it runs only after a change.
-        ListOpen::UpdateRecordCounts(false);
+        UpdateRecordCounts(false);
         const TDatabaseProperties& properties = gDatabaseProperties();
         cache.Counts = {
             .Members = properties.UniqueRecords,

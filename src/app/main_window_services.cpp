@@ -5,6 +5,7 @@
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/member_lookup.h"
 #include "database/tables.h"
 #include "exchange/import_session.h"
@@ -404,4 +405,10 @@ void PrepareSendingEngine()
 {
     if (Instance<TAutomatedMessages>().AnyAcknowledgementEnabled() || Instance<TDoubleOptInSettings>().IsEnabled())
         CreatedmMailSend();
+}
+
+QString WindowlessDialogs::ChooseDatabaseFolder(const QString& caption, const QString&, bool newFolderButton, bool)
+{
+    return PromptForFolder(
+        {.Caption = caption, .InitialFolder = GetDatabasePath(), .NewFolderButton = newFolderButton});
 }

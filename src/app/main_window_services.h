@@ -105,12 +105,17 @@ public:
     /// Reads the addresses (or, with phoneNumbers, the phone numbers) of a structured file through the recipients
     /// dialog; false when the user cancelled it or it failed, which it has reported.
     virtual bool LoadAddressesFromRecipientsFile(const QString& fileName, QStringList& entries, bool phoneNumbers) = 0;
+
+    /// The folder chooser of the lists, with the folders' descriptions, of the older format only when asked; empty
+    /// when cancelled.
+    virtual QString ChooseDatabaseFolder(const QString& caption, const QString& prompt, bool newFolderButton,
+                                         bool olderFormatOnly) = 0;
 };
 
 /// The program without member windows, that nobody watches: a window that is asked for tells the user that it is
 /// not available and changes nothing; the reprocessing is confirmed with a plain question, the hand-over chooses no
 /// groups and collects nothing, no group is chosen and no structured file read; the selection is the main window's
-/// count, without names or checked groups.
+/// count, without names or checked groups; a list's folder is chosen with the prompts' folder choice.
 class WindowlessDialogs : public MainWindowDialogs {
 public:
     MemberEditResult ShowMemberEditDialog(int mode, bool printAndClose) override;
@@ -130,6 +135,8 @@ public:
     void CollectHandedOverAddresses(const QStringList&, bool) override {}
     bool SelectGroup(const QString&, const QString&, bool, bool, QString&, TSmtpAddress&) override { return false; }
     bool LoadAddressesFromRecipientsFile(const QString&, QStringList&, bool) override { return false; }
+    QString ChooseDatabaseFolder(const QString& caption, const QString& prompt, bool newFolderButton,
+                                 bool olderFormatOnly) override;
 };
 
 /// The folder of a named list: the per-user data folder + the name + "/". A name other than "DB" loses the

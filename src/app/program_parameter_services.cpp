@@ -6,7 +6,6 @@
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
-#include "database/list_open_services.h"
 #include "incoming/command_scripts.h"
 #include "incoming/desktop_retrieval.h"
 #include "incoming/outlook_connection_error.h"
@@ -51,5 +50,4 @@ void ConnectProgramStart()
     Provide<ParameterServices, ProgramParameterServices>();
     ConnectSettingsParts();
     Provide<AutomaticWorkWindow, WindowlessWork>();
-    OpenServices().AskToSaveMemberEdits = [] { LifeCycle().AskToSaveMemberEdits(); };
 }

@@ -9,7 +9,6 @@
 #include "app/settings_load.h"
 #include "database/data_module.h"
 #include "database/data_module_start.h"
-#include "database/list_open_services.h"
 #include "database/open_database.h"
 #include "database/recent_databases.h"
 #include "foundation/debug_log.h"
@@ -26,6 +25,7 @@
 #include "foundation/splash_screen.h"
 #include "foundation/text.h"
 #include "mailstore/mail_program/outlook_folders.h"
+#include "members/log_archive.h"
 #include "platform/build_settings.h"
 #include "platform/command_line.h"
 #include "platform/folders.h"
@@ -140,7 +140,7 @@ struct ProgramLifeCycle::RunState {
         const qint64 links = dm.DBQV.ChangeCount("qvn_link");
         if (folder == CountedFolder && members == MembersChangeCount && links == LinksChangeCount)
             return;
-        ListOpen::UpdateRecordCounts(false);
+        UpdateRecordCounts(false);
         CountedFolder = folder;
         MembersChangeCount = members;
         LinksChangeCount = links;

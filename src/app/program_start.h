@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class Table;
+
 #include <exception>
 #include <memory>
 
@@ -35,6 +37,23 @@ public:
     /// bulk delete saves it at each row and restores it once at its end).
     virtual void SaveMemberGridPosition() = 0;
     virtual void RestoreMemberGridPosition() = 0;
+    /// A grid of the window, or of a page in it, that shows the table keeps its place around a delete of its rows.
+    virtual void SaveTableGridPosition(Table& table) = 0;
+    virtual void RestoreTableGridPosition(Table& table) = 0;
+    /// While a list closes and opens: the grids let go of the tables (false) and take them again, the window paints
+    /// nothing while a lock is held (locks nest), and its list commands follow the open list.
+    virtual void SetDataSourcesEnabled(bool enabled) = 0;
+    virtual void LockWindowUpdates(bool locked) = 0;
+    virtual void RefreshDatabaseActions() = 0;
+    /// After a list opened: the search-field choices, the member grid's loading of all records or in parts by the
+    /// list's size, and its custom-field columns.
+    virtual void RebuildSearchFields() = 0;
+    virtual void ApplyLoadAllRecords() = 0;
+    virtual void RebuildCustomFieldColumns() = 0;
+    /// Reloads the group tree and the visible group search combos.
+    virtual void ReloadGroupTree() = 0;
+    /// Rebuilds the recent-databases menu from the list.
+    virtual void RecentDatabasesChanged() = 0;
     /// The member-properties panel holds edits that are not saved yet, and saves them.
     virtual bool MemberEditsPending() = 0;
     virtual void SaveMemberEdits() = 0;
@@ -131,6 +150,16 @@ public:
     void RefreshSevenDayStatistics() override {}
     void RefreshSearchFields() override {}
     void MarkCurrentMemberInGroups() override {}
+    void SaveTableGridPosition(Table& /*table*/) override {}
+    void RestoreTableGridPosition(Table& /*table*/) override {}
+    void SetDataSourcesEnabled(bool /*enabled*/) override {}
+    void LockWindowUpdates(bool /*locked*/) override {}
+    void RefreshDatabaseActions() override {}
+    void RebuildSearchFields() override {}
+    void ApplyLoadAllRecords() override {}
+    void RebuildCustomFieldColumns() override {}
+    void ReloadGroupTree() override {}
+    void RecentDatabasesChanged() override {}
     void RefreshDisplay(bool /*whole*/) override {}
     void RefreshMemberTable() override {}
     void RepaintGroupTree() override {}

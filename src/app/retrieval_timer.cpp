@@ -10,7 +10,6 @@
 #include "app/settings_load.h"
 #include "app/watched_folders.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/table_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -418,9 +417,4 @@ void UnwatchedWork::PerformAutomaticOptimization()
 void WindowlessWork::CloseMainWindow()
 {
     LifeCycle().CloseMainWindow();
-}
-
-void ConnectAutomaticTimers()
-{
-    OpenServices().BackUpMemberList = [] { BackupMailingList(false, true, false); };
 }

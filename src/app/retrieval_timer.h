@@ -160,6 +160,3 @@ public:
     void CloseMainWindow() override;
 };
 
-/// Connects the main window's slots that these timers offer to the lower layers (user activity for the sending
-/// layer, CheckForNewEntries for the parameters).
-void ConnectAutomaticTimers();

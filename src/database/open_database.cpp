@@ -3,7 +3,8 @@
 #include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/database_upgrade.h"
-#include "database/list_open_services.h"
+#include "database/list_host.h"
+#include "database/older_database.h"
 #include "database/recent_databases.h"
 #include "database/record_accessors.h"
 #include "database/schema_update.h"
@@ -45,14 +46,14 @@ bool SharedFolder()
 /// What an open that reaches its end, or returns early, must undo and refresh on every way out.
 class OpenScope {
 public:
-    OpenScope() : m_hourglass(ShowHourglass()) { DisableDataSources(); }
+    explicit OpenScope(ListHost& host) : m_host(host), m_hourglass(ShowHourglass()) { DisableDataSources(); }
     ~OpenScope()
     {
         m_hourglass.reset();
         try {
             EnableDataSources();
-            CallIfConnected(OpenServices().RefreshDatabaseActions);
-            CallIfConnected(OpenServices().LockWindowUpdates, false);
+            m_host.RefreshDatabaseActions();
+            m_host.LockWindowUpdates(false);
         } catch (const std::exception& error) {
             AddToDebugLog("OpenDatabase", "ERROR: %s", ErrorText(error));
         }
@@ -60,6 +61,7 @@ public:
     Q_DISABLE_COPY_MOVE(OpenScope)
 
 private:
+    ListHost& m_host;
     std::shared_ptr<HourglassHandler> m_hourglass;
 };
 
@@ -74,16 +76,16 @@ void LeaveClosed()
 }
 
 /// The folder holds no list. True when one was created there, so that the open goes on.
-bool HandleMissingDatabase(const OpenRequest& request, const QString& folder)
+bool HandleMissingDatabase(ListHost& host, const OpenRequest& request, const QString& folder)
 {
     HideSplashScreen();
-    if (ListOpen::FolderHoldsOlderDatabase(folder)) {
+    if (IsLegacyDatabaseFolder(folder)) {
         if (Confirm(Format("The folder, %s, contains a database from an older version of Quorvane.  This database "
                            "will need to be upgraded so QVN can access it.",
                            folder) +
                         "\n\nDo you want QVN to do this now?",
                     MessageType::Information))
-            CallIfConnected(OpenServices().UpgradeOlderDatabase, folder);
+            host.UpgradeOlderDatabase(folder);
         return false;
     }
     switch (request.Mode) {
@@ -114,13 +116,13 @@ bool HandleMissingDatabase(const OpenRequest& request, const QString& folder)
 }
 
 /// Closes what the previous list had open and connects to the folder.
-void ConnectToFolder(const QString& folder)
+void ConnectToFolder(ListHost& host, const QString& folder)
 {
     TdmQV& dm = dmQV();
     dm.DatabaseOpen = false;
-    CallIfConnected(OpenServices().LockWindowUpdates, true);
+    host.LockWindowUpdates(true);
     CloseAllTables();
-    CallIfConnected(OpenServices().ResetPendingStatistics);
+    host.ResetPendingStatistics();
     dm.DBQV.Close();
     // The lock file only tells other copies that the list is in use; one that cannot be made keeps nobody out.
     if (!dm.Lock.Acquire(folder))
@@ -181,22 +183,22 @@ bool OpenTables(const QString& folder)
 
 /// The content that a new list starts with: its creation in the history, the default group, a custom field and
 /// examples in the blocked list.
-void AddFirstRunContent()
+void AddFirstRunContent(ListHost& host)
 {
     TdmQV& dm = dmQV();
     if (!dm.tblGroups.IsEmpty() || dm.tblGroups.Filtered() || !dm.tblHistory.IsEmpty())
         return;
-    ListOpen::AddListHistory(ListOpen::kCreatedDatabaseHistory);
-    ListOpen::GetOrCreateDefaultGroup();
+    host.AddListHistory(kCreatedDatabaseHistory);
+    host.GetOrCreateDefaultGroup();
     if (dm.tblCustomFieldList.IsEmpty())
-        ListOpen::CreateCustomField("Web Site", 0);
+        host.CreateCustomField("Web Site", 0);
     if (dm.tblBlockedAddresses.IsEmpty())
         for (const char* entry : kExampleBlockedEntries)
-            ListOpen::AddBlockedAddress(entry);
+            host.AddBlockedAddress(entry);
 }
 
 /// The information file, the grid's columns and the caches that belong to the list.
-void LoadSideFiles(const QString& folder, const OpenRequest& request, bool created)
+void LoadSideFiles(ListHost& host, const QString& folder, const OpenRequest& request, bool created)
 {
     TdmQV& dm = dmQV();
     TDatabaseProperties properties;
@@ -208,17 +210,17 @@ void LoadSideFiles(const QString& folder, const OpenRequest& request, bool creat
     if (exampleAdded)
         current.ContainsExampleEntry = true;
     if (created)
-        CallIfConnected(OpenServices().SetRemoveExampleMember, true);
+        host.SetRemoveExampleMember(true);
 
-    CallIfConnected(OpenServices().ApplyLoadAllRecords);
-    CallIfConnected(OpenServices().ClearCustomFieldNameCache);
-    CallIfConnected(OpenServices().RebuildSearchFields);
+    host.ApplyLoadAllRecords();
+    host.ClearCustomFieldNameCache();
+    host.RebuildSearchFields();
     dm.GridCustomColumns.clear();
     if (const QString columns = folder + kGridColumnsFileName; FileExistsQuiet(columns))
         for (const QString& line : LoadFileText(columns).split('\n'))
             if (const QString column = TrimCharsRight(line, u"\r"); !column.isEmpty())
                 dm.GridCustomColumns << column;
-    CallIfConnected(OpenServices().RebuildCustomFieldColumns);
+    host.RebuildCustomFieldColumns();
 
     AddToDebugLog("OpenDatabase", "SetDatabasePath= %s", folder);
     SetDatabasePath(current, folder);
@@ -254,7 +256,8 @@ void OpenDatabase(const OpenRequest& request)
 {
     AddToDebugLog("OpenDatabase", "Opening: %s", request.Folder);
     TdmQV& dm = dmQV();
-    const OpenScope scope;
+    ListHost& host = ListLayerHost();
+    const OpenScope scope(host);
     QString folder;
     try {
         folder = NormalizeDatabasePath(request.Folder);
@@ -263,25 +266,25 @@ void OpenDatabase(const OpenRequest& request)
 
         bool created = false;
         if (!DatabaseExistsInFolder(folder)) {
-            if (!HandleMissingDatabase(request, folder))
+            if (!HandleMissingDatabase(host, request, folder))
                 return;
             created = true;
         }
 
-        ConnectToFolder(folder);
+        ConnectToFolder(host, folder);
         if (!CheckVersionAndSwitches(folder) || !OpenTables(folder)) {
             LeaveClosed();
             return;
         }
         // The first-run content needs empty groups and history, so the example member comes only after it.
-        AddFirstRunContent();
+        AddFirstRunContent(host);
         if (created)
-            CallIfConnected(OpenServices().AddExampleMember);
-        LoadSideFiles(folder, request, created);
+            host.AddExampleMember();
+        LoadSideFiles(host, folder, request, created);
 
         RefreshGroupLists(true);
         AddPathToRecentDatabasesList(folder);
-        CallIfConnected(OpenServices().ClearDuplicateResults);
+        host.ClearDuplicateResults();
         dm.DatabaseOpen = true;
     } catch (const std::exception& error) {
         OfferRepair(request, folder, error);
@@ -324,7 +327,7 @@ bool CreateDatabase(const QString& folder, const QString& databaseName)
 
 bool PromptToSelectDatabase(const QString& caption, bool newFolderButton, OpenMode mode, const QString& prompt)
 {
-    const QString folder = ListOpen::ChooseDatabaseFolder(caption, prompt, newFolderButton, false);
+    const QString folder = ListLayerHost().ChooseDatabaseFolder(caption, prompt, newFolderButton, false);
     if (folder.isEmpty())
         return false;
     CloseDatabase();
@@ -350,14 +353,12 @@ bool PromptToImportLegacyDatabase()
     if (!Confirm("This function allows you to import all of the members from a database created in Quorvane v4 or "
                  "earlier and add them to your current database.\n\nDo you want to continue?"))
         return false;
-    const QString folder = ListOpen::ChooseDatabaseFolder(
+    ListHost& host = ListLayerHost();
+    const QString folder = host.ChooseDatabaseFolder(
         "Open Legacy Mailing List Database", "Select a folder containing a legacy Quorvane database", false, true);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !host.ImportOlderDatabase(folder))
         return false;
-    const auto& import = OpenServices().ImportOlderDatabase;
-    if (!import || !import(folder))
-        return false;
-    CallIfConnected(OpenServices().RefreshDatabaseActions);
+    host.RefreshDatabaseActions();
     return true;
 }
 
@@ -366,7 +367,7 @@ void CloseDatabase()
     if (dmQV().DatabaseOpen)
         SaveDatabase(true);
     if (Instance<TDatabaseBackup>().AutomaticBackUp == TDatabaseBackup::OnClosing)
-        CallIfConnected(OpenServices().BackUpMemberList);
+        ListLayerHost().BackUpMemberList();
 }
 
 void SaveDatabase(bool reportErrors)
@@ -374,8 +375,9 @@ void SaveDatabase(bool reportErrors)
     const auto hourglass = ShowHourglass();
     TdmQV& dm = dmQV();
     try {
-        CallIfConnected(OpenServices().WritePendingStatistics);
-        ListOpen::UpdateRecordCounts(true);
+        ListHost& host = ListLayerHost();
+        host.WritePendingStatistics();
+        host.UpdateRecordCounts(true);
         const QString folder = GetDatabasePath();
         WriteDatabaseInfo(folder, gDatabaseProperties(), GetSettingsFolder());
         const QString columns = dm.GridCustomColumns.isEmpty() ? QString() : dm.GridCustomColumns.join('\n') + '\n';
@@ -392,14 +394,14 @@ void SaveDatabase(bool reportErrors)
 void DisableDataSources()
 {
     dmQV().DataSourcesEnabled = false;
-    CallIfConnected(OpenServices().SetDataSourcesEnabled, false);
+    ListLayerHost().SetDataSourcesEnabled(false);
 }
 
 void EnableDataSources()
 {
     TdmQV& dm = dmQV();
     dm.DataSourcesEnabled = true;
-    CallIfConnected(OpenServices().SetDataSourcesEnabled, true);
+    ListLayerHost().SetDataSourcesEnabled(true);
     if (std::exchange(dm.GroupListRefreshDue, false))
         RefreshGroupLists(true);
 }

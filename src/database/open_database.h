@@ -12,6 +12,10 @@ enum class OpenMode {
     Create = 2,  ///< Creates one without asking.
 };
 
+/// The history code of a list's creation. The catalogue of history codes lies in a later layer, which checks that
+/// its CreatedDatabase is this value.
+inline constexpr int kCreatedDatabaseHistory = 4000;
+
 struct OpenRequest {
     QString Folder;
     OpenMode Mode = OpenMode::Report;

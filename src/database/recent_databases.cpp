@@ -1,7 +1,7 @@
 #include "database/recent_databases.h"
 
 #include "database/database_info.h"
-#include "database/list_open_services.h"
+#include "database/list_host.h"
 #include "foundation/errors.h"
 #include "foundation/files.h"
 #include "foundation/text.h"
@@ -64,7 +64,7 @@ void UpdateRecentDatabasesList(bool prune)
                 paths.removeAt(i);
     }
     try {
-        CallIfConnected(OpenServices().RecentDatabasesChanged);
+        ListLayerHost().RecentDatabasesChanged();
     } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the menu is only a convenience.
     }
 }

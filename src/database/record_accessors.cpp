@@ -1,12 +1,13 @@
 #include "database/record_accessors.h"
 
 #include "database/data_module.h"
-#include "database/list_open_services.h"
+#include "database/list_host.h"
 #include "database/tables.h"
 #include "foundation/date_routines.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
+#include "foundation/foundation_host.h"
 #include "foundation/ini_values.h"
 #include "foundation/splash_screen.h"
 #include "foundation/text.h"
@@ -54,7 +55,7 @@ bool LocateMembership(int userId, int groupId)
 
 bool LocateTblLinksUserIDGroup(int userId, const QString& groupName)
 {
-    const int groupId = ListOpen::GetGroupIDByName(groupName);
+    const int groupId = ListLayerHost().GroupID(groupName);
     AddToDebugLog("LocateTblLinksUserIDGroup", "%s = %d", groupName, groupId);
     const bool found = groupId >= 0 && LocateMembership(userId, groupId);
     AddToDebugLog("LocateTblLinksUserIDGroup", "%d: %s", userId, BoolToText(found));
@@ -226,7 +227,7 @@ QString GetReminderGroupIDs()
 
 QString DescribeGroupList(const QString& groupList, bool except)
 {
-    if (ListOpen::NamesAllGroups(groupList))
+    if (ListLayerHost().NamesAllGroups(groupList))
         return "All Groups";
     const bool several = groupList.contains(',');
     if (except)
@@ -243,7 +244,7 @@ void RefreshGroupLists(bool reload)
     }
     dm.CachedGroupNames.clear();
     if (reload && !IsSplashScreenShown())
-        CallIfConnected(OpenServices().ReloadGroupTree);
+        ListLayerHost().ReloadGroupTree();
 }
 
 // Sending tasks, send log and removed members
@@ -472,11 +473,12 @@ QString GetTablesStateText()
 
 void RefreshAllCaches()
 {
-    ListOpenServices& services = OpenServices();
-    CallIfConnected(services.WritePendingStatistics);
-    CallIfConnected(services.ClearGroupNameCaches);
-    CallIfConnected(services.ClearCustomFieldNameCache);
-    CallIfConnected(services.ClearGroupInformationCache);
+    ListHost& host = ListLayerHost();
+    host.WritePendingStatistics();
+    host.ClearGroupLookupCache();
+    host.ClearGroupFilterCache();
+    host.ClearCustomFieldNameCache();
+    host.ClearGroupInformationCache();
     dmQV().AnyGroupSendsRemindersCache = 0;
-    CallIfConnected(services.ClearWebFormSchemaCache);
+    Foundation().ClearSchemaNameCache();
 }

@@ -1,20 +1,12 @@
 #pragma once
 
-#include <QString>
-
-#include <functional>
-
-/// The state of the member searches and of long statements, shared by the main window and the data module.
+/// The state of the member searches and of long statements, shared by the main window and the data module. The
+/// percentage of a search goes into the active window's caption through the progress view.
 struct SearchState {
     /// Set when the user stops a search or a long statement, by the main window's cancel and by the statements'
     /// progress. It stays set after the statement has stopped, so that its caller can tell a stop from a success.
     bool Aborted = false;
     bool Running = false;
-
-    /// The caption of the active window, which searches use for their percentage. Connected by the windows; unset
-    /// in a program without windows.
-    std::function<QString()> ActiveWindowCaption;
-    std::function<void(const QString& caption)> SetActiveWindowCaption;
 };
 
 SearchState& Search();

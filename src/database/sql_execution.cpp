@@ -25,27 +25,32 @@ SqlProgressState& State()
     return Instance<SqlProgressState>();
 }
 
+/// The display of the progress, which also shows a search's percentage in the active window's caption.
+ProgressView& View()
+{
+    return Instance<ProgressView>();
+}
+
 /// Restores the active window's caption and the status bar, and marks the search stopped, on every way out.
 class SearchRun {
 public:
-    explicit SearchRun(SqlProgressMode mode)
+    explicit SearchRun(SqlProgressMode mode) : m_view(View())
     {
-        SearchState& search = Search();
         SetSearchRunning(true);
-        if (mode == SqlProgressMode::Searching && search.ActiveWindowCaption)
-            m_caption = search.ActiveWindowCaption();
+        if (mode == SqlProgressMode::Searching)
+            m_caption = m_view.ActiveWindowCaption();
     }
     ~SearchRun()
     {
-        SearchState& search = Search();
-        if (!m_caption.isEmpty() && search.SetActiveWindowCaption)
-            search.SetActiveWindowCaption(m_caption);
+        if (!m_caption.isEmpty())
+            m_view.SetActiveWindowCaption(m_caption);
         HideStatusProgress();
         SetSearchRunning(false);
     }
     Q_DISABLE_COPY_MOVE(SearchRun)
 
 private:
+    ProgressView& m_view;
     QString m_caption;
 };
 
@@ -88,10 +93,7 @@ bool SqlQueryProgress(int percent)
                           .Position = percent,
                           .Total = 100});
         break;
-    case SqlProgressMode::Searching:
-        if (search.SetActiveWindowCaption)
-            search.SetActiveWindowCaption(Format("Searching - %d%%", percent));
-        break;
+    case SqlProgressMode::Searching: View().SetActiveWindowCaption(Format("Searching - %d%%", percent)); break;
     case SqlProgressMode::Window:
     case SqlProgressMode::WindowTo90:
         if (!UpdateProgress({.Caption = state.Caption,

@@ -1,7 +1,7 @@
 #include "database/table_events.h"
 
 #include "database/data_module.h"
-#include "database/list_open_services.h"
+#include "database/list_host.h"
 #include "database/table_actions.h"
 #include "foundation/debug_log.h"
 #include "foundation/format.h"
@@ -92,29 +92,29 @@ ErrorAction QVTableEditError(Table& table, const EDatabaseError& error)
 
 void LogsTableBeforeDelete(Table& table)
 {
-    CallIfConnected(OpenServices().SaveGridPosition, table);
+    ListLayerHost().SaveTableGridPosition(table);
 }
 
 void LogsTableAfterDelete(Table& table)
 {
     if (!dmQV().BulkOperation)
-        CallIfConnected(OpenServices().RestoreGridPosition, table);
+        ListLayerHost().RestoreTableGridPosition(table);
 }
 
 void tblLinksAfterPost()
 {
-    CallIfConnected(OpenServices().ClearGroupSelectionCache);
+    ListLayerHost().ClearGroupFilterCache();
 }
 
 void tblCustomFieldListAfterPost()
 {
-    CallIfConnected(OpenServices().ClearCustomFieldNameCache);
+    ListLayerHost().ClearCustomFieldNameCache();
 }
 
 void tblMainBeforeScroll()
 {
     if (!dmQV().BulkOperation)
-        CallIfConnected(OpenServices().AskToSaveMemberEdits);
+        ListLayerHost().AskToSaveMemberEdits();
 }
 
 void QVTableUpgradeProgress(const QString& tableFileName, const QString& step, int percentDone)

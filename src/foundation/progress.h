@@ -69,4 +69,10 @@ public:
 
     virtual void ShowStatus(int /*percent*/) {}
     virtual void HideStatus() {}
+
+    /// A search shows its percentage in the caption of the window that was active when it started: the first call
+    /// takes that window and gives its caption, which the second restores at the end (or, with no window taken,
+    /// sets on the active one).
+    virtual QString ActiveWindowCaption() { return {}; }
+    virtual void SetActiveWindowCaption(const QString& /*caption*/) {}
 };

@@ -1,13 +1,13 @@
 #include "members/history_codes.h"
 
-#include "database/list_open_services.h"
+#include "database/open_database.h"
 #include "foundation/format.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
-static_assert(HistoryCode::CreatedDatabase == ListOpen::kCreatedDatabaseHistory);
+static_assert(HistoryCode::CreatedDatabase == kCreatedDatabaseHistory);
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "members/log_archive.h"
 
-#include "database/care_services.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/row_blocks.h"
@@ -12,7 +11,10 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/database_settings.h"
 #include "foundation/text.h"
+#include "members/group_counts.h"
 #include "members/history_sentences.h"
+#include "members/membership.h"
+#include "members/statistics.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -350,9 +352,7 @@ bool UpdateTableCounts(bool recountMembers)
     AddToDebugLog("UpdateTableCounts", "Start");
     const ProgressScope progress;
     try {
-        ListCareServices& services = Instance<ListCareServices>();
-        bool result =
-            CallCareService(services.UpdateMembershipCountsForAllGroups, "UpdateMembershipCountsForAllGroups");
+        bool result = UpdateMembershipCountsForAllGroups();
         if (recountMembers && result) {
             AddToDebugLog("UpdateTableCounts", "Update User Group Counts");
             Table& members = dmQV().tblMain;
@@ -371,7 +371,7 @@ bool UpdateTableCounts(bool recountMembers)
                     blocks.Finish();
                     return false;
                 }
-                CallCareService(services.RecountCurrentMemberGroups, "RecountCurrentMemberGroups");
+                RecountCurrentMemberGroups();
                 blocks.RowDone();
             }
             blocks.Finish();
@@ -403,5 +403,5 @@ void UpdateRecordCounts(bool recordToday)
     if (newDatabase)
         properties.NewDatabase = *newDatabase;
     if (recordToday)
-        CallCareService(Instance<ListCareServices>().CheckStatisticsDayChange, "CheckStatisticsDayChange");
+        CheckStatisticsDayChange();
 }

@@ -261,6 +261,19 @@ int GetMemberGroupCount(int memberId, int& groupId)
     }
 }
 
+void RecountCurrentMemberGroups()
+{
+    Table& members = dmQV().tblMain;
+    int group = -1;
+    const int count = GetMemberGroupCount(members.Get(Member::Index), group);
+    if (count < 0)
+        return;
+    members.Edit();
+    members.Set(Member::GroupMembership, count);
+    members.Set(Member::LastGroupJoined, group);
+    members.Post();
+}
+
 void UpdateGroupMembershipCount(int memberId, MembershipCountMode mode, int groupId, int historyCode, DateTime date,
                                 int count)
 {

@@ -53,6 +53,8 @@ int RemoveUserFromGroup(int memberId, int groupId, const LeaveGroup& how = {});
 
 /// The member's number of groups, or -1; groupId gets one of them, or -1.
 int GetMemberGroupCount(int memberId, int& groupId);
+/// Recounts the current member's groups into GroupMembership and LastGroupJoined, without history.
+void RecountCurrentMemberGroups();
 /// Brings the member's GroupMembership and LastGroupJoined up to date. Raises "User not found".
 void UpdateGroupMembershipCount(int memberId, MembershipCountMode mode, int groupId, int historyCode, DateTime date,
                                 int count = 1);

@@ -2,7 +2,7 @@
 
 #include "database/current_member.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
+#include "database/list_host.h"
 #include "database/member_lookup.h"
 #include "database/older_database.h"
 #include "database/open_database.h"
@@ -529,7 +529,7 @@ void RemoveConversionList(const QString& folder, const QSet<QString>& before)
         else
             QFile::remove(entry.filePath());
     }
-    CallIfConnected(OpenServices().RefreshDatabaseActions);
+    ListLayerHost().RefreshDatabaseActions();
 }
 
 }  // namespace

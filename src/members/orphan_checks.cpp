@@ -1,6 +1,5 @@
 #include "members/orphan_checks.h"
 
-#include "database/care_services.h"
 #include "database/change_reasons.h"
 #include "database/data_module.h"
 #include "database/row_blocks.h"
@@ -15,7 +14,7 @@
 #include "members/group_editing.h"
 #include "members/history_codes.h"
 #include "members/member_history.h"
-#include "platform/program_state.h"
+#include "members/membership.h"
 
 namespace {
 
@@ -151,11 +150,10 @@ private:
         if (!members.FindId(id))
             return true;
         ++m_handled;
-        ListCareServices& services = Instance<ListCareServices>();
         if (groupCount >= 1) {
             if (!Progress(Format("Updating Group Counts for member: %s", email)))
                 return false;
-            CallCareService(services.RecountCurrentMemberGroups, "RecountCurrentMemberGroups");
+            RecountCurrentMemberGroups();
             return true;
         }
         // The result may be stale, or another user changed the list: a different address is never removed.
@@ -164,14 +162,14 @@ private:
         if (!m_addOrphans) {
             if (!Progress(Format("Removing Member: %s", email)))
                 return false;
-            CallCareService(services.DeleteCurrentMemberRecord, "DeleteCurrentMemberRecord",
-                            HistoryCode::RemovedWithoutGroups, -9, QString("Checking member group counts"), true);
+            DeleteCurrentMemberRecord(HistoryCode::RemovedWithoutGroups, -9, "Checking member group counts", {}, {},
+                                      true);
             return true;
         }
         if (!Progress(Format("Assigning Orphaned Member: %s", email)))
             return false;
-        CallCareService(services.AddUserToGroup, "AddUserToGroup", id, GetOrphanedMembersGroupID(),
-                        EncodeChangeReason(ChangeReason::OrphanAssigned));
+        AddUserToGroup(id, GetOrphanedMembersGroupID(),
+                       {.InsertionInfo = EncodeChangeReason(ChangeReason::OrphanAssigned)});
         return true;
     }
 

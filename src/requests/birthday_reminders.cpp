@@ -2,7 +2,7 @@
 
 #include "database/current_member.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
+#include "database/list_host.h"
 #include "database/member_lookup.h"
 #include "database/open_database.h"
 #include "database/record_accessors.h"
@@ -108,11 +108,11 @@ public:
     {
         if (m_wasEnabled)
             DisableDataSources();
-        CallIfConnected(OpenServices().LockWindowUpdates, true);
+        ListLayerHost().LockWindowUpdates(true);
     }
     ~DetachedGrids()
     {
-        CallIfConnected(OpenServices().LockWindowUpdates, false);
+        ListLayerHost().LockWindowUpdates(false);
         if (m_wasEnabled)
             EnableDataSources();
     }

@@ -1,6 +1,6 @@
 // The logic behind every place where a web-form schema is chosen from a list.
 
-#include "database/list_open_services.h"
+#include "foundation/prompts.h"
 #include "foundation/web_form_mapping.h"
 #include "platform/program_state.h"
 #include "requests/request_host.h"
@@ -97,9 +97,4 @@ SchemaComboChoice SchemaComboChange(const QStringList& items, int chosen, int la
 void ClearSchemaNameCache()
 {
     Instance<TSchemaNameCache>() = {};
-}
-
-void ConnectWebForms()
-{
-    OpenServices().ClearWebFormSchemaCache = ClearSchemaNameCache;
 }

@@ -109,6 +109,3 @@ SchemaComboChoice SchemaComboChange(const QStringList& items, int chosen, int la
 
 /// Empties the cache of schema display names.
 void ClearSchemaNameCache();
-
-/// Lets the opening of a list empty the cache of schema display names.
-void ConnectWebForms();

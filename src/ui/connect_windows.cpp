@@ -1,6 +1,5 @@
 #include "ui/connect_windows.h"
 
-#include "database/list_open_services.h"
 #include "database/search_state.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
@@ -50,29 +49,8 @@
 #include <QApplication>
 #include <QPointer>
 
-namespace {
-
-/// The caption that a running search puts its percentage into, given back to the same window at its end.
-void ConnectSearchCaption()
-{
-    auto captioned = std::make_shared<QPointer<QWidget>>();
-    SearchState& search = Search();
-    search.ActiveWindowCaption = [captioned] {
-        *captioned = QApplication::activeWindow();
-        return *captioned ? (*captioned)->windowTitle() : QString();
-    };
-    search.SetActiveWindowCaption = [captioned](const QString& caption) {
-        QWidget* window = *captioned ? captioned->data() : QApplication::activeWindow();
-        if (window)
-            window->setWindowTitle(caption);
-    };
-}
-
-}  // namespace
-
 void ConnectWindows()
 {
-    ConnectSearchCaption();
     ProvideMemberCommandWindows();
     Instance<RunAudience>().Unattended = NobodyCanSeeThisRun();
     Provide<Prompts, DialogPrompts>();
@@ -95,7 +73,6 @@ void ConnectWindows()
     Instance<BulkSenders>().Engine = std::make_shared<EmailServerWindowSender>();
     Instance<BulkSenders>().AmazonSes = std::make_shared<AmazonSesWindowSender>();
     Instance<BulkSenders>().Sms = std::make_shared<SmsWindowSender>();
-    OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
     ProvideSendTaskPages();
     ProvideStatisticsPage();
     ProvideSendTaskWindows();

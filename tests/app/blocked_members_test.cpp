@@ -3,8 +3,6 @@
 #include "foundation/settings/database_settings.h"
 #include "members/blocked_list.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "requests/subscribe.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -16,9 +14,7 @@ class BlockedMembersTest : public ListTest {
 protected:
     BlockedMembersTest()
     {
-        ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ConnectSendingServices();
         Provide<ExchangeHost, ProgramExchangeHost>();
         Provide<MemberHost, ProgramMemberHost>();

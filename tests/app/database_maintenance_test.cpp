@@ -1,6 +1,5 @@
 #include "app/database_maintenance.h"
 #include "app/program_settings.h"
-#include "database/care_services.h"
 #include "database/database_info.h"
 #include "database/tables.h"
 #include "foundation/ini_file.h"
@@ -19,11 +18,9 @@ protected:
     DatabaseMaintenance()
     {
         SetDatabasePath(gDatabaseProperties(), ListFolder());
-        ListCareServices& services = Instance<ListCareServices>();
-        services.UpdateMembershipCountsForAllGroups = [this] { return ++groupRecounts > 0; };
-        services.RecountCurrentMemberGroups = [] {};
-        services.DeleteCurrentMemberRecord = [this](int, int, const QString&, bool) { dm.tblMain.Delete(); };
-        dm.DBQV.Execute(R"(INSERT INTO "qvn_grps" ("Index","Group","GroupDeleted") VALUES (11,'News',0))");
+        // The group's stored count is wrong until the groups are counted again.
+        dm.DBQV.Execute(
+            R"(INSERT INTO "qvn_grps" ("Index","Group","GroupDeleted","MemberCount") VALUES (11,'News',0,5))");
     }
 
     /// No step at all: not even the repair, the repacking or the temporary folders.
@@ -43,7 +40,14 @@ protected:
                         {date});
     }
 
-    int groupRecounts = 0;
+    /// The groups were counted again since the last call.
+    bool GroupsRecounted()
+    {
+        const bool recounted = Count(R"(SELECT "MemberCount" FROM "qvn_grps" WHERE "Index"=11)") == 0;
+        dm.DBQV.Execute(R"(UPDATE "qvn_grps" SET "MemberCount"=5 WHERE "Index"=11)");
+        dm.tblGroups.Refresh();
+        return recounted;
+    }
 };
 
 TEST_F(DatabaseMaintenance, ChoicesKeepTheirOwnSectionAndTheHiddenKeysStayWithTheAutomaticRun)
@@ -106,11 +110,11 @@ TEST_F(DatabaseMaintenance, TheAutomaticRunRecountsButLeavesOutTheOrphanChecks)
     choices.UpdateCounts = true;
 
     PerformSelectedOptimizationTasks(choices, true);
-    EXPECT_EQ(groupRecounts, 1);
+    EXPECT_TRUE(GroupsRecounted());
     EXPECT_EQ(Count(R"(SELECT count(*) FROM "qvn_main")"), 1);
 
     PerformSelectedOptimizationTasks(choices, false);
-    EXPECT_EQ(groupRecounts, 2);
+    EXPECT_TRUE(GroupsRecounted());
     EXPECT_EQ(Count(R"(SELECT count(*) FROM "qvn_main")"), 0);
 }
 

@@ -3,7 +3,6 @@
 #include "app/sending_timer.h"
 #include "app/settings_load.h"
 #include "database/database_info.h"
-#include "database/list_open_services.h"
 #include "foundation/progress.h"
 #include "mailstore/mail_program/outlook_folders.h"
 #include "platform/command_line.h"
@@ -69,21 +68,24 @@ TEST_F(LifeCycleTest, EveryDialogStopsBothTimersUntilTheOutermostDialogCloses)
 
 TEST_F(LifeCycleTest, TheBracketCountsTheRecordsAgainOnlyAfterTheListChanged)
 {
-    int counted = 0;
-    OpenServices().UpdateRecordCounts = [&](bool) { ++counted; };
+    // A count stores the members' number; between the brackets it is marked as not counted.
+    TDatabaseProperties& stored = gDatabaseProperties();
+    const auto counted = [&] { return std::exchange(stored.UniqueRecords, -1); };
+    stored.UniqueRecords = -1;
     {
         const DialogBracket bracket;
     }
+    EXPECT_EQ(counted(), 0);
     {
         const DialogBracket bracket;
     }
-    EXPECT_EQ(counted, 1);
+    EXPECT_EQ(counted(), -1);
 
     dm.DBQV.Execute(R"(INSERT INTO "qvn_main" ("Email") VALUES ('ann@example.org'))");
     {
         const DialogBracket bracket;
     }
-    EXPECT_EQ(counted, 2);
+    EXPECT_EQ(counted(), 1);
 }
 
 TEST_F(LifeCycleTest, AfterADialogOnlyAChangedFilterOrAHistoryOrStatisticsViewRefreshesEverything)

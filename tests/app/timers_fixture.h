@@ -5,7 +5,6 @@
 #include "app/sending_timer.h"
 #include "database/tables.h"
 #include "foundation/settings/auto_checking_settings.h"
-#include "members/member_services.h"
 #include "net/mail_network.h"
 #include "sending/send_tasks.h"
 #include "sending/sending_profiles.h"
@@ -28,7 +27,6 @@ protected:
 
     TimersTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         ConnectSendingServices();
         UseSendingMemberHost();

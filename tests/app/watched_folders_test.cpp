@@ -4,8 +4,6 @@
 #include "database/tables/send_task_table.h"
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "sending/sending_profiles.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -21,9 +19,7 @@ class WatchedFolderTest : public ListTest {
 protected:
     WatchedFolderTest()
     {
-        ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ConnectSendingServices();
         UseSendingMemberHost();
         Provide<ExchangeHost, ProgramExchangeHost>();

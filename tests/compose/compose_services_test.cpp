@@ -6,7 +6,6 @@
 #include "members/group_editing.h"
 #include "members/group_switches.h"
 #include "members/member_fields.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/support/test_member_host.h"
@@ -18,7 +17,6 @@ class ComposeServicesTest : public ListTest {
 protected:
     ComposeServicesTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         ConnectComposeServices();
         // The program's host compares group names by the message conditions.

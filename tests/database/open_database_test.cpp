@@ -2,7 +2,6 @@
 #include "database/data_module_start.h"
 #include "database/database_info.h"
 #include "database/list_lock.h"
-#include "database/list_open_services.h"
 #include "database/open_database.h"
 #include "database/recent_databases.h"
 #include "database/schema_update.h"
@@ -10,6 +9,7 @@
 #include "foundation/product_registry.h"
 #include "platform/command_line.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_list_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +49,7 @@ protected:
 TEST_F(OpenDatabaseTest, AFirstRunCreatesTheDefaultListWithItsFirstContent)
 {
     // The example member comes after the first content, which needs empty groups and history.
-    OpenServices().AddExampleMember = [this] {
+    TestListHost::Use().ExampleMember = [this] {
         dm.tblMain.Append();
         dm.tblMain.Set(Member::Email, "example@example.com");
         dm.tblMain.Post();

@@ -1,6 +1,6 @@
-#include "database/list_open_services.h"
 #include "database/recent_databases.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_list_host.h"
 
 #include <QFile>
 
@@ -23,13 +23,13 @@ protected:
 
 TEST_F(RecentDatabasesTest, AddingMovesAFolderToTheTopOfAtMostTen)
 {
-    int menuBuilds = 0;
-    OpenServices().RecentDatabasesChanged = [&] { ++menuBuilds; };
+    const TestListHost& host = TestListHost::Use();
+    const auto menuBuilds = [&] { return host.Notices.count("RecentDatabasesChanged"); };
 
     paths = Folders(1, 3);
     AddPathToRecentDatabasesList("/lists/1/");
     EXPECT_EQ(paths, Folders(1, 3));
-    EXPECT_EQ(menuBuilds, 1);
+    EXPECT_EQ(menuBuilds(), 1);
 
     paths = Folders(1, 10);
     AddPathToRecentDatabasesList("/lists/11/");

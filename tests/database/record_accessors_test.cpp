@@ -1,9 +1,9 @@
-#include "database/list_open_services.h"
 #include "database/open_database.h"
 #include "database/record_accessors.h"
 #include "database/tables.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ TEST_F(RecordAccessorsTest, AMembershipIsFoundOutsideAnotherFilterButNotOutsideT
     EXPECT_TRUE(LocateMembership(15002, 11));
     EXPECT_FALSE(dm.tblLinks.Filtered());
 
-    OpenServices().GetGroupIDByName = [](const QString& name) { return name == "News" ? 12 : -1; };
+    TestListHost::Use().GroupIDs = [](const QString& name) { return name == "News" ? 12 : -1; };
     dm.tblLinks.SetFiltered(false);
     EXPECT_TRUE(LocateTblLinksUserIDGroup(15001, "News"));
     EXPECT_FALSE(LocateTblLinksUserIDGroup(15001, "All Groups"));
@@ -176,14 +176,14 @@ TEST_F(RecordAccessorsTest, SmallFieldRules)
 
 TEST_F(RecordAccessorsTest, AGroupRefreshWaitsForTheGridsToComeBack)
 {
-    int reloads = 0;
-    OpenServices().ReloadGroupTree = [&] { ++reloads; };
+    const TestListHost& host = TestListHost::Use();
+    const auto reloads = [&] { return host.Notices.count("ReloadGroupTree"); };
     DisableDataSources();
     dm.CachedGroupNames = {"News"};
     RefreshGroupLists(true);
-    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(reloads(), 0);
     EXPECT_EQ(dm.CachedGroupNames, QStringList{"News"});
     EnableDataSources();
-    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(reloads(), 1);
     EXPECT_TRUE(dm.CachedGroupNames.isEmpty());
 }

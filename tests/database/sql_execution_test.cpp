@@ -78,11 +78,9 @@ TEST_F(SqlExecutionTest, ProgressModesShowWhereTheyShould)
     EXPECT_EQ(progress.Percentages, QList<int>{90});
     HideProgress();
 
-    QString caption;
-    Search().SetActiveWindowCaption = [&](const QString& text) { caption = text; };
     SetSqlProgress(SqlProgressMode::Searching, {}, {});
     EXPECT_TRUE(SqlQueryProgress(42));
-    EXPECT_EQ(caption, "Searching - 42%");
+    EXPECT_EQ(progress.Captions, QStringList{"Searching - 42%"});
 
     Search().Aborted = true;
     EXPECT_FALSE(SqlQueryProgress(50));

@@ -1,7 +1,7 @@
-#include "database/list_open_services.h"
 #include "database/table_events.h"
 #include "database/tables.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 
 namespace {
 
@@ -104,15 +104,7 @@ TEST_F(TableEventsTest, ALockedRowIsTriedAgainOnlyWhenTheUserSaysSo)
 
 TEST_F(TableEventsTest, ChangesToMembershipsAndFieldsForgetTheirCachesAndDeletesKeepTheGridsPlace)
 {
-    int selectionCleared = 0;
-    int fieldNamesCleared = 0;
-    int restored = 0;
-    OpenServices().ClearGroupSelectionCache = [&] { ++selectionCleared; };
-    OpenServices().ClearCustomFieldNameCache = [&] { ++fieldNamesCleared; };
-    OpenServices().RestoreGridPosition = [&](Table& table) {
-        EXPECT_EQ(&table, &dm.tblHistory);
-        ++restored;
-    };
+    const TestListHost& host = TestListHost::Use();
 
     dm.tblLinks.Append();
     dm.tblLinks.Set(Link::UserID, 15001);
@@ -121,8 +113,8 @@ TEST_F(TableEventsTest, ChangesToMembershipsAndFieldsForgetTheirCachesAndDeletes
     dm.tblCustomFieldList.Set(CustomField::Name, "Web Site");
     dm.tblCustomFieldList.Post();
     dm.tblLinks.Delete();
-    EXPECT_EQ(selectionCleared, 2);
-    EXPECT_EQ(fieldNamesCleared, 1);
+    EXPECT_EQ(host.Notices.count("ClearGroupFilterCache"), 2);
+    EXPECT_EQ(host.Notices.count("ClearCustomFieldNameCache"), 1);
 
     for (bool bulk : {false, true}) {
         dm.tblHistory.Append();
@@ -131,7 +123,8 @@ TEST_F(TableEventsTest, ChangesToMembershipsAndFieldsForgetTheirCachesAndDeletes
         dm.BulkOperation = bulk;
         dm.tblHistory.Delete();
     }
-    EXPECT_EQ(restored, 1) << "a bulk delete leaves the grid where the operation left it";
+    EXPECT_EQ(host.RestoredGrids, QList<const Table*>{&dm.tblHistory})
+        << "a bulk delete leaves the grid where the operation left it";
 }
 
 TEST_F(TableEventsTest, ProgressTextsNameTheTables)

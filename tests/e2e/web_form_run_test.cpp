@@ -1,6 +1,5 @@
 #include "database/data_module.h"
 #include "foundation/web_form_mapping.h"
-#include "members/member_services.h"
 #include "tests/e2e/program_run.h"
 #include "tests/support/list_hosts.h"
 #include "tests/ui/support/window_driver.h"
@@ -41,7 +40,6 @@ protected:
     /// Opens the list that the program made, as the user's program would have it open while the wizard runs.
     void OpenList()
     {
-        ConnectMemberServices();
         UseListHosts();
         TdmQV& dm = dmQV();
         dm.DBQV.Open({.Folder = DataFolder() + "DB/"});

@@ -4,8 +4,6 @@
 #include "database/data_module.h"
 #include "foundation/errors.h"
 #include "members/member_messages.h"
-#include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "sending/sending_services.h"
 #include "tests/exchange/import_fixture.h"
 #include "tests/support/list_hosts.h"
@@ -45,9 +43,7 @@ TEST(ImportChild, Run)
     if (folder.isEmpty())
         GTEST_SKIP() << "runs only as the child of another test";
     ProgramState program;
-    ConnectMemberServices();
     UseListHosts();
-    ConnectOpenListServices();
     ConnectSendingServices();
     UseSendingMemberHost();
     TdmQV& dm = dmQV();

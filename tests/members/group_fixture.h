@@ -8,7 +8,6 @@
 #include "database/tables/statistic_table.h"
 #include "members/group_editing.h"
 #include "members/group_names.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
@@ -17,7 +16,6 @@ class GroupListTest : public ListTest {
 protected:
     GroupListTest()
     {
-        ConnectMemberServices();
         UseListHosts();
     }
 

@@ -1,8 +1,6 @@
-#include "database/care_services.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/failure_codes.h"
-#include "database/list_open_services.h"
 #include "database/member_field_catalogue.h"
 #include "database/module_table_events.h"
 #include "database/open_database.h"
@@ -14,7 +12,6 @@
 #include "members/group_editing.h"
 #include "members/group_names.h"
 #include "members/member_fields.h"
-#include "members/member_services.h"
 #include "members/membership.h"
 #include "members/membership_changes.h"
 #include "members/statistics.h"
@@ -34,7 +31,6 @@ protected:
 
     ListEndToEnd()
     {
-        ConnectMemberServices();
         UseListHosts();
     }
 
@@ -112,40 +108,6 @@ protected:
         EXPECT_EQ(info.ReadString("Information", "DBRecords").toLongLong(), memberships);
     }
 };
-
-TEST_F(ListEndToEnd, EverySlotOfTheListIsConnected)
-{
-    const ListOpenServices& open = OpenServices();
-    const ListCareServices& care = Instance<ListCareServices>();
-    // The slots whose routines belong to the windows, sending, incoming mail, the requests or the older format
-    // are connected by those; every other slot of the list's layers must be connected here.
-    const struct {
-        const char* name;
-        bool connected;
-    } slots[] = {
-        {"UpdateRecordCounts", bool(open.UpdateRecordCounts)},
-        {"ResetPendingStatistics", bool(open.ResetPendingStatistics)},
-        {"WritePendingStatistics", bool(open.WritePendingStatistics)},
-        {"AddListHistory", bool(open.AddListHistory)},
-        {"GetOrCreateDefaultGroup", bool(open.GetOrCreateDefaultGroup)},
-        {"CreateCustomField", bool(open.CreateCustomField)},
-        {"AddBlockedAddress", bool(open.AddBlockedAddress)},
-        {"AddExampleMember", bool(open.AddExampleMember)},
-        {"GetGroupIDByName", bool(open.GetGroupIDByName)},
-        {"NamesAllGroups", bool(open.NamesAllGroups)},
-        {"ClearGroupSelectionCache", bool(open.ClearGroupSelectionCache)},
-        {"ClearGroupNameCaches", bool(open.ClearGroupNameCaches)},
-        {"ClearCustomFieldNameCache", bool(open.ClearCustomFieldNameCache)},
-        {"ClearGroupInformationCache", bool(open.ClearGroupInformationCache)},
-        {"RecountCurrentMemberGroups", bool(care.RecountCurrentMemberGroups)},
-        {"DeleteCurrentMemberRecord", bool(care.DeleteCurrentMemberRecord)},
-        {"AddUserToGroup", bool(care.AddUserToGroup)},
-        {"UpdateMembershipCountsForAllGroups", bool(care.UpdateMembershipCountsForAllGroups)},
-        {"CheckStatisticsDayChange", bool(care.CheckStatisticsDayChange)},
-    };
-    for (const auto& [name, connected] : slots)
-        EXPECT_TRUE(connected) << name;
-}
 
 TEST_F(ListEndToEnd, CountsHistoryAndStatisticsSurviveAWholeWorkingDayAndAReopen)
 {

@@ -1,4 +1,3 @@
-#include "database/care_services.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/tables.h"
@@ -6,6 +5,7 @@
 #include "foundation/settings/database_settings.h"
 #include "members/history_sentences.h"
 #include "members/log_archive.h"
+#include "members/statistics.h"
 #include "tests/support/list_test.h"
 
 #include <QDir>
@@ -184,9 +184,12 @@ TEST_F(LogArchive, RecordCountsAndTheNewListRule)
     TDatabaseProperties& stored = gDatabaseProperties();
     stored.UniqueRecords = stored.DBRecords = -1;
     stored.NewDatabase = false;
-    bool dayChecked = false;
-    ListCareServices& services = Instance<ListCareServices>();
-    services.CheckStatisticsDayChange = [&] { dayChecked = true; };
+    // The day's check writes the list's statistics row of the day.
+    const auto dayChecked = [&] {
+        SavePendingStatistics();
+        return dm.DBQV.QueryValue(R"(SELECT count(*) FROM "qvn_stat" WHERE "Group"=?)", {kWholeListStatistics})
+                   .AsInt() > 0;
+    };
     const auto addMembers = [&](int count) {
         for (int i = 0; i < count; ++i) {
             dm.DBQV.Execute(R"(INSERT INTO "qvn_main" ("Email") VALUES (?))", {Format("m%d@example.com", i)});
@@ -198,7 +201,7 @@ TEST_F(LogArchive, RecordCountsAndTheNewListRule)
     UpdateRecordCounts(false);
     EXPECT_EQ(stored.UniqueRecords, 0);
     EXPECT_TRUE(stored.NewDatabase);
-    EXPECT_FALSE(dayChecked);
+    EXPECT_FALSE(dayChecked());
 
     // Between one and ten members the list keeps what it was.
     addMembers(5);
@@ -207,7 +210,7 @@ TEST_F(LogArchive, RecordCountsAndTheNewListRule)
     EXPECT_EQ(stored.UniqueRecords, 5);
     EXPECT_EQ(stored.DBRecords, 5);
     EXPECT_FALSE(stored.NewDatabase);
-    EXPECT_TRUE(dayChecked);
+    EXPECT_TRUE(dayChecked());
 
     addMembers(6);
     stored.NewDatabase = true;
@@ -221,26 +224,45 @@ TEST_F(LogArchive, MemberRecountVisitsEveryMemberUntilACancel)
     for (int i = 0; i < 3; ++i)
         dm.DBQV.Execute(R"(INSERT INTO "qvn_main" ("Email") VALUES (?))", {Format("m%d@example.com", i)});
     dm.tblMain.Refresh();
-    ListCareServices& services = Instance<ListCareServices>();
-    bool groupsCounted = false;
-    QStringList recounted;
-    services.UpdateMembershipCountsForAllGroups = [&] { return groupsCounted = true; };
-    services.RecountCurrentMemberGroups = [&] { recounted << dm.tblMain.Get(Member::Email); };
+    dm.DBQV.Execute(R"(INSERT INTO "qvn_grps" ("Index","Group","GroupDeleted","MemberCount") VALUES (11,'News',0,7))");
+    dm.DBQV.Execute(R"(INSERT INTO "qvn_link" ("UserID","GroupID") SELECT "Index", 11 FROM "qvn_main")");
+    dm.DBQV.Execute(R"(UPDATE "qvn_main" SET "GroupMembership"=0, "LastGroupJoined"=-1)");
+    dm.tblMain.Refresh();
+    dm.tblGroups.Refresh();
+    // A member is recounted when the run has given it its one group.
+    const auto recounted = [&] {
+        const QString list =
+            dm.DBQV
+                .QueryValue(
+                    R"(SELECT group_concat("Email") FROM "qvn_main" WHERE "GroupMembership"=1 AND "LastGroupJoined"=11)")
+                .AsString();
+        return list.isEmpty() ? QStringList() : list.split(',');
+    };
+    const auto groupsCounted = [&] {
+        return dm.DBQV.QueryValue(R"(SELECT "MemberCount" FROM "qvn_grps" WHERE "Index"=11)").AsInt() == 3;
+    };
+    const auto reset = [&] {
+        dm.DBQV.Execute(R"(UPDATE "qvn_main" SET "GroupMembership"=0, "LastGroupJoined"=-1)");
+        dm.DBQV.Execute(R"(UPDATE "qvn_grps" SET "MemberCount"=7)");
+        dm.tblMain.Refresh();
+        dm.tblGroups.Refresh();
+    };
 
     EXPECT_TRUE(UpdateTableCounts(true));
-    EXPECT_TRUE(groupsCounted);
-    EXPECT_EQ(recounted, QStringList({"m0@example.com", "m1@example.com", "m2@example.com"}));
+    EXPECT_TRUE(groupsCounted());
+    EXPECT_EQ(recounted(), QStringList({"m0@example.com", "m1@example.com", "m2@example.com"}));
 
-    recounted.clear();
+    reset();
     CancelAtStep(2);
     EXPECT_FALSE(UpdateTableCounts(true));
-    EXPECT_EQ(recounted, QStringList({"m0@example.com"}));
+    EXPECT_EQ(recounted(), QStringList({"m0@example.com"}));
 
-    // A failed group recount ends the run before the members.
-    recounted.clear();
-    services.UpdateMembershipCountsForAllGroups = [] { return false; };
+    // A cancelled group recount ends the run before the members.
+    reset();
+    CancelAtStep(1);
     EXPECT_FALSE(UpdateTableCounts(true));
-    EXPECT_TRUE(recounted.isEmpty());
+    EXPECT_FALSE(groupsCounted());
+    EXPECT_TRUE(recounted().isEmpty());
 }
 
 }  // namespace

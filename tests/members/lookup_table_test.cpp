@@ -1,7 +1,6 @@
 #include "foundation/settings/database_settings.h"
 #include "members/country_guess.h"
 #include "members/lookup_table.h"
-#include "members/member_services.h"
 #include "store/database.h"
 #include "tests/support/program_test.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "database/tables.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
@@ -24,7 +23,6 @@ protected:
 
     MemberTest()
     {
-        ConnectMemberServices();
         UseListHosts();
     }
 

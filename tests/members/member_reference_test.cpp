@@ -1,6 +1,5 @@
 #include "database/tables.h"
 #include "foundation/smtp_address.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
@@ -8,7 +7,6 @@ class MemberReferenceTest : public ListTest {
 protected:
     MemberReferenceTest()
     {
-        ConnectMemberServices();
         UseListHosts();
     }
 };

@@ -7,7 +7,6 @@
 #include "members/custom_fields.h"
 #include "members/group_names.h"
 #include "members/member_fields.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/program_test.h"
 
@@ -18,7 +17,6 @@ protected:
 
     OpenListTest()
     {
-        ConnectMemberServices();
         UseListHosts();
     }
 };

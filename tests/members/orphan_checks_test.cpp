@@ -1,8 +1,8 @@
-#include "database/care_services.h"
 #include "database/data_module.h"
 #include "database/tables.h"
 #include "foundation/format.h"
 #include "members/orphan_checks.h"
+#include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 
 using namespace std::chrono_literals;
@@ -13,32 +13,15 @@ class OrphanChecks : public ListTest {
 protected:
     OrphanChecks()
     {
-        ListCareServices& services = Instance<ListCareServices>();
-        services.RecountCurrentMemberGroups = [this] {
-            Table& members = dm.tblMain;
-            const int count =
-                dm.DBQV.QueryValue(R"(SELECT count(*) FROM "qvn_link" WHERE "UserID"=?)", {members.Get(Member::Index)})
-                    .AsInt();
-            members.Edit();
-            members.Set(Member::GroupMembership, count);
-            members.Post();
-            recounted << members.Get(Member::Email);
-        };
-        services.DeleteCurrentMemberRecord = [this](int code, int, const QString& detail, bool) {
-            removed << Format("%s %d %s", dm.tblMain.Get(Member::Email), code, detail);
-            dm.tblMain.Delete();
-        };
-        services.AddUserToGroup = [this](int memberId, int groupId, const QString& info) {
-            added << Format("%d %d %s", memberId, groupId, info);
-            return 0;
-        };
+        UseListHosts();
         dm.DBQV.Execute(R"(INSERT INTO "qvn_grps" ("Index","Group","GroupDeleted") VALUES (11,'News',0))");
         dm.DBQV.Execute(R"(INSERT INTO "qvn_grps" ("Index","Group","GroupDeleted") VALUES (12,'Old (Deleted)',1))");
     }
 
     int AddMember(const QString& email, int storedCount, QList<int> groups)
     {
-        dm.DBQV.Execute(R"(INSERT INTO "qvn_main" ("Email","GroupMembership") VALUES (?,?))", {email, storedCount});
+        dm.DBQV.Execute(R"(INSERT INTO "qvn_main" ("Email","GroupMembership","LastGroupJoined") VALUES (?,?,-1))",
+                        {email, storedCount});
         const int id = static_cast<int>(dm.DBQV.LastAutoInc("qvn_main"));
         for (const int group : groups)
             dm.DBQV.Execute(R"(INSERT INTO "qvn_link" ("UserID","GroupID") VALUES (?,?))", {id, group});
@@ -63,24 +46,37 @@ protected:
         };
     }
 
-    QStringList recounted;
-    QStringList removed;
-    QStringList added;
+    QStringList Emails(const QString& sql)
+    {
+        const QString list = dm.DBQV.QueryValue(sql).AsString();
+        return list.isEmpty() ? QStringList() : list.split(',');
+    }
+    /// The members whose groups were counted again: only a recount sets their last group.
+    QStringList Recounted()
+    {
+        return Emails(R"(SELECT group_concat("Email") FROM "qvn_main" WHERE "LastGroupJoined" <> -1)");
+    }
+    /// The members removed as having no group, by their history.
+    QStringList Removed()
+    {
+        return Emails(R"(SELECT group_concat("Email") FROM (SELECT "Email" FROM "qvn_hist" WHERE "HistoryCode"=11001
+                         ORDER BY "Index"))");
+    }
 };
 
 TEST_F(OrphanChecks, FiveOrphansGoSilentlySixAskAndNoRemovesThem)
 {
     for (const int orphans : {5, 6}) {
-        removed.clear();
+        dm.DBQV.Execute(R"(DELETE FROM "qvn_hist")");
         AddOrphans(orphans);
         if (orphans > 5)
             prompts.Expect(Format("%d members were found in your database that do not belong to any group", orphans),
                            Answer::No);
         EXPECT_TRUE(CheckForOrphanedMembers());
-        EXPECT_EQ(removed.size(), orphans);
+        EXPECT_EQ(Removed().size(), orphans);
         EXPECT_EQ(Count(R"(SELECT count(*) FROM "qvn_main")"), 0);
     }
-    EXPECT_EQ(removed.first(), "orphan0@example.com 11001 Checking member group counts");
+    EXPECT_EQ(Removed().first(), "orphan0@example.com");
 }
 
 TEST_F(OrphanChecks, RecountsWrongCountsAndDeletedGroupsLeaveOrphans)
@@ -92,9 +88,10 @@ TEST_F(OrphanChecks, RecountsWrongCountsAndDeletedGroupsLeaveOrphans)
     EXPECT_TRUE(CheckForOrphanedMembers());
 
     EXPECT_EQ(Count(R"(SELECT count(*) FROM "qvn_link" WHERE "GroupID"=12)"), 0);
-    EXPECT_EQ(recounted, QStringList{"three@example.com"});
+    EXPECT_EQ(Recounted(), QStringList{"three@example.com"});
     EXPECT_EQ(Count(R"(SELECT "GroupMembership" FROM "qvn_main" WHERE "Email"='three@example.com')"), 1);
-    EXPECT_EQ(removed, QStringList{"onlyold@example.com 11001 Checking member group counts"});
+    EXPECT_EQ(Count(R"(SELECT "LastGroupJoined" FROM "qvn_main" WHERE "Email"='three@example.com')"), 11);
+    EXPECT_EQ(Removed(), QStringList{"onlyold@example.com"});
 }
 
 TEST_F(OrphanChecks, YesAddsTheOrphansToTheirGroup)
@@ -104,11 +101,11 @@ TEST_F(OrphanChecks, YesAddsTheOrphansToTheirGroup)
 
     EXPECT_TRUE(CheckForOrphanedMembers());
 
-    EXPECT_TRUE(removed.isEmpty());
-    ASSERT_EQ(added.size(), 6);
+    EXPECT_TRUE(Removed().isEmpty());
     const int group =
         Count(R"(SELECT "Index" FROM "qvn_grps" WHERE "Group"='Orphaned_Members' AND "GroupDeleted" IS NOT 1)");
-    EXPECT_TRUE(added.first().endsWith(Format(" %d ~117", group))) << added.first();
+    EXPECT_EQ(Count(Format(R"(SELECT count(*) FROM "qvn_link" WHERE "GroupID"=%d AND "InsertionInfo"='~117')", group)),
+              6);
 }
 
 TEST_F(OrphanChecks, AMemberWhoseAddressChangedMeanwhileIsNotRemoved)
@@ -121,7 +118,7 @@ TEST_F(OrphanChecks, AMemberWhoseAddressChangedMeanwhileIsNotRemoved)
 
     EXPECT_FALSE(CheckForOrphanedMembers());
 
-    EXPECT_TRUE(removed.isEmpty());
+    EXPECT_TRUE(Removed().isEmpty());
     // The recount done before the guard stopped the check stays done.
     EXPECT_EQ(Count(R"(SELECT "GroupMembership" FROM "qvn_main" WHERE "Email"='wrong@example.com')"), 1);
 }

@@ -1,6 +1,5 @@
 #include "database/data_module.h"
 #include "database/database_info.h"
-#include "members/member_services.h"
 #include "members/statistics_figures.h"
 #include "store/query.h"
 #include "tests/support/list_hosts.h"
@@ -23,7 +22,6 @@ protected:
         for (Table* table : Cursors())
             table->Open();
         dm.DatabaseOpen = true;
-        ConnectMemberServices();
         UseListHosts();
         Recount();
     }

@@ -5,8 +5,6 @@
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "requests/automated_messages.h"
 #include "requests/automated_messages_state.h"
 #include "sending/sending_services.h"
@@ -43,9 +41,7 @@ protected:
 
     AutomatedMessageTest()
     {
-        ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ConnectSendingServices();
         UseSendingMemberHost();
         ConnectAutomatedMessages();

@@ -6,7 +6,6 @@
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "members/group_message_files.h"
-#include "members/member_services.h"
 #include "requests/automated_message_links.h"
 #include "requests/birthday_reminders.h"
 #include "tests/support/list_hosts.h"
@@ -24,7 +23,6 @@ protected:
 
     BirthdayReminderTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         AutomatedMessages().SendMessageFromFile = [this](const MessageFileToSend& message) {
             sent << message;

@@ -2,8 +2,6 @@
 
 #include "database/tables/member_table.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "requests/request_services.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
@@ -24,10 +22,8 @@ protected:
 
     RequestTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         TestRequestHost::Use();
-        ConnectOpenListServices();
         ConnectSendingServices();
         UseSendingMemberHost();
         RequestServices& links = RequestLinks();

@@ -3,7 +3,6 @@
 #include "database/tables.h"
 #include "foundation/format.h"
 #include "members/member_history.h"
-#include "members/member_services.h"
 #include "platform/program_state.h"
 #include "sending/recipient_table.h"
 #include "sending/sending_services.h"
@@ -23,7 +22,6 @@ protected:
 
     SendingTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         ConnectSendingServices();
         UseSendingMemberHost();

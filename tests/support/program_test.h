@@ -18,8 +18,10 @@ public:
     QStringList Messages;
     QList<int> Percentages;
     std::function<void()> OnUpdate;
+    QStringList Captions;  ///< Every caption that a search gave the active window, in order.
 
     void Update(const QString& caption, const QString& message, int percent) override;
+    void SetActiveWindowCaption(const QString& caption) override { Captions << caption; }
 };
 
 /// An empty folder that is the user's home from now on.

@@ -21,6 +21,13 @@ public:
     std::function<void(const QStringList& lines)> BlockedLines;
     std::function<void()> SettingsSaved;
     QStringList Captions;  ///< Every caption shown, in order.
+    /// The IDs of group names; unset, no name is known.
+    std::function<int(const QString& name)> GroupIDs;
+    /// Adds the example member of a new list; unset, none is added.
+    std::function<void()> ExampleMember;
+    /// The caches cleared and the window's parts refreshed, by the names of their methods, in order.
+    QStringList Notices;
+    QList<const Table*> RestoredGrids;  ///< The tables whose grids went back to their place, in order.
 
     /// The program's ListHost when a test or its fixture provided one, else a fresh one provided now.
     static TestListHost& Use()
@@ -67,4 +74,15 @@ public:
             SettingsSaved();
     }
     void ShowMainWindowCaption(const QString& caption) override { Captions << caption; }
+    int GroupID(const QString& name) override { return GroupIDs ? GroupIDs(name) : ListAlone::GroupID(name); }
+    void AddExampleMember() override
+    {
+        if (ExampleMember)
+            ExampleMember();
+    }
+    void ClearGroupFilterCache() override { Notices << "ClearGroupFilterCache"; }
+    void ClearCustomFieldNameCache() override { Notices << "ClearCustomFieldNameCache"; }
+    void ReloadGroupTree() override { Notices << "ReloadGroupTree"; }
+    void RecentDatabasesChanged() override { Notices << "RecentDatabasesChanged"; }
+    void RestoreTableGridPosition(Table& table) override { RestoredGrids << &table; }
 };

@@ -211,6 +211,19 @@ void WindowProgressView::HideStatus()
     RestoreTitle();
 }
 
+QString WindowProgressView::ActiveWindowCaption()
+{
+    m_captioned = QApplication::activeWindow();
+    return m_captioned ? m_captioned->windowTitle() : QString();
+}
+
+void WindowProgressView::SetActiveWindowCaption(const QString& caption)
+{
+    QWidget* window = m_captioned ? m_captioned.data() : QApplication::activeWindow();
+    if (window)
+        window->setWindowTitle(caption);
+}
+
 void WindowProgressView::ShowTitle(const QString& title)
 {
     if (!m_plainTitle)

@@ -56,6 +56,8 @@ public:
 
     void ShowStatus(int percent) override;
     void HideStatus() override;
+    QString ActiveWindowCaption() override;
+    void SetActiveWindowCaption(const QString& caption) override;
 
     /// The status bar that shows the progress of searches; none shows only the title.
     void SetStatusBar(QStatusBar* statusBar);
@@ -73,4 +75,6 @@ private:
     QPointer<QProgressBar> m_statusBarProgress;
     int m_statusPercent = 0;
     std::optional<QString> m_plainTitle;
+    /// The window whose caption a search took.
+    QPointer<QWidget> m_captioned;
 };

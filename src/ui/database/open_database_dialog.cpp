@@ -4,7 +4,7 @@
 #include "database/database_folder_description.h"
 #include "database/database_info.h"
 #include "database/engine_locks.h"
-#include "database/list_open_services.h"
+#include "database/older_database.h"
 #include "database/recent_databases.h"
 #include "foundation/files.h"
 #include "foundation/format.h"
@@ -174,7 +174,7 @@ void OpenDatabaseDialog::accept()
     ShowDescription(description);
     const bool olderFormat = DescribesOlderFormat(description);
     if (LegacyOnly) {
-        if (!olderFormat && !ListOpen::FolderHoldsOlderDatabase(folder)) {
+        if (!olderFormat && !IsLegacyDatabaseFolder(folder)) {
             ShowInformation("This folder does not contain a legacy Quorvane database.\r\n\r\nIf it contains an "
                             "up-to-date database use the Open function to open it.  If it contains a mailing list "
                             "in a text file then use the Import function.");

@@ -2,7 +2,6 @@
 
 #include "app/program_settings.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/open_database.h"
 #include "database/recent_databases.h"
 #include "foundation/settings/mail_program_settings.h"
@@ -87,7 +86,6 @@ void FileMenu::Build()
     }
     menu.SetRecentTitle("Recent Mailing Lists");
     QObject::connect(&menu, &RibbonApplicationMenu::aboutToShow, &m_window, [this] { UpdateFileMenu(); });
-    OpenServices().RecentDatabasesChanged = [this] { FillRecentList(); };
     FillRecentList();
 }
 

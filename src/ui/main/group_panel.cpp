@@ -2,7 +2,6 @@
 
 #include "app/program_settings.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/member_sql_updates.h"
 #include "database/search_state.h"
 #include "database/tables/member_table.h"
@@ -93,7 +92,6 @@ struct GroupPanel::State {
     /// The group list that the members are filtered by now, and the mark of its members.
     QString AppliedList;
     int AppliedMarker = 0;
-    std::function<void()> ChainedReload;
 };
 
 GroupPanel::GroupPanel(MainWindow& window) : m_window(window), m_state(std::make_unique<State>())
@@ -130,7 +128,6 @@ GroupPanel::~GroupPanel()
 {
     if (Instance<MainGroupTree>().View == m_state->View.get())
         Instance<MainGroupTree>().View = nullptr;
-    OpenServices().ReloadGroupTree = m_state->ChainedReload;
     // The panel goes with this part, so that nothing it sends during the window's teardown reaches the part.
     delete m_state->Panel;
 }
@@ -139,11 +136,6 @@ void GroupPanel::Build()
 {
     State& s = *m_state;
     Instance<MainGroupTree>().View = s.View.get();
-    s.ChainedReload = OpenServices().ReloadGroupTree;
-    OpenServices().ReloadGroupTree = [this] {
-        ReloadGroupTree();
-        CallIfConnected(m_state->ChainedReload);
-    };
 
     const TProgramSettings& settings = Instance<TProgramSettings>();
     s.ApplyImmediately = settings.AutomaticSearching;

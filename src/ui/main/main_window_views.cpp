@@ -6,7 +6,6 @@
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "foundation/splash_screen.h"
 #include "members/group_tree_view.h"
 #include "platform/program_state.h"
@@ -19,6 +18,7 @@
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
+#include "ui/main/file_menu.h"
 #include "ui/main/group_panel.h"
 #include "ui/main/help_and_support.h"
 #include "ui/main/home_page.h"
@@ -82,6 +82,68 @@ public:
     {
         if (MainWindow* window = Window(); window && window->Members().Grid())
             RestoreGridPosition(*window->Members().Grid(), m_gridPosition);
+    }
+    void SaveTableGridPosition(Table& table) override
+    {
+        if (DataGrid* grid = GridShowing(table))
+            m_tablePositions[&table] = SaveGridPosition(*grid);
+    }
+    void RestoreTableGridPosition(Table& table) override
+    {
+        const auto saved = m_tablePositions.find(&table);
+        if (saved == m_tablePositions.end())
+            return;
+        const GridPosition position = saved->second;
+        m_tablePositions.erase(saved);
+        if (DataGrid* grid = GridShowing(table))
+            RestoreGridPosition(*grid, position);
+    }
+    void SetDataSourcesEnabled(bool enabled) override
+    {
+        MainWindow* window = Window();
+        if (!window)
+            return;
+        if (!enabled)
+            window->Members().AttachDataSource(false);
+        else if (IsMemberMode(window->Display().GetDisplayMode()))
+            window->Members().AttachDataSource(true);
+    }
+    void LockWindowUpdates(bool locked) override
+    {
+        // The window paints again when the outermost lock ends.
+        m_updateLocks = locked ? m_updateLocks + 1 : std::max(0, m_updateLocks - 1);
+        if (MainWindow* window = Window())
+            window->setUpdatesEnabled(m_updateLocks == 0);
+    }
+    void RefreshDatabaseActions() override
+    {
+        if (MainWindow* window = Window())
+            window->Help().UpdateDatabaseActions();
+    }
+    void RebuildSearchFields() override
+    {
+        if (MainWindow* window = Window())
+            window->Search().FillSearchFieldCombo();
+    }
+    void ApplyLoadAllRecords() override
+    {
+        if (MainWindow* window = Window())
+            window->Members().SetLoadAllRecords();
+    }
+    void RebuildCustomFieldColumns() override
+    {
+        if (MainWindow* window = Window())
+            window->Members().RebuildCustomFieldColumns();
+    }
+    void ReloadGroupTree() override
+    {
+        if (MainWindow* window = Window())
+            window->Groups().ReloadGroupTree();
+    }
+    void RecentDatabasesChanged() override
+    {
+        if (MainWindow* window = Window())
+            window->File().FillRecentList();
     }
     void ShowSplashScreen() override { ::ShowSplashScreen(); }
     void ShowOptionsDialog(int pageIndex, bool onlyThatPage) override { ::ShowOptionsDialog(pageIndex, onlyThatPage); }
@@ -270,7 +332,19 @@ public:
     }
 
 private:
+    /// The grid of the window, or of a page in it, that shows the table; null when none does.
+    DataGrid* GridShowing(const Table& table) const
+    {
+        if (MainWindow* window = Window())
+            for (DataGrid* grid : window->findChildren<DataGrid*>())
+                if (grid->Cursor() == &table)
+                    return grid;
+        return nullptr;
+    }
+
     GridPosition m_gridPosition;
+    std::map<const Table*, GridPosition> m_tablePositions;
+    int m_updateLocks = 0;
 };
 
 class WorkWindow : public AutomaticWorkWindow, WindowLink {
@@ -386,82 +460,10 @@ private:
     QPointer<MainWindow> m_window;
 };
 
-/// The grid of the window, or of a page in it, that shows the table; null when none does.
-DataGrid* GridShowing(const QPointer<MainWindow>& window, const Table& table)
-{
-    if (!window)
-        return nullptr;
-    for (DataGrid* grid : window->findChildren<DataGrid*>())
-        if (grid->Cursor() == &table)
-            return grid;
-    return nullptr;
-}
-
-void ConnectListOpening(MainWindow& window);
-
-/// The window's side of the slots that the layers below still reach it through.
-void ConnectWindowSlots(MainWindow& window)
-{
-    const QPointer<MainWindow> link(&window);
-    ConnectListOpening(window);
-}
-
-/// What opening and closing a list asks of the window: its grids let go of the tables and take them again, it
-/// paints nothing meanwhile, and its list commands follow; a log grid keeps its place around a deleted row.
-void ConnectListOpening(MainWindow& window)
-{
-    const QPointer<MainWindow> link(&window);
-    ListOpenServices& open = OpenServices();
-    open.SetDataSourcesEnabled = [link](bool enabled) {
-        if (!link)
-            return;
-        if (!enabled)
-            link->Members().AttachDataSource(false);
-        else if (IsMemberMode(link->Display().GetDisplayMode()))
-            link->Members().AttachDataSource(true);
-    };
-    // Locks nest: the window paints again when the outermost one ends.
-    auto locks = std::make_shared<int>(0);
-    open.LockWindowUpdates = [link, locks](bool locked) {
-        *locks = locked ? *locks + 1 : std::max(0, *locks - 1);
-        if (link)
-            link->setUpdatesEnabled(*locks == 0);
-    };
-    open.RefreshDatabaseActions = [link] {
-        if (link)
-            link->Help().UpdateDatabaseActions();
-    };
-    auto positions = std::make_shared<std::map<const Table*, GridPosition>>();
-    open.SaveGridPosition = [link, positions](Table& table) {
-        if (DataGrid* grid = GridShowing(link, table))
-            (*positions)[&table] = SaveGridPosition(*grid);
-    };
-    open.RestoreGridPosition = [link, positions](Table& table) {
-        const auto saved = positions->find(&table);
-        if (saved == positions->end())
-            return;
-        const GridPosition position = saved->second;
-        positions->erase(saved);
-        if (DataGrid* grid = GridShowing(link, table))
-            RestoreGridPosition(*grid, position);
-    };
-}
-
-void WithdrawWindowSlots()
-{
-    ListOpenServices& open = OpenServices();
-    open.SetDataSourcesEnabled = nullptr;
-    open.LockWindowUpdates = nullptr;
-    open.RefreshDatabaseActions = nullptr;
-    open.SaveGridPosition = nullptr;
-    open.RestoreGridPosition = nullptr;
-}
-
 }  // namespace
 
 void ProvideMainWindowViews(MainWindow& window)
 {
-    ConnectWindowSlots(window);
     Provide<MessageViewerLinks, ViewerLinks>(window);
     Provide<MainWindowView, WindowView>(window);
     Provide<AutomaticWorkWindow, WorkWindow>(window);
@@ -471,7 +473,6 @@ void ProvideMainWindowViews(MainWindow& window)
 
 void WithdrawMainWindowViews()
 {
-    WithdrawWindowSlots();
     Provide<MessageWindowLinks, NoMessageWindowLinks>();
     Provide<MessageViewerLinks, NoMessageViewerLinks>();
     Provide<MainWindowView, WindowlessView>();

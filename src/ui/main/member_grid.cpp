@@ -3,7 +3,6 @@
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/member_field_catalogue.h"
 #include "database/member_lookup.h"
 #include "database/record_accessors.h"
@@ -210,19 +209,6 @@ void MemberGrid::ProvideServices()
     batch.SetClipboardText = [](const QString& text) { QApplication::clipboard()->setText(text); };
 
     Provide<MemberGridHooks, GridHooks>(*this);
-
-    ListOpenServices& open = OpenServices();
-    s.ChainedOpen.ApplyLoadAllRecords = open.ApplyLoadAllRecords;
-    s.ChainedOpen.RebuildCustomFieldColumns = open.RebuildCustomFieldColumns;
-    open.ApplyLoadAllRecords = [this] {
-        SetLoadAllRecords();
-        CallIfConnected(m_state->ChainedOpen.ApplyLoadAllRecords);
-    };
-    open.RebuildCustomFieldColumns = [this] {
-        InvalidateCellCaches();
-        LoadGridLayout(*m_state->Grid);
-        CallIfConnected(m_state->ChainedOpen.RebuildCustomFieldColumns);
-    };
 }
 
 void MemberGrid::SortByHeader(DataGrid& grid, int column, ColumnSort sorting)
@@ -259,8 +245,6 @@ void MemberGrid::WithdrawServices()
     batch.IsValidPhoneNumber = nullptr;
     batch.SetClipboardText = nullptr;
     Provide<MemberGridHooks, NoMemberGrid>();
-    OpenServices().ApplyLoadAllRecords = m_state->ChainedOpen.ApplyLoadAllRecords;
-    OpenServices().RebuildCustomFieldColumns = m_state->ChainedOpen.RebuildCustomFieldColumns;
 }
 
 DataGrid* MemberGrid::Grid() const
@@ -443,6 +427,12 @@ QString MemberGrid::RowHint(const GridNode& node)
 void MemberGrid::ForgetHintKey()
 {
     m_state->LastHintKey = 0;
+}
+
+void MemberGrid::RebuildCustomFieldColumns()
+{
+    InvalidateCellCaches();
+    LoadGridLayout(*m_state->Grid);
 }
 
 // Data source and loading

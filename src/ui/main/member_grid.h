@@ -74,6 +74,8 @@ public:
     /// Shows or hides a column by its number.
     void ToggleMemberColumn(int column);
     void SetupCustomFieldColumns();
+    /// After a list opened: the custom-field columns of its saved layout, with the cell texts looked up anew.
+    void RebuildCustomFieldColumns();
     bool IsCustomFieldColumnShown(const QString& name) const;
     void RemoveCustomFieldColumn(const QString& name);
     /// Shows the custom field's column when it is hidden, else hides it.

@@ -3,7 +3,6 @@
 // What the member grid's files share: the texts that painting looks up and the grid's own state.
 
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/member_lookup.h"
 #include "members/batch_operations.h"
 #include "members/group_names.h"
@@ -136,6 +135,5 @@ struct MemberGrid::State {
     int VacationColumn = -1;
     int MobileColumn = -1;
     int RecordDateColumn = -1;
-    ListOpenServices ChainedOpen;
     bool ServicesProvided = false;
 };

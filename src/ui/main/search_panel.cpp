@@ -4,7 +4,6 @@
 #include "app/retrieval_timer.h"
 #include "compose/condition_value_choices.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/member_field_catalogue.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -210,7 +209,6 @@ SearchPanel::SearchPanel(MainWindow& window) : m_window(window)
 
 SearchPanel::~SearchPanel()
 {
-    OpenServices().RebuildSearchFields = nullptr;
 }
 
 void SearchPanel::MakeWidgets()
@@ -251,8 +249,6 @@ void SearchPanel::Build()
 {
     PlaceWidgets();
     Connect();
-    // A list that opens, and a custom field that appears, change the fields that can be searched.
-    OpenServices().RebuildSearchFields = [this] { FillSearchFieldCombo(); };
     FillSearchFieldCombo();
     UpdateSearchResultsList();
 }

@@ -1,7 +1,7 @@
 #include "ui/members/group_dialogs.h"
 
+#include "app/program_start.h"
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/record_accessors.h"
 #include "database/tables/group_table.h"
 #include "foundation/date_routines.h"
@@ -36,8 +36,8 @@ bool PromptBulkAddGroups()
                              "Specify a list of groups to add to your mailing list:"))
         return false;
     const auto hourglass = ShowHourglass();
-    if (AddBulkGroups(ParseBulkGroupLines(lines)) && OpenServices().ReloadGroupTree)
-        OpenServices().ReloadGroupTree();
+    if (AddBulkGroups(ParseBulkGroupLines(lines)))
+        Instance<MainWindowView>().ReloadGroupTree();
     return true;
 }
 

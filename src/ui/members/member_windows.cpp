@@ -18,6 +18,7 @@
 #include "requests/member_editor.h"
 #include "ui/controls/editor_dialog_parts.h"
 #include "ui/exchange/recipients_file_dialog.h"
+#include "ui/database/open_database_dialog.h"
 #include "ui/history/history_add_dialog.h"
 #include "ui/incoming/email_software_addresses.h"
 #include "ui/incoming/process_addresses_dialog.h"
@@ -151,6 +152,11 @@ public:
     bool LoadAddressesFromRecipientsFile(const QString& fileName, QStringList& entries, bool phoneNumbers) override
     {
         return ::LoadAddressesFromRecipientsFile(QApplication::activeWindow(), fileName, entries, phoneNumbers);
+    }
+    QString ChooseDatabaseFolder(const QString& caption, const QString& prompt, bool newFolderButton,
+                                 bool olderFormatOnly) override
+    {
+        return ChooseDatabaseFolderWindow(caption, prompt, newFolderButton, olderFormatOnly);
     }
 };
 

@@ -1,6 +1,5 @@
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "ui/controls/check_tree_view.h"
@@ -32,7 +31,6 @@ QStringList Outline(const TVtjvCheckTreeViewComboBox& picker)
 
 TEST_F(ListTest, AGroupPickerShowsTheListsGroupTreeWithOrWithoutAllGroups)
 {
-    ConnectMemberServices();
     UseListHosts();
     Instance<TDatabaseSettings>().AllowSubGroups = true;
     const int clubs = CreateGroup({.Name = "Clubs"});

@@ -2,7 +2,6 @@
 #include "app/settings_load.h"
 #include "database/data_module.h"
 #include "database/database_info.h"
-#include "database/list_open_services.h"
 #include "database/recent_databases.h"
 #include "database/schema_update.h"
 #include "foundation/format.h"
@@ -133,11 +132,6 @@ TEST_F(DatabaseDialogsTest, OlderFormatsAreRefusedWhileAListIsOpenAndOnlyTheyPas
     });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(folder, older);
-
-    // The older-format test of the import decides for a folder that the description does not recognise.
-    OpenServices().FolderHoldsOlderDatabase = [&](const QString& candidate) { return candidate == empty; };
-    std::tie(accepted, folder) = Choose(kLegacy, empty, [&](WindowDriver& window) { window.Accept(); });
-    EXPECT_TRUE(accepted);
     dmQV().DatabaseOpen = false;
 }
 

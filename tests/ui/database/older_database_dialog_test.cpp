@@ -1,11 +1,10 @@
 #include "database/data_module.h"
-#include "database/list_open_services.h"
 #include "database/older_database.h"
 #include "database/open_database.h"
 #include "database/table_actions.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/older_folder.h"
+#include "tests/ui/support/window_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/database/open_database_dialog.h"
 
@@ -15,9 +14,8 @@ class OlderDatabaseDialogTest : public ProgramTest {
 protected:
     OlderDatabaseDialogTest()
     {
-        ConnectMemberServices();
         UseListHosts();
-        OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
+        WindowListHost::Use();
     }
     ~OlderDatabaseDialogTest() override { CloseAllTables(); }
 };

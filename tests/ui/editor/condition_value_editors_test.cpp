@@ -1,7 +1,6 @@
 #include "database/member_field_catalogue.h"
 #include "foundation/settings/request_settings.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/support/test_list_host.h"
@@ -90,7 +89,6 @@ protected:
     ConditionValueEditorsTest()
     {
         // The group picker shows the list's group tree.
-        ConnectMemberServices();
         UseListHosts();
         for (const char* name : {"News", "Choir"})
             CreateGroup({.Name = name});

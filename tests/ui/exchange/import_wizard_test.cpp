@@ -1,6 +1,4 @@
 #include "members/group_editing.h"
-#include "members/member_services.h"
-#include "members/open_list_connections.h"
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
@@ -25,9 +23,7 @@ class ImportWizardTest : public ListTest {
 protected:
     ImportWizardTest()
     {
-        ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ConnectSendingServices();
         UseSendingMemberHost();
         CreateGroup({.Name = "News"});

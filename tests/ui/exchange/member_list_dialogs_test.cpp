@@ -4,7 +4,6 @@
 #include "foundation/progress.h"
 #include "foundation/settings_folder.h"
 #include "members/batch_operations.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/support/pdf_reader.h"
@@ -54,7 +53,6 @@ class MemberListDialogTest : public ListTest {
 protected:
     MemberListDialogTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         BatchState().Window.Selection = [this] { return selection.Count() > 0 ? &selection : nullptr; };
         Provide<MemberListExporter, RecordedExports>(runs);

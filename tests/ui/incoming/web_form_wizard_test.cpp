@@ -2,7 +2,6 @@
 #include "foundation/web_form_mapping.h"
 #include "incoming/web_form_wizard_settings.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "sending/sending_profiles.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
@@ -30,7 +29,6 @@ protected:
         Instance<TSendingProfiles>().DefaultEmailAddress = MakeSmtpAddress("list@example.org");
         Instance<TWebFormMapping>().Fields = TWebFormMapping::BuiltInFields();
         Instance<TDatabaseSettings>().DefaultGroup = "General";
-        ConnectMemberServices();
         UseListHosts();
         dm.DatabaseOpen = true;
         CreateGroup({.Name = "General"});

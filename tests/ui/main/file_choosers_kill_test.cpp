@@ -1,19 +1,18 @@
 #include "app/settings_load.h"
 #include "database/engine_locks.h"
-#include "database/list_open_services.h"
 #include "database/open_database.h"
 #include "exchange/import_session.h"
 #include "foundation/settings/editor_settings.h"
 #include "foundation/settings_folder.h"
 #include "foundation/smtp_address.h"
 #include "members/membership.h"
-#include "members/open_list_connections.h"
 #include "sending/sending_services.h"
 #include "store/database.h"
 #include "tests/members/group_fixture.h"
 #include "tests/support/sending_member_host.h"
 #include "tests/support/test_exchange_host.h"
 #include "tests/ui/support/window_driver.h"
+#include "tests/ui/support/window_list_host.h"
 #include "ui/controls/common_dialogs.h"
 #include "ui/controls/shell_tree.h"
 #include "ui/database/open_database_dialog.h"
@@ -113,7 +112,6 @@ protected:
     FileChoosersKillTest()
     {
         Provide<Prompts, DialogPrompts>();
-        ConnectOpenListServices();
         ConnectSendingServices();
         UseSendingMemberHost();
         SetSettingsDatabaseFolder(ListFolder());
@@ -189,7 +187,7 @@ protected:
             const ExpectedDialog chooser(ShowListFolderAndCancel(folder));
             driver.Trigger("actImportFromBackup");
         } else if (name == "older format") {
-            OpenServices().ChooseDatabaseFolder = ChooseDatabaseFolderWindow;
+            WindowListHost::Use();
             ExpectedDialog question([](WindowDriver& box) { box.Click("btnYes"); });
             question.Then([folder](WindowDriver& box) {
                 auto& tree = box.Find<ShellTree>("ShellTree1");

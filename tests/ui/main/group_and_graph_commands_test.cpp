@@ -2,7 +2,6 @@
 #include "foundation/errors.h"
 #include "foundation/settings/database_settings.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_test.h"
@@ -19,7 +18,6 @@ class GroupCommandsTest : public ListTest {
 protected:
     GroupCommandsTest()
     {
-        ConnectMemberServices();
         UseListHosts();
     }
 };

@@ -3,7 +3,6 @@
 #include "members/batch_operations.h"
 #include "members/blocked_list.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "requests/find_member.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
@@ -70,7 +69,6 @@ class MemberCommandsTest : public ListTest {
 protected:
     MemberCommandsTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         BatchState().Window.Selection = [this] { return selection.Count() > 0 ? &selection : nullptr; };
     }

@@ -15,10 +15,7 @@
 #include "app/sending_timer.h"
 #include "app/settings_load.h"
 #include "compose/personalization_sources.h"
-#include "database/care_services.h"
 #include "database/list_host.h"
-#include "database/list_open_services.h"
-#include "database/search_state.h"
 #include "database/transactions.h"
 #include "exchange/address_files.h"
 #include "exchange/contact_sync.h"
@@ -310,59 +307,12 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
                     std::array{SEAM_SLOT(SendMessageFromFile), SEAM_SLOT(ProcessScheduledMessagesFile)});
     }
     {
-        using Seam = ListCareServices;
-        Check<Seam>("ListCareServices",
-                    std::array{SEAM_SLOT(RecountCurrentMemberGroups), SEAM_SLOT(DeleteCurrentMemberRecord),
-                               SEAM_SLOT(AddUserToGroup), SEAM_SLOT(UpdateMembershipCountsForAllGroups),
-                               SEAM_SLOT(CheckStatisticsDayChange)});
-    }
-    {
-        using Seam = ListOpenServices;
-        Check<Seam>("ListOpenServices", std::array{SEAM_SLOT(UpdateRecordCounts),
-                                                   SEAM_SLOT(FolderHoldsOlderDatabase),
-                                                   SEAM_SLOT(UpgradeOlderDatabase),
-                                                   SEAM_SLOT(ImportOlderDatabase),
-                                                   SEAM_SLOT(ResetPendingStatistics),
-                                                   SEAM_SLOT(WritePendingStatistics),
-                                                   SEAM_SLOT(AddListHistory),
-                                                   SEAM_SLOT(GetOrCreateDefaultGroup),
-                                                   SEAM_SLOT(CreateCustomField),
-                                                   SEAM_SLOT(AddBlockedAddress),
-                                                   SEAM_SLOT(AddExampleMember),
-                                                   SEAM_SLOT(SetRemoveExampleMember),
-                                                   SEAM_SLOT(GetGroupIDByName),
-                                                   SEAM_SLOT(NamesAllGroups),
-                                                   SEAM_SLOT(ClearGroupSelectionCache),
-                                                   SEAM_SLOT(ClearGroupNameCaches),
-                                                   SEAM_SLOT(ClearCustomFieldNameCache),
-                                                   SEAM_SLOT(ClearGroupInformationCache),
-                                                   SEAM_SLOT(ClearWebFormSchemaCache),
-                                                   SEAM_SLOT(SetDataSourcesEnabled),
-                                                   SEAM_SLOT(LockWindowUpdates),
-                                                   SEAM_SLOT(RefreshDatabaseActions),
-                                                   SEAM_SLOT(RebuildSearchFields),
-                                                   SEAM_SLOT(RebuildCustomFieldColumns),
-                                                   SEAM_SLOT(ApplyLoadAllRecords),
-                                                   SEAM_SLOT(ReloadGroupTree),
-                                                   SEAM_SLOT(ClearDuplicateResults),
-                                                   SEAM_SLOT(BackUpMemberList),
-                                                   SEAM_SLOT(ChooseDatabaseFolder),
-                                                   SEAM_SLOT(RecentDatabasesChanged),
-                                                   SEAM_SLOT(SaveGridPosition),
-                                                   SEAM_SLOT(RestoreGridPosition),
-                                                   SEAM_SLOT(AskToSaveMemberEdits)});
-    }
-    {
         using Seam = RequestServices;
         Check<Seam>("RequestServices",
                     std::array{SEAM_SLOT(GetAckString), SEAM_SLOT(GetEnglishAckString),
                                SEAM_SLOT(SendSubscribeAcknowledgement), SEAM_SLOT(SendUnsubscribeAcknowledgement),
                                SEAM_SLOT(SendWelcomeMessage), SEAM_SLOT(RequestDoubleOptConfirmation),
                                SEAM_SLOT(GetUnsubDoubleOptFileForGroup)});
-    }
-    {
-        using Seam = SearchState;
-        Check<Seam>("SearchState", std::array{SEAM_SLOT(ActiveWindowCaption), SEAM_SLOT(SetActiveWindowCaption)});
     }
 
     CheckProvided<AutomatedMessageEditor>("AutomatedMessageEditor");

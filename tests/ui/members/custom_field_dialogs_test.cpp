@@ -1,6 +1,5 @@
 #include "database/tables.h"
 #include "members/custom_fields.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/support/test_member_host.h"
@@ -25,7 +24,6 @@ class CustomFieldDialogsTest : public ListTest {
 protected:
     CustomFieldDialogsTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         dm.DatabaseOpen = true;
         CreateCustomField("Birthday", CustomFieldType::Date, "The member's birthday");

@@ -2,7 +2,6 @@
 #include "members/group_editing.h"
 #include "members/group_message_files.h"
 #include "members/group_names.h"
-#include "members/member_services.h"
 #include "members/membership.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
@@ -36,7 +35,6 @@ class GroupDialogsTest : public ListTest {
 protected:
     GroupDialogsTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         dm.DatabaseOpen = true;
         news = CreateGroup({.Name = "News", .Description = "The monthly newsletter", .UsersCanSendTo = true});

@@ -4,7 +4,6 @@
 #include "members/group_history.h"
 #include "members/group_message_files.h"
 #include "members/group_names.h"
-#include "members/member_services.h"
 #include "members/membership.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
@@ -36,7 +35,6 @@ class GroupEditTest : public ListTest {
 protected:
     GroupEditTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         dm.DatabaseOpen = true;
         news = CreateGroup({.Name = "News", .Description = "The monthly newsletter", .UsersCanSendTo = true});

@@ -2,7 +2,6 @@
 #include "foundation/settings/request_settings.h"
 #include "members/batch_operations.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
 #include "tests/support/list_hosts.h"
@@ -27,7 +26,6 @@ class GroupMembershipTest : public ListTest {
 protected:
     GroupMembershipTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         dm.DatabaseOpen = true;
         for (const char* name : {"News", "Offers", "Staff"})

@@ -1,5 +1,4 @@
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
@@ -23,7 +22,6 @@ class GroupSelectMultipleTest : public ListTest {
 protected:
     GroupSelectMultipleTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         for (const char* name : {"News", "Offers", "Staff"})
             CreateGroup({.Name = name});

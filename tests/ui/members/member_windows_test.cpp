@@ -5,9 +5,7 @@
 #include "members/custom_fields.h"
 #include "members/group_editing.h"
 #include "members/member_history.h"
-#include "members/member_services.h"
 #include "members/membership.h"
-#include "members/open_list_connections.h"
 #include "platform/program_state.h"
 #include "requests/member_editor.h"
 #include "tests/support/list_hosts.h"
@@ -42,9 +40,7 @@ class MemberWindowsTest : public ListTest {
 protected:
     MemberWindowsTest()
     {
-        ConnectMemberServices();
         UseListHosts();
-        ConnectOpenListServices();
         ProvideMemberWindows();
         Provide<RequestHost, EnteredAddressesTaken>();
         news = CreateGroup({.Name = "Newsletter"});

@@ -1,6 +1,5 @@
 #include "database/tables.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "members/membership.h"
 #include "platform/program_state.h"
 #include "tests/support/list_hosts.h"
@@ -29,7 +28,6 @@ class MembersSelectTest : public ListTest {
 protected:
     MembersSelectTest()
     {
-        ConnectMemberServices();
         UseListHosts();
         dm.DatabaseOpen = true;
         news = CreateGroup({.Name = "News", .UsersCanSendTo = true});

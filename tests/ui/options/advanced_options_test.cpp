@@ -10,7 +10,6 @@
 #include "foundation/string_lists.h"
 #include "foundation/text.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "tests/support/list_hosts.h"
@@ -37,7 +36,6 @@ protected:
     AdvancedOptions()
     {
         SetSettingsDatabaseFolder(ListFolder());
-        ConnectMemberServices();
         UseListHosts();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);

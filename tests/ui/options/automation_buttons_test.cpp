@@ -5,7 +5,6 @@
 #include "foundation/settings_folder.h"
 #include "foundation/web_form_mapping.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "requests/web_forms.h"
@@ -42,9 +41,7 @@ class AutomationButtons : public ListTest {
 protected:
     AutomationButtons()
     {
-        ConnectMemberServices();
         UseListHosts();
-        ConnectWebForms();
         TestFoundationHost::Use().SchemaSaved = [] { ClearSchemaNameCache(); };  // a saved schema empties the cache
         Provide<RequestHost, ProgramRequestHost>();
         dm.DatabaseOpen = true;

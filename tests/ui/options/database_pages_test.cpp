@@ -9,7 +9,6 @@
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "platform/program_state.h"
 #include "sending/delivery_settings.h"
 #include "tests/support/list_hosts.h"
@@ -38,7 +37,6 @@ protected:
     DatabasePages()
     {
         SetSettingsDatabaseFolder(ListFolder());
-        ConnectMemberServices();
         UseListHosts();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);

@@ -9,7 +9,6 @@
 #include "members/group_deletion.h"
 #include "members/group_editing.h"
 #include "members/group_tree_view.h"
-#include "members/member_services.h"
 #include "requests/automated_messages.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
@@ -153,7 +152,6 @@ class ListHandlingPages : public ListTest {
 protected:
     ListHandlingPages()
     {
-        ConnectMemberServices();
         UseListHosts();
         dm.DatabaseOpen = true;
         LoadAllSettings(false);

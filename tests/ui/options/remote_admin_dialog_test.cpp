@@ -1,7 +1,6 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "members/group_editing.h"
-#include "members/member_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/ui/support/window_driver.h"
@@ -23,7 +22,6 @@ protected:
     RemoteAdminDialogTest()
     {
         // The group checks look the groups up as the program does.
-        ConnectMemberServices();
         UseListHosts();
         york = CreateGroup({.Name = "York"});
         leeds = CreateGroup({.Name = "Leeds"});

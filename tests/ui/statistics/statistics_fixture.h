@@ -2,7 +2,6 @@
 
 #include "database/data_module.h"
 #include "database/database_info.h"
-#include "members/member_services.h"
 #include "platform/clock.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/member_list.h"
@@ -49,7 +48,6 @@ protected:
         for (Table* table : Cursors())
             table->Open();
         dm.DatabaseOpen = true;
-        ConnectMemberServices();
         UseListHosts();
         TDatabaseProperties& properties = gDatabaseProperties();
         properties.DatabaseName = "Garden Club";
