@@ -177,9 +177,14 @@ QString TPVFileBuffer::DrawName(const QString& folder, const QString& prefix)
 
 bool TPVFileBuffer::AllocateFile(const QString& prefix, bool onDisk, std::int64_t size)
 {
+    return AllocateFile(GetGlobalSettings().TemporaryFolder, prefix, onDisk, size);
+}
+
+bool TPVFileBuffer::AllocateFile(const QString& givenFolder, const QString& prefix, bool onDisk, std::int64_t size)
+{
     if (IsAllocated())
         DeAllocate();
-    QString folder = GetGlobalSettings().TemporaryFolder;
+    QString folder = givenFolder;
     if (folder.isEmpty())
         folder = SystemTempFolder();
     if (onDisk) {

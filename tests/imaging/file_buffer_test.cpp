@@ -1,5 +1,6 @@
 #include "imaging/file_buffer.h"
 #include "imaging/global_settings.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,14 +16,13 @@
 namespace {
 
 // The library's temporary files go to a folder of the test's own, which it can list.
-class FileBufferTest : public testing::Test {
+class FileBufferTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QStringList Entries() const { return QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
 
@@ -93,7 +93,7 @@ TEST_F(FileBufferTest, DrawsAgainWhenTheNameIsTakenAndLeavesThatFileAlone)
 
 TEST_F(FileBufferTest, AFolderThatCannotHoldTheFileGivesFalse)
 {
-    GetGlobalSettings().TemporaryFolder = folder.path() + "/missing/";
+    Settings().TemporaryFolder = folder.path() + "/missing/";
     TPVFileBuffer buffer;
     EXPECT_FALSE(buffer.AllocateFile("IMG", true, 100));
     EXPECT_FALSE(buffer.IsAllocated());
