@@ -1,6 +1,5 @@
 #include "imaging/file_buffer.h"
 
-#include "imaging/global_settings.h"
 #include "platform/folders.h"
 
 #include <QIODevice>
@@ -173,11 +172,6 @@ QString TPVFileBuffer::DrawName(const QString& folder, const QString& prefix)
 {
     const std::uint32_t number = numbers_() % 2147483647u;
     return folder + prefix + "-" + QString::number(number, 16).toUpper().rightJustified(8, '0') + ".tmp";
-}
-
-bool TPVFileBuffer::AllocateFile(const QString& prefix, bool onDisk, std::int64_t size)
-{
-    return AllocateFile(GetGlobalSettings().TemporaryFolder, prefix, onDisk, size);
 }
 
 bool TPVFileBuffer::AllocateFile(const QString& givenFolder, const QString& prefix, bool onDisk, std::int64_t size)

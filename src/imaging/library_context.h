@@ -7,13 +7,14 @@
 
 // What the image library's routines read of the program around them: the library's settings, among them the memory
 // threshold, the split and file fall-backs and the temporary folder of every picture's storage, and the registry of
-// picture file formats. A TPVBitmap and a TPictavoIO keep a reference to the context they are made in; the other
-// routines read the current one.
+// picture file formats. A TPVBitmap, a TPictavoIO and a TPVVirtualImageList keep a reference to the context they are
+// made in; the other routines read the current one.
 //
 // Decisions:
-// - The program has one context, its own, made on first use and freed by the library's shutdown; it is the current
-//   context whenever no other lives. A context that a test or a tool makes is the current one from its making to its
-//   end, as a ProgramState is, so that whatever the test sets in it goes with it and the next test starts afresh.
+// - The program has one context, its own, made on first use, whose settings the library's shutdown frees; it is the
+//   current context whenever no other lives. A context that a test or a tool makes is the current one from its making
+//   to its end, as a ProgramState is, so that whatever the test sets in it goes with it and the next test starts
+//   afresh.
 // - Contexts nest: the end of one makes current again the one that was current before it. They are made and ended
 //   on the main thread; worker threads only read the current one, as they read the settings.
 // - A picture keeps its context for its whole life: it must not outlive it.
