@@ -2,8 +2,8 @@
 
 #include "imaging/bit_helpers.h"
 #include "imaging/cmyk_conversion.h"
-#include "imaging/global_settings.h"
 #include "imaging/lab_colour.h"
+#include "imaging/library_context.h"
 #include "imaging/memory_helpers.h"
 #include "imaging/number_helpers.h"
 #include "imaging/raster_image.h"
@@ -61,10 +61,12 @@ BitmapMemory& HeapBitmapMemory()
 
 // ---- Construction ----
 
-TPVBitmap::TPVBitmap(BitmapMemory* memory)
-    : memory_(memory ? memory : &HeapBitmapMemory()), fileBuffer_(std::make_unique<TPVFileBuffer>())
+TPVBitmap::TPVBitmap(BitmapMemory* memory) : TPVBitmap(CurrentLibraryContext(), memory) {}
+
+TPVBitmap::TPVBitmap(TPVLibraryContext& context, BitmapMemory* memory)
+    : context_(&context), memory_(memory ? memory : &HeapBitmapMemory()), fileBuffer_(std::make_unique<TPVFileBuffer>())
 {
-    const std::int64_t limit = GetGlobalSettings().BitmapMemoryLimit;
+    const std::int64_t limit = context.Settings().BitmapMemoryLimit;
     if (limit != -1) {
         MemoryThreshold = limit;
     } else {
@@ -198,7 +200,7 @@ bool TPVBitmap::AllocateStorage()
     if (location_ == pvMemory) {
         stored = AllocateBlock(size) || AllocateChunks();
         if (!stored) {
-            if (!GetGlobalSettings().UseFileWhenOutOfMemory)
+            if (!context_->Settings().UseFileWhenOutOfMemory)
                 return false;
             location_ = pvFile;
             stored = AllocateFileStorage(size);
@@ -227,7 +229,7 @@ bool TPVBitmap::AllocateBlock(std::int64_t size)
 
 bool TPVBitmap::AllocateChunks()
 {
-    if (!GetGlobalSettings().AllowSplitMemory)
+    if (!context_->Settings().AllowSplitMemory)
         return false;
     FreeChunks();
     for (int count = 4;;) {
@@ -264,7 +266,7 @@ void TPVBitmap::FreeChunks()
 
 bool TPVBitmap::AllocateFileStorage(std::int64_t size)
 {
-    return fileBuffer_->AllocateFile("IMG", true, size);
+    return fileBuffer_->AllocateFile(context_->Settings().TemporaryFolder, "IMG", true, size);
 }
 
 bool TPVBitmap::AllocateVclStorage(std::int64_t size)
@@ -468,7 +470,7 @@ void TPVBitmap::SetHeight(int height)
 // the alpha channel's are both had, and comes back unchanged when either is not.
 void TPVBitmap::ResizeDimension(int width, int height)
 {
-    TPVBitmap old(memory_);
+    TPVBitmap old(*context_, memory_);
     MoveStorageTo(old);
     if (!Allocate(width, height, old.pixelFormat_)) {
         old.MoveStorageTo(*this);
@@ -527,7 +529,7 @@ void TPVBitmap::SetRowAlignment(int bits)
     forceReallocate_ = true;
     if (location_ != pvMemory)
         return;
-    TPVBitmap old(memory_);
+    TPVBitmap old(*context_, memory_);
     MoveStorageTo(old);
     rowAlignment_ = bits;
     if (!Allocate(old.width_, old.height_, old.pixelFormat_)) {

@@ -21,6 +21,7 @@ class TPVBitmap;
 class TPVDibbitmap;
 class TPVStream;
 class TPVIOParams;
+class TPVLibraryContext;
 
 // The library's picture: a width, a height, one pixel format, the rows, a palette, an alpha channel and a colour
 // profile.
@@ -97,8 +98,10 @@ class TPVBitmap : public TPVBaseBitmap {
 public:
     using GetPixelEvent = std::function<void(TPVBitmap& sender, int x, std::uint8_t* pixel, int row)>;
 
-    /// An empty picture whose memory comes from the given source (the heap when none).
+    /// An empty picture of the current library context whose memory comes from the given source (the heap when none).
     explicit TPVBitmap(BitmapMemory* memory = nullptr);
+    /// An empty picture of the given context, whose settings decide its storage; the context must outlive it.
+    explicit TPVBitmap(TPVLibraryContext& context, BitmapMemory* memory = nullptr);
     /// An empty picture, then Allocate; a failed allocation leaves it empty.
     TPVBitmap(int width, int height, TPVPixelFormat format, BitmapMemory* memory = nullptr);
     ~TPVBitmap() override;
@@ -117,6 +120,8 @@ public:
     bool IsEmpty() const { return width_ == 0 || height_ == 0 || rowLen_ == 0 || bitCount_ == 0; }
     bool IsVirtual() const { return static_cast<bool>(OnGetPixel) || Provider != nullptr; }
     TPVLocation Location() const { return location_; }
+    /// The library context whose settings decide this picture's storage.
+    TPVLibraryContext& LibraryContext() const { return *context_; }
     /// Asks for a place; the next allocation decides between memory and file by size.
     void SetLocationField(TPVLocation location) { location_ = location; }
     int RowAlignment() const { return rowAlignment_; }
@@ -410,6 +415,7 @@ private:
     bool TakeOldRows(TPVBitmap& old);
     void ResetAfterMove();
 
+    TPVLibraryContext* context_;
     BitmapMemory* memory_;
     std::unique_ptr<TPVFileBuffer> fileBuffer_;
     std::uint8_t* mappedRow_ = nullptr;

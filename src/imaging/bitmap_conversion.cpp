@@ -22,6 +22,7 @@
 #include "imaging/colour_quantizer.h"
 #include "imaging/global_settings.h"
 #include "imaging/grey_row.h"
+#include "imaging/library_context.h"
 #include "imaging/ordered_dither.h"
 #include "imaging/raster_image.h"
 #include "imaging/row_bands.h"
@@ -494,9 +495,10 @@ bool CanLiveInRasterImage(TPVPixelFormat format)
     return format == pv1g || format == pv8p || format == pv8g || format == pv24RGB || format == pv32RGB;
 }
 
-std::unique_ptr<TPVBitmap> MakeAlpha(int width, int height, TPVLocation location, BitmapMemory* memory)
+std::unique_ptr<TPVBitmap> MakeAlpha(TPVLibraryContext& context, int width, int height, TPVLocation location,
+                                     BitmapMemory* memory)
 {
-    auto alpha = std::make_unique<TPVBitmap>(memory);
+    auto alpha = std::make_unique<TPVBitmap>(context, memory);
     alpha->IsAlpha = true;
     alpha->SetLocationField(location == pvTBitmap ? pvMemory : location);
     alpha->Allocate(width, height, pv8g);
@@ -551,7 +553,7 @@ void TPVBitmap::ChangePixelFormat(TPVPixelFormat format)
         Full = false;
         return;
     }
-    TPVBitmap old(memory_);
+    TPVBitmap old(*context_, memory_);
     MoveStorageTo(old);
     if (location_ == pvTBitmap && !CanLiveInRasterImage(format))
         location_ = pvMemory;
@@ -576,7 +578,7 @@ void TPVBitmap::ChangePixelFormat(TPVPixelFormat format)
 // image takes the new depth and the converted rows.
 void TPVBitmap::ChangeRasterImageFormat(TPVPixelFormat format)
 {
-    TPVBitmap converted(memory_);
+    TPVBitmap converted(*context_, memory_);
     converted.SetLocationField(pvMemory);
     converted.MemoryThreshold = std::numeric_limits<std::int64_t>::max();
     converted.MonoConversion = MonoConversion;
@@ -659,7 +661,7 @@ bool TPVBitmap::ConvertToAllowedFormat(std::uint16_t allowed, bool convert)
 
 std::unique_ptr<TPVBitmap> TPVBitmap::CreateAlpha(int width, int height, TPVLocation location)
 {
-    return MakeAlpha(width, height, location, nullptr);
+    return MakeAlpha(CurrentLibraryContext(), width, height, location, nullptr);
 }
 
 TPVBitmap* TPVBitmap::GetAlphaChannel()
@@ -667,7 +669,7 @@ TPVBitmap* TPVBitmap::GetAlphaChannel()
     if (IsAlpha)
         return nullptr;
     if (!AlphaChannel)
-        AlphaChannel = MakeAlpha(width_, height_, location_, memory_);
+        AlphaChannel = MakeAlpha(*context_, width_, height_, location_, memory_);
     return AlphaChannel.get();
 }
 

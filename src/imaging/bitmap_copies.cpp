@@ -1,5 +1,6 @@
 #include "imaging/bitmap.h"
 #include "imaging/dib_bitmap.h"
+#include "imaging/library_context.h"
 #include "imaging/raster_image.h"
 #include "imaging/raster_image_helpers.h"
 #include "imaging/raster_row_depths.h"
@@ -89,7 +90,7 @@ void TPVBitmap::Assign(TPVBaseBitmap& base)
     if (!IsAlpha) {
         if (source->AlphaChannel && !IsEmpty()) {
             if (!AlphaChannel) {
-                AlphaChannel = std::make_unique<TPVBitmap>(memory_);
+                AlphaChannel = std::make_unique<TPVBitmap>(*context_, memory_);
                 AlphaChannel->IsAlpha = true;
                 AlphaChannel->MemoryThreshold = MemoryThreshold;
                 AlphaChannel->SetLocationField(location_ == pvTBitmap ? pvMemory : location_);

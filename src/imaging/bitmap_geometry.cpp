@@ -1,5 +1,6 @@
 #include "imaging/bitmap.h"
 #include "imaging/canvas_size.h"
+#include "imaging/library_context.h"
 #include "imaging/picture_flip.h"
 #include "imaging/shear_rotation.h"
 
@@ -41,7 +42,7 @@ void TPVBitmap::MoveRegion(int x1, int y1, int x2, int y2, int dstX, int dstY, d
     }
     // Through a copy of the rectangle, so that a destination overlapping the source takes the old pixels even after
     // the source was filled.
-    TPVBitmap moved;
+    TPVBitmap moved(*context_);
     moved.MemoryThreshold = MemoryThreshold;
     if (!moved.Allocate(width, height, GetPixelFormat()))
         return;

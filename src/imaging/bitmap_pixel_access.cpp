@@ -16,6 +16,7 @@
 #include "imaging/cmyk_conversion.h"
 #include "imaging/colour_helpers.h"
 #include "imaging/lab_colour.h"
+#include "imaging/library_context.h"
 #include "imaging/raster_image.h"
 
 #include <algorithm>
@@ -153,7 +154,7 @@ std::uint8_t TPVBitmap::GetAlphaPixel(int x, int y)
     if (IsAlpha)
         return GetPixel8(x, y);
     if (!AlphaChannel) {
-        AlphaChannel = std::make_unique<TPVBitmap>(memory_);
+        AlphaChannel = std::make_unique<TPVBitmap>(*context_, memory_);
         AlphaChannel->IsAlpha = true;
         AlphaChannel->Allocate(GetWidth(), GetHeight(), pv8g);
         AlphaChannel->Fill(255);
@@ -261,7 +262,7 @@ bool TPVBitmap::SetLocation(TPVLocation location)
         return true;
     }
     forceReallocate_ = true;
-    TPVBitmap old(memory_);
+    TPVBitmap old(*context_, memory_);
     MoveStorageTo(old);
     const TPVICC profile = old.ColorProfile;
     location_ = location;

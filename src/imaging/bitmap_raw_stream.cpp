@@ -12,6 +12,7 @@
 // storage only when the whole record was good; before that nothing of it changes.
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
+#include "imaging/library_context.h"
 #include "imaging/stream.h"
 
 #include <QtEndian>
@@ -260,7 +261,7 @@ bool TPVBitmap::LoadRawFromStream(const void* buffer, std::int64_t bufferSize, T
     if (rowLen < 0 || rowLen > std::numeric_limits<std::int32_t>::max() || rowsBytes < 0 || !in.Holds(rowsBytes + 1))
         return false;
 
-    TPVBitmap loaded(memory_);
+    TPVBitmap loaded(*context_, memory_);
     loaded.location_ = location_;
     loaded.MemoryThreshold = MemoryThreshold;
     loaded.IsAlpha = IsAlpha;
@@ -289,7 +290,7 @@ bool TPVBitmap::LoadRawFromStream(const void* buffer, std::int64_t bufferSize, T
     if (!in.Value(hasAlpha))
         return false;
     if (hasAlpha != 0) {
-        auto alpha = std::make_unique<TPVBitmap>(memory_);
+        auto alpha = std::make_unique<TPVBitmap>(*context_, memory_);
         alpha->location_ = location_ == pvTBitmap ? pvMemory : location_;
         alpha->MemoryThreshold = MemoryThreshold;
         alpha->IsAlpha = true;

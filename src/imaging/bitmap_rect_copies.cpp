@@ -1,6 +1,7 @@
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
 #include "imaging/colour_helpers.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 #include "imaging/raster_image.h"
 
@@ -176,7 +177,7 @@ std::unique_ptr<TPVBitmap> TPVBitmap::CreateFromRect(TPVBitmap& source, const st
     const auto [left, top, right, bottom] = rect;
     const int width = right - left + 1;
     const int height = bottom - top + 1;
-    auto result = std::make_unique<TPVBitmap>();
+    auto result = std::make_unique<TPVBitmap>(*source.context_);
     result->Allocate(width, height, source.GetPixelFormat());
     source.CopyRectTo(*result, left, top, 0, 0, width, height);
     if (source.HasAlphaChannel() && !result->IsEmpty())

@@ -1,6 +1,5 @@
 #include "imaging/file_buffer.h"
 
-#include "imaging/global_settings.h"
 #include "platform/folders.h"
 
 #include <QIODevice>
@@ -175,11 +174,11 @@ QString TPVFileBuffer::DrawName(const QString& folder, const QString& prefix)
     return folder + prefix + "-" + QString::number(number, 16).toUpper().rightJustified(8, '0') + ".tmp";
 }
 
-bool TPVFileBuffer::AllocateFile(const QString& prefix, bool onDisk, std::int64_t size)
+bool TPVFileBuffer::AllocateFile(const QString& givenFolder, const QString& prefix, bool onDisk, std::int64_t size)
 {
     if (IsAllocated())
         DeAllocate();
-    QString folder = GetGlobalSettings().TemporaryFolder;
+    QString folder = givenFolder;
     if (folder.isEmpty())
         folder = SystemTempFolder();
     if (onDisk) {

@@ -78,7 +78,9 @@ public:
 
     /// A new storage of size bytes: a file named folder + prefix + "-" + eight upper-case hexadecimal digits + ".tmp"
     /// when onDisk, else memory. False when it cannot be made or sized; never throws.
-    bool AllocateFile(const QString& prefix, bool onDisk, std::int64_t size);
+    /// The folder is the one given, ending in "/" (a library context's TemporaryFolder), or the system's temporary
+    /// folder when it is empty.
+    bool AllocateFile(const QString& folder, const QString& prefix, bool onDisk, std::int64_t size);
     /// Writes back every mapping and frees the storage; the file goes with it.
     void DeAllocate();
     bool IsAllocated() const { return stream_ != nullptr; }

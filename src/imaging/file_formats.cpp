@@ -10,6 +10,7 @@
 #include "imaging/io_params.h"
 #include "imaging/jpeg2000_codec.h"
 #include "imaging/layers_file_codec.h"
+#include "imaging/library_context.h"
 #include "imaging/pcx_codec.h"
 #include "imaging/pdf_codec.h"
 #include "imaging/picture_codecs.h"
@@ -119,14 +120,19 @@ bool TPVFileFormatInfo::HasExtension(const QString& extension) const
     return Extensions.split(';', Qt::SkipEmptyParts).contains(bare, Qt::CaseInsensitive);
 }
 
-const std::vector<TPVFileFormatInfo>& FileFormats()
+const std::vector<TPVFileFormatInfo>& TPVLibraryContext::FileFormats()
 {
-    auto& settings = GetGlobalSettings();
+    TPVPictavoGlobalSettings& settings = Settings();
     if (!settings.FileFormats) {
         settings.FileFormats = std::make_shared<std::vector<TPVFileFormatInfo>>(BuiltInFormats());
-        UpdateGifFormatCallbacks();
+        UpdateGifFormatCallbacks(*this);
     }
     return *settings.FileFormats;
+}
+
+const std::vector<TPVFileFormatInfo>& FileFormats()
+{
+    return CurrentLibraryContext().FileFormats();
 }
 
 void IOStaticInit()
@@ -139,20 +145,30 @@ void IOStaticFinal()
     GetGlobalSettings().FileFormats.reset();
 }
 
+const TPVFileFormatInfo* FindFileFormatByType(const std::vector<TPVFileFormatInfo>& formats, int fileType)
+{
+    for (const auto& format : formats)
+        if (format.FileType == fileType)
+            return &format;
+    return nullptr;
+}
+
 const TPVFileFormatInfo* FindFileFormatByType(int fileType)
 {
-    for (const auto& format : FileFormats())
-        if (format.FileType == fileType)
+    return FindFileFormatByType(FileFormats(), fileType);
+}
+
+const TPVFileFormatInfo* FindFileFormat(const std::vector<TPVFileFormatInfo>& formats, const QString& extension)
+{
+    for (const auto& format : formats)
+        if (format.HasExtension(extension))
             return &format;
     return nullptr;
 }
 
 const TPVFileFormatInfo* FindFileFormat(const QString& extension)
 {
-    for (const auto& format : FileFormats())
-        if (format.HasExtension(extension))
-            return &format;
-    return nullptr;
+    return FindFileFormat(FileFormats(), extension);
 }
 
 bool FileMatchesFormat(const QString& fileName, int fileType)

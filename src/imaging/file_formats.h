@@ -10,6 +10,7 @@
 
 class TPVBitmap;
 class TPVIOParams;
+class TPVLibraryContext;
 class TPVStream;
 
 // The picture file formats the library knows, in one registry: a code, a description, the extensions and the routines
@@ -112,12 +113,15 @@ struct TPVFileFormatInfo {
     bool HasExtension(const QString& extension) const;
 };
 
-/// The registry, in its order ("TIFF Bitmap" first); made on first use and kept by the global settings.
+/// The current library context's registry, in its order ("TIFF Bitmap" first); made on first use and kept by the
+/// context's settings.
 const std::vector<TPVFileFormatInfo>& FileFormats();
 /// The entry of a file type code; null when there is none.
 const TPVFileFormatInfo* FindFileFormatByType(int fileType);
+const TPVFileFormatInfo* FindFileFormatByType(const std::vector<TPVFileFormatInfo>& formats, int fileType);
 /// The entry registered for an extension, given with or without its dot, in any case; null when none.
 const TPVFileFormatInfo* FindFileFormat(const QString& extension);
+const TPVFileFormatInfo* FindFileFormat(const std::vector<TPVFileFormatInfo>& formats, const QString& extension);
 /// Whether the file name's extension is one registered for the file type; false for a type not in the registry.
 bool FileMatchesFormat(const QString& fileName, int fileType);
 /// By the extension: a video extension gives includeVideos; otherwise whether a format with a reader has it.
@@ -128,8 +132,8 @@ int DetectStreamFormat(TPVStream& stream);
 /// readable format of its extension. 0 when the file is missing or not recognised.
 int DetectFileFormat(const QString& fileName, bool checkExtension = false);
 /// The pictures in the file: those of the formats with a counter (GIF frames, TIFF pages, icons, multi-page
-/// PCX pages, DICOM images, HD Photo frames) counted, 1 for other formats, 0 for a file that is missing or of a counted format that
-/// cannot be read (a video file among them, here).
+/// PCX pages, DICOM images, HD Photo frames) counted, 1 for other formats, 0 for a file that is missing or of a counted
+/// format that cannot be read (a video file among them, here).
 int GetFrameCount(const QString& fileName);
 /// The description of the parameters' file type, its default extension in capitals in brackets, and the format's
 /// detail (compression, interlacing, colour space or version).
@@ -145,7 +149,8 @@ QString ReadableFileMasks();
 
 /// Gives the GIF entry its reader only while the settings' EnableGIFRead is set and its writer only while
 /// EnableGIFWrite is, and clears them otherwise. The registry is made with the switches as they are then; call this
-/// after changing them, before other threads use the registry.
+/// after changing them, before other threads use the registry. Without a context, that of the current one.
 void UpdateGifFormatCallbacks();
+void UpdateGifFormatCallbacks(TPVLibraryContext& context);
 /// Whether the HD Photo codec can be made; found on the first call and kept for the run.
 bool IsWICAvailable();

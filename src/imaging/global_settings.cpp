@@ -2,6 +2,7 @@
 
 #include "imaging/colour_profile.h"
 #include "imaging/desktop_helpers.h"
+#include "imaging/library_context.h"
 #include "imaging/vector_objects.h"
 
 #include <QFontDatabase>
@@ -11,12 +12,6 @@
 #include <cmath>
 
 namespace {
-
-std::unique_ptr<TPVPictavoGlobalSettings>& SettingsObject()
-{
-    static std::unique_ptr<TPVPictavoGlobalSettings> settings;
-    return settings;
-}
 
 QScreen* PrimaryScreen()
 {
@@ -45,15 +40,12 @@ TPVPictavoGlobalSettings::TPVPictavoGlobalSettings()
 
 TPVPictavoGlobalSettings& GetGlobalSettings()
 {
-    auto& settings = SettingsObject();
-    if (!settings)
-        settings = std::make_unique<TPVPictavoGlobalSettings>();
-    return *settings;
+    return CurrentLibraryContext().Settings();
 }
 
 void FreeGlobalSettings()
 {
-    SettingsObject().reset();
+    CurrentLibraryContext().FreeSettings();
 }
 
 QFont& GetDefaultFont()

@@ -17,7 +17,8 @@
 #include <optional>
 #include <vector>
 
-// The image library's one settings object. Its fields hold for every picture made after they are changed.
+// The image library's settings, one object in each library context (library_context.h): the program's own context
+// holds the program's settings. Its fields hold for every picture made after they are changed.
 //
 // Decisions:
 // - The screen's resolution and colour depth are read from the primary screen when the object is made, if a
@@ -212,9 +213,9 @@ struct TPVPictavoGlobalSettings {
     QString DebugLogFileName;
 };
 
-/// The settings object, made with its defaults on the first call.
+/// The current library context's settings (library_context.h), made with their defaults on the first call.
 TPVPictavoGlobalSettings& GetGlobalSettings();
-/// Frees the settings object and what it owns: the next GetGlobalSettings makes a new one.
+/// Frees the current context's settings and what they own: the next GetGlobalSettings makes new ones.
 void FreeGlobalSettings();
 /// The library's default user-interface font, made on the first call and kept by the settings: "Segoe UI" of 12
 /// pixels when the font database has it, else "Tahoma" of 11 pixels; no style.

@@ -4,10 +4,11 @@
 
 // The image library starts and stops as one counted whole. The first LibraryStaticInit runs the start-up routines of
 // all the library's units in a fixed order; a later one only counts. Each LibraryStaticFinal counts down, and the one
-// that reaches 0 runs their shutdown routines in a fixed order of its own and frees the global settings last. A final
-// with nothing started does nothing, so the count never goes below 0.
+// that reaches 0 runs their shutdown routines in a fixed order of its own and frees the current context's settings
+// last. A final with nothing started does nothing, so the count never goes below 0.
 //
-// The count and its lock are the one state of the library beside its settings object, since they must outlive it.
+// The count and its lock are the one state of the library beside its contexts (library_context.h), since they must
+// outlive the settings.
 // Start-up and shutdown may be called from any thread: the lock makes concurrent calls run the routines exactly once.
 // A routine that throws leaves the count where it was and passes the exception on.
 //

@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/dpi_adjustment.h"
+#include "imaging/library_context.h"
 #include "imaging/picture_io_thread.h"
 #include "imaging/processing_view.h"
 #include "imaging/stream.h"
@@ -10,7 +11,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-TPictavoIO::TPictavoIO() : own_(std::make_unique<TPVBitmap>()), bitmap_(own_.get()) {}
+TPictavoIO::TPictavoIO() : TPictavoIO(CurrentLibraryContext()) {}
+
+TPictavoIO::TPictavoIO(TPVLibraryContext& context)
+    : context_(context), own_(std::make_unique<TPVBitmap>(context)), bitmap_(own_.get())
+{
+}
 
 TPictavoIO::~TPictavoIO()
 {
@@ -21,7 +27,7 @@ TPictavoIO::~TPictavoIO()
 
 std::unique_ptr<TPictavoIO> TPictavoIO::CreateForBitmap(TPVBitmap& bitmap)
 {
-    auto io = std::make_unique<TPictavoIO>();
+    auto io = std::make_unique<TPictavoIO>(bitmap.LibraryContext());
     io->SetAttachedBitmap(&bitmap);
     return io;
 }
@@ -35,7 +41,7 @@ void TPictavoIO::SetAttachedBitmap(TPVBitmap* bitmap)
         own_.reset();
         bitmap_ = bitmap;
     } else {
-        own_ = std::make_unique<TPVBitmap>();
+        own_ = std::make_unique<TPVBitmap>(context_);
         bitmap_ = own_.get();
     }
 }
@@ -158,8 +164,9 @@ bool TPictavoIO::LoadFromFile(const QString& fileName, int fileType)
     if (StartedOnThread([=, this] { LoadFromFile(fileName, fileType); }))
         return true;
     const WorkScope work(*this);
-    const TPVFileFormatInfo* format =
-        fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
+    const TPVFileFormatInfo* format = fileType >= 1
+                                          ? FindFileFormatByType(context_.FileFormats(), fileType)
+                                          : FindFileFormat(context_.FileFormats(), QFileInfo(fileName).suffix());
     QFile file(fileName);
     if (!format || !file.open(QIODevice::ReadOnly))
         return Finish(Fail());
@@ -183,9 +190,9 @@ bool TPictavoIO::LoadFromFileRAW(const QString& fileName)
 
 // Most camera raw files are TIFF files inside, whose first pages hold the camera's preview; their extension is what
 // tells them apart.
-int TPictavoIO::ByExtension(const QString& fileName, int found)
+int TPictavoIO::ByExtension(const QString& fileName, int found) const
 {
-    const TPVFileFormatInfo* named = FindFileFormat(QFileInfo(fileName).suffix());
+    const TPVFileFormatInfo* named = FindFileFormat(context_.FileFormats(), QFileInfo(fileName).suffix());
     return found == kFileTypeTIFF && named && named->FileType == kFileTypeCameraRAW ? kFileTypeCameraRAW : found;
 }
 
@@ -212,7 +219,8 @@ bool TPictavoIO::ParamsFromFile(const QString& fileName)
     }
     TPVDeviceStream stream(file);
     Params.FileName = fileName;
-    if (!Read(stream, FindFileFormatByType(ByExtension(fileName, DetectStreamFormat(stream))), true)) {
+    if (!Read(stream, FindFileFormatByType(context_.FileFormats(), ByExtension(fileName, DetectStreamFormat(stream))),
+              true)) {
         Params.FileType = kFileTypeNone;
         return false;
     }
@@ -257,8 +265,9 @@ bool TPictavoIO::WriteInPlace(const QString& fileName, const TPVFileFormatInfo* 
 bool TPictavoIO::SaveToFile(const QString& fileName, int fileType)
 {
     const WorkScope work(*this);
-    const TPVFileFormatInfo* format =
-        fileType >= 1 ? FindFileFormatByType(fileType) : FindFileFormat(QFileInfo(fileName).suffix());
+    const TPVFileFormatInfo* format = fileType >= 1
+                                          ? FindFileFormatByType(context_.FileFormats(), fileType)
+                                          : FindFileFormat(context_.FileFormats(), QFileInfo(fileName).suffix());
     if (!format || (!WritesThroughView(format) && (!format->WriteFunction || !bitmap_ || bitmap_->IsEmpty())))
         return Finish(Fail());
     // Appending needs the file's pages; a file that is not yet a TIFF one is written anew.
@@ -280,17 +289,17 @@ bool TPictavoIO::LoadFromStream(TPVStream& stream)
 {
     if (StartedOnThread([&stream, this] { LoadFromStream(stream); }))
         return true;
-    return Finish(Read(stream, FindFileFormatByType(DetectStreamFormat(stream)), false));
+    return Finish(Read(stream, FindFileFormatByType(context_.FileFormats(), DetectStreamFormat(stream)), false));
 }
 
 bool TPictavoIO::LoadFromStreamFormat(TPVStream& stream, int fileType)
 {
     if (StartedOnThread([&stream, fileType, this] { LoadFromStreamFormat(stream, fileType); }))
         return true;
-    return Finish(Read(stream, FindFileFormatByType(fileType), false));
+    return Finish(Read(stream, FindFileFormatByType(context_.FileFormats(), fileType), false));
 }
 
 bool TPictavoIO::SaveToStreamFormat(TPVStream& stream, int fileType)
 {
-    return Finish(Write(stream, FindFileFormatByType(fileType)));
+    return Finish(Write(stream, FindFileFormatByType(context_.FileFormats(), fileType)));
 }

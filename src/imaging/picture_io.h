@@ -12,6 +12,7 @@
 
 class RasterImage;
 class TPVBitmap;
+class TPVLibraryContext;
 class TPVReadThread;
 class TPVStream;
 class TPVViewLink;
@@ -28,13 +29,16 @@ class TPVViewLink;
 // and Params give the background layer's size in both cases.
 class TPictavoIO {
 public:
-    /// Works on a picture of its own.
+    /// Works on a picture of its own, in the current library context.
     TPictavoIO();
+    /// Works on a picture of its own, made in the given context, whose format registry it reads; the context must
+    /// outlive it.
+    explicit TPictavoIO(TPVLibraryContext& context);
     ~TPictavoIO();
     TPictavoIO(const TPictavoIO&) = delete;
     TPictavoIO& operator=(const TPictavoIO&) = delete;
 
-    /// Works on the caller's picture, which must outlive it.
+    /// Works on the caller's picture, which must outlive it, in the picture's library context.
     static std::unique_ptr<TPictavoIO> CreateForBitmap(TPVBitmap& bitmap);
     /// Works on the caller's picture, or on one of its own when given none.
     void SetAttachedBitmap(TPVBitmap* bitmap);
@@ -172,6 +176,7 @@ private:
     /// Set while a file (rather than a stream the caller gives) is read.
     bool readingFile_ = false;
 
+    TPVLibraryContext& context_;
     std::unique_ptr<TPVBitmap> own_;
     TPVBitmap* bitmap_;
     RasterImage* raster_ = nullptr;
@@ -197,7 +202,7 @@ private:
     void DetachView();
     void TakeViewPicture();
     void ViewChanged(bool destroying);
-    static int ByExtension(const QString& fileName, int found);
+    int ByExtension(const QString& fileName, int found) const;
 
     std::unique_ptr<TPVReadThread> readThread_;
     std::atomic<bool> asynchronous_{false};

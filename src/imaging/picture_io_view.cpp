@@ -1,4 +1,5 @@
 #include "imaging/bitmap.h"
+#include "imaging/library_context.h"
 #include "imaging/picture_io.h"
 #include "imaging/picture_view_link.h"
 
@@ -35,7 +36,7 @@ void TPictavoIO::TakeViewPicture()
         bitmap_ = picture;
         return;
     }
-    own_ = std::make_unique<TPVBitmap>();
+    own_ = std::make_unique<TPVBitmap>(context_);
     bitmap_ = own_.get();
     if (RasterImage* image = view_->GetTBitmap()) {
         bitmap_->AttachTBitmap(image, true);

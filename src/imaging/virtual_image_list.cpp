@@ -4,6 +4,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/byte_order.h"
 #include "imaging/copy_and_search.h"
+#include "imaging/library_context.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
 
@@ -157,7 +158,12 @@ std::int64_t TPVVirtualImageList::DataSize(std::int32_t width, std::int32_t heig
 }
 
 TPVVirtualImageList::TPVVirtualImageList(const QByteArray& namePrefix, bool useFile)
-    : namePrefix_(namePrefix), useFile_(useFile), store_(std::make_unique<TPVFileBuffer>())
+    : TPVVirtualImageList(CurrentLibraryContext(), namePrefix, useFile)
+{
+}
+
+TPVVirtualImageList::TPVVirtualImageList(TPVLibraryContext& context, const QByteArray& namePrefix, bool useFile)
+    : context_(&context), namePrefix_(namePrefix), useFile_(useFile), store_(std::make_unique<TPVFileBuffer>())
 {
     storeSize_ = growStep_;
     ResizeStore();
@@ -288,7 +294,8 @@ bool TPVVirtualImageList::ResizeStore()
     if (store_->IsAllocated())
         return store_->Resize(storeSize_);
     Clear(false);
-    return store_->AllocateFile(QString::fromUtf8(namePrefix_), useFile_, storeSize_);
+    return store_->AllocateFile(context_->Settings().TemporaryFolder, QString::fromUtf8(namePrefix_), useFile_,
+                                storeSize_);
 }
 
 void TPVVirtualImageList::DetachLoan(TPVImageListEntry& entry, bool freeNow)
@@ -549,7 +556,7 @@ TPVBitmap* TPVVirtualImageList::GetBitmap(TPVImageListEntry* entry)
     if (!entry->loan_) {
         auto loan = std::make_unique<TPVBitmapLoan>();
         loan->Entry = entry;
-        loan->Bitmap = std::make_shared<TPVBitmap>();
+        loan->Bitmap = std::make_shared<TPVBitmap>(*context_);
         loan->Count = 1;
         CopyEntryToBitmap(*entry, *loan->Bitmap);
         entry->loan_ = loan.get();
@@ -786,7 +793,7 @@ bool TPVVirtualImageList::LoadFromStream(TPVStream& stream)
         entries.push_back(std::move(entry));
     }
     auto store = std::make_unique<TPVFileBuffer>();
-    if (!store->AllocateFile(QString::fromUtf8(namePrefix_), useFile_, total + 1))
+    if (!store->AllocateFile(context_->Settings().TemporaryFolder, QString::fromUtf8(namePrefix_), useFile_, total + 1))
         return false;
     if (total > 0) {
         StoreStream into(*store->DataStream());

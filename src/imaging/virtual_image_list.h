@@ -17,6 +17,7 @@
 
 class TPVBaseBitmap;
 class TPVBitmap;
+class TPVLibraryContext;
 class TPVStream;
 struct TPVBitmapLoan;
 
@@ -67,8 +68,12 @@ public:
     static constexpr std::int32_t kSavedRecordSize = 56;
     static constexpr std::int64_t kInitialGrowStep = 262'144;
 
-    /// An empty list whose store is a temporary file named from the prefix (useFile), or memory.
+    /// An empty list whose store is a temporary file named from the prefix (useFile), or memory, in the current
+    /// library context.
     TPVVirtualImageList(const QByteArray& namePrefix, bool useFile);
+    /// The same in the given context, whose temporary folder takes the store and whose settings decide the storage of
+    /// the pictures it lends; the context must outlive the list.
+    TPVVirtualImageList(TPVLibraryContext& context, const QByteArray& namePrefix, bool useFile);
     /// Frees every bitmap still lent as well.
     ~TPVVirtualImageList();
     TPVVirtualImageList(const TPVVirtualImageList&) = delete;
@@ -153,6 +158,7 @@ private:
     bool WriteStore(std::int64_t position, const void* buffer, std::int64_t size);
 
     std::recursive_mutex lock_;
+    TPVLibraryContext* context_;
     QByteArray namePrefix_;
     bool useFile_ = false;
     std::unique_ptr<TPVFileBuffer> store_;

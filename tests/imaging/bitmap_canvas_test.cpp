@@ -2,6 +2,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -22,14 +23,13 @@ public:
     bool refuse = false;
 };
 
-class BitmapCanvasTest : public testing::Test {
+class BitmapCanvasTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

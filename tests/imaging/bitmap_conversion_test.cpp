@@ -2,6 +2,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
 #include "imaging/selection_mask.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -14,14 +15,13 @@
 
 namespace {
 
-class BitmapConversionTest : public testing::Test {
+class BitmapConversionTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -82,9 +82,9 @@ TEST_F(BitmapConversionTest, ColourToGreyUsesTheWeightsAndTruncates)
     EXPECT_NEAR(luma->GetPixel32f(0, 0), 1.0f, 1e-6);
     EXPECT_NEAR(luma->GetPixel32f(1, 0), 0.7152f, 1e-6);
 
-    GetGlobalSettings().GreyWeightRed = 100;
-    GetGlobalSettings().GreyWeightGreen = 0;
-    GetGlobalSettings().GreyWeightBlue = 0;
+    Settings().GreyWeightRed = 100;
+    Settings().GreyWeightGreen = 0;
+    Settings().GreyWeightBlue = 0;
     auto weighted = ColourRow({0x804020});
     weighted->SetPixelFormat(pv8g);
     EXPECT_EQ(weighted->GetPixel8(0, 0), 0x80) << "the global weights decide";
@@ -296,7 +296,7 @@ TEST_F(BitmapConversionTest, AllowedFormatsFollowThePreferenceLists)
 
 TEST_F(BitmapConversionTest, AChangeThatCannotBeMadeKeepsTheOldPicture)
 {
-    GetGlobalSettings().UseFileWhenOutOfMemory = false;
+    Settings().UseFileWhenOutOfMemory = false;
     RefusingMemory memory;
     TPVBitmap bitmap(4, 3, pv24RGB, &memory);
     bitmap.SetPixel24(2, 1, 0x123456);
@@ -389,7 +389,7 @@ TEST_F(BitmapConversionTest, StoredRowsConvertInEveryPlace)
 TEST_F(BitmapConversionTest, ALargeColourPictureGivesTheSameGreyAsEachPixelAlone)
 {
     // Large enough to be shared out among threads; every byte combination of a row pattern against the formula.
-    GetGlobalSettings().ProcessorCoreCount = 7;
+    Settings().ProcessorCoreCount = 7;
     const int width = 1500, height = 801;
     TPVBitmap bitmap(width, height, pv24RGB);
     for (int y = 0; y < height; ++y) {

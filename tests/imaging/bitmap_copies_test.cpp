@@ -3,6 +3,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
 #include "imaging/raster_row_depths.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -15,14 +16,13 @@
 
 namespace {
 
-class BitmapCopiesTest : public testing::Test {
+class BitmapCopiesTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/lab_colour.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -8,14 +9,13 @@
 
 namespace {
 
-class BitmapLabConversionTest : public testing::Test {
+class BitmapLabConversionTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -74,7 +74,7 @@ TEST_F(BitmapLabConversionTest, ColourPicturesGoToLabAndBackInEveryStorage)
 TEST_F(BitmapLabConversionTest, ATallPictureSharedOutAmongCoresGivesEveryRowItsOwnPixels)
 {
     // Tall enough for bands of rows on several threads, with an odd height that the bands do not divide.
-    GetGlobalSettings().ProcessorCoreCount = 7;
+    Settings().ProcessorCoreCount = 7;
     const int width = 29, height = 301;
     TPVBitmap bitmap;
     bitmap.SetLocationField(pvMemory);
@@ -135,7 +135,7 @@ TEST_F(BitmapLabConversionTest, APictureInMemoryIsConvertedWhereItIsAsEachPixelA
             bitmap.SetPixel24(x, y, colourAt(x, y));
     const std::uint8_t* rows = bitmap.Scanline(0);
     for (const int cores : {1, 4}) {
-        GetGlobalSettings().ProcessorCoreCount = cores;
+        Settings().ProcessorCoreCount = cores;
         bitmap.SetPixelFormat(pvCIELab);
         ASSERT_EQ(bitmap.GetPixelFormat(), pvCIELab);
         EXPECT_EQ(bitmap.Scanline(0), rows);

@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -22,14 +23,13 @@ public:
     bool refuse = false;
 };
 
-class PixelAccessTest : public testing::Test {
+class PixelAccessTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -292,7 +292,7 @@ TEST_F(PixelAccessTest, SetLocationToARasterImageKeepsHighBytesOfGreyWordsAndThe
 
 TEST_F(PixelAccessTest, SetLocationKeepsTheOldPictureWhenTheNewStorageCannotBeHad)
 {
-    GetGlobalSettings().UseFileWhenOutOfMemory = false;
+    Settings().UseFileWhenOutOfMemory = false;
     const struct {
         TPVPixelFormat format;
         TPVLocation to;

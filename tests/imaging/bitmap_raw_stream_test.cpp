@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/stream.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -16,14 +17,13 @@
 
 namespace {
 
-class BitmapRawStreamTest : public testing::Test {
+class BitmapRawStreamTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -251,7 +251,7 @@ TEST_F(BitmapRawStreamTest, ARecordWhoseRowsCannotBeAllocatedIsRefused)
     TPVBitmap target(&memory);
     MakeRich(target, pv8g, 32, false);
     const QByteArray before = Record(target);
-    GetGlobalSettings().UseFileWhenOutOfMemory = false;
+    Settings().UseFileWhenOutOfMemory = false;
     memory.refuse = true;
     EXPECT_FALSE(target.LoadRawFromStream(record.constData(), record.size(), nullptr));
     EXPECT_EQ(Record(target), before);

@@ -2,6 +2,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -11,14 +12,13 @@
 
 namespace {
 
-class BitmapReductionTest : public testing::Test {
+class BitmapReductionTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

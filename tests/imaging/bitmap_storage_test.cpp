@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
+#include "tests/imaging/support/library_context_test.h"
 #include "tests/support/program_test.h"
 
 #include <QDir>
@@ -43,14 +44,13 @@ public:
     std::size_t refuseFromSize = std::numeric_limits<std::size_t>::max();
 };
 
-class BitmapStorageTest : public testing::Test {
+class BitmapStorageTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QStringList Entries() const { return QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
 
@@ -140,8 +140,8 @@ TEST_F(BitmapStorageTest, RefusedMemoryIsSplitIntoChunksAndThenGoesToAFile)
     for (const auto& [refusedFrom, split, useFile, allocated, chunks, location] : cases) {
         SCOPED_TRACE(testing::Message() << "refused from " << refusedFrom << (split ? " split" : "")
                                         << (useFile ? " file" : ""));
-        GetGlobalSettings().AllowSplitMemory = split;
-        GetGlobalSettings().UseFileWhenOutOfMemory = useFile;
+        Settings().AllowSplitMemory = split;
+        Settings().UseFileWhenOutOfMemory = useFile;
         RefusingMemory memory;
         memory.refuseFromSize = refusedFrom;
         TPVBitmap bitmap(&memory);
@@ -329,7 +329,7 @@ TEST_F(BitmapStorageTest, MemoryChunksAndFileHoldTheSamePixels)
 // out as it went in.
 TEST_F(BitmapStorageTest, AChangeWhoseMemoryIsRefusedKeepsTheOldPicture)
 {
-    GetGlobalSettings().UseFileWhenOutOfMemory = false;
+    Settings().UseFileWhenOutOfMemory = false;
     // The size changes also rebuild the alpha channel's storage: the second allocation is the alpha channel's.
     const struct {
         const char* name;

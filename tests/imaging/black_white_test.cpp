@@ -4,6 +4,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/ordered_dither.h"
 #include "imaging/raster_image.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -15,14 +16,13 @@
 
 namespace {
 
-class BlackWhiteTest : public testing::Test {
+class BlackWhiteTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -199,7 +199,7 @@ TEST_F(BlackWhiteTest, OneBitHistogramCountsOnlyTheRowsPixels)
         ASSERT_EQ(histogram[i], 0) << i;
 
     // Grey pictures count their own levels; the conversion judges the grey of their colour, which the weights decide.
-    GetGlobalSettings().GreyWeightRed = GetGlobalSettings().GreyWeightGreen = GetGlobalSettings().GreyWeightBlue = 30;
+    Settings().GreyWeightRed = Settings().GreyWeightGreen = Settings().GreyWeightBlue = 30;
     TPVBitmap grey(2, 1, pv8g);
     grey.SetPixel8(0, 0, 200);
     grey.SetPixel8(1, 0, 250);

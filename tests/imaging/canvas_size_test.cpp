@@ -2,6 +2,7 @@
 #include "imaging/canvas_size.h"
 #include "imaging/global_settings.h"
 #include "resampling_pictures.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -13,14 +14,13 @@ namespace {
 
 using Rows = std::vector<std::vector<int>>;
 
-class CanvasSizeTest : public testing::Test {
+class CanvasSizeTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

@@ -2,6 +2,7 @@
 #include "imaging/cmyk_conversion.h"
 #include "imaging/colour_profile.h"
 #include "imaging/global_settings.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
@@ -106,9 +107,8 @@ QByteArray Compressed(const QByteArray& bytes)
 const std::array<std::uint32_t, 5> kInks{Stored(255, 255, 255, 255), Stored(200, 100, 50, 255),
                                          Stored(10, 128, 250, 90), Stored(0, 0, 0, 0), Stored(255, 0, 60, 30)};
 
-class CmykConversionTest : public ::testing::Test {
+class CmykConversionTest : public LibraryContextTest {
 protected:
-    void TearDown() override { FreeGlobalSettings(); }
 };
 
 }  // namespace
@@ -229,7 +229,7 @@ TEST_F(CmykConversionTest, RowsWithAProfileMatchTheProfilesOwnTranslation)
 TEST_F(CmykConversionTest, TheDefaultProfileIsUsedWhenGivenAndColourManagementIsOn)
 {
     EXPECT_TRUE(BuiltInCMYKProfileData().isEmpty()) << "the library ships no press profile";
-    EXPECT_TRUE(GetGlobalSettings().DefaultCMYKProfile.isEmpty());
+    EXPECT_TRUE(Settings().DefaultCMYKProfile.isEmpty());
     TPVICC empty;
     empty.LoadDefaultCMYK();
     EXPECT_FALSE(empty.IsValid());
@@ -246,7 +246,7 @@ TEST_F(CmykConversionTest, TheDefaultProfileIsUsedWhenGivenAndColourManagementIs
     ASSERT_NE(managed, CMYKToRGB(ink));
 
     for (const QByteArray& stored : {Compressed(PressProfile()), PressProfile()}) {
-        GetGlobalSettings().DefaultCMYKProfile = stored;
+        Settings().DefaultCMYKProfile = stored;
         TPVICC loaded;
         loaded.LoadDefaultCMYK();
         EXPECT_TRUE(loaded.IsValid());
@@ -258,14 +258,14 @@ TEST_F(CmykConversionTest, TheDefaultProfileIsUsedWhenGivenAndColourManagementIs
         EXPECT_EQ((TPVRGB{row[0], row[1], row[2]}), managed);
     }
 
-    GetGlobalSettings().EnableColorManagement = false;
+    Settings().EnableColorManagement = false;
     EXPECT_EQ(CMYKToRGB(ink), (TPVRGB{88, 45, 3}));
     EXPECT_EQ(RGBToCMYK(0xF08020), Stored(255, 136, 34, 240));
-    GetGlobalSettings().EnableColorManagement = true;
+    Settings().EnableColorManagement = true;
 
     // Bytes that are no profile, or a damaged stream, leave the plain formulas.
     for (const QByteArray& damaged : {QByteArray("not a profile"), Compressed(PressProfile()).left(500)}) {
-        GetGlobalSettings().DefaultCMYKProfile = damaged;
+        Settings().DefaultCMYKProfile = damaged;
         EXPECT_EQ(CMYKToRGB(ink), (TPVRGB{88, 45, 3}));
     }
 }

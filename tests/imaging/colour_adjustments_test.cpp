@@ -5,6 +5,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/selection_mask.h"
 #include "imaging/sharpen_crop_corners.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -80,14 +81,13 @@ TEST(ColourAdjustmentsTest, GreyUsesTheWeightsAndStaysInsideTheRectangle)
 }
 
 // The settings' weights and temporary folder of a test, forgotten after it.
-class ColourSettingsTest : public testing::Test {
+class ColourSettingsTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -101,9 +101,9 @@ TEST_F(ColourSettingsTest, AutoEqualizeAndTheHistogramMatchTheirRulesWrittenOutF
     } weights[] = {{21, 71, 8}, {60, 60, 20}, {-10, 80, 30}};
     for (const auto& w : weights)
         for (const int width : {1, 2, 61}) {
-            GetGlobalSettings().GreyWeightRed = w.Red;
-            GetGlobalSettings().GreyWeightGreen = w.Green;
-            GetGlobalSettings().GreyWeightBlue = w.Blue;
+            Settings().GreyWeightRed = w.Red;
+            Settings().GreyWeightGreen = w.Green;
+            Settings().GreyWeightBlue = w.Blue;
             const int height = 300;
             auto bitmap = Noise(width, height, 11);
             const std::vector<TRGB> source = Pixels(*bitmap);
@@ -164,9 +164,9 @@ TEST_F(ColourSettingsTest, AutoEqualizeAndTheHistogramMatchTheirRulesWrittenOutF
 
 TEST_F(ColourSettingsTest, GreyLevelsFollowTheSettingsWeights)
 {
-    GetGlobalSettings().GreyWeightRed = 50;
-    GetGlobalSettings().GreyWeightGreen = 50;
-    GetGlobalSettings().GreyWeightBlue = 0;
+    Settings().GreyWeightRed = 50;
+    Settings().GreyWeightGreen = 50;
+    Settings().GreyWeightBlue = 0;
     auto bitmap = Filled(2, 2, CreateRGB(100, 60, 255));
     TPVHistogram histogram;
     CalcHistogram(*bitmap, 0, 0, 2, 2, nullptr, histogram);

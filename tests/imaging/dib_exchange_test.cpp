@@ -4,6 +4,7 @@
 #include "imaging/global_settings.h"
 #include "platform/program_state.h"
 #include "resampling_pictures.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -21,14 +22,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class DibExchangeTest : public testing::Test {
+class DibExchangeTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -352,9 +352,9 @@ TEST_F(DibExchangeTest, PicturesBecomeBitmapsThatOthersRead)
     for (int x = 0; x < 4; ++x)
         deep->SetPixel48(x, 1, static_cast<std::uint16_t>(x * 0x4000), 0x8000, 0xFFFF);
     const ProgramState program;
-    GetGlobalSettings().DebugLogFileName = folder.path() + "/pictures.log";
+    Settings().DebugLogFileName = folder.path() + "/pictures.log";
     const GlobalMemoryBlock converted = _CopyBitmaptoDIBEx(*deep, 0, 0, 0, 0, 96, 96);
-    QFile log(GetGlobalSettings().DebugLogFileName);
+    QFile log(Settings().DebugLogFileName);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray lines = log.readAll();
     for (const char* line : {"_CopyBitmaptoDIBEx: begin",

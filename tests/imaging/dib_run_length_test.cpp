@@ -2,6 +2,7 @@
 #include "imaging/dib_exchange.h"
 #include "imaging/global_settings.h"
 #include "resampling_pictures.h"
+#include "tests/imaging/support/library_context_test.h"
 #include "tools_and_files.h"
 
 #include <QFile>
@@ -22,14 +23,13 @@ using namespace tools_and_files;
 using Bytes = std::vector<std::uint8_t>;
 using Indices = std::vector<std::vector<int>>;  // the picture's rows, the top one first
 
-class DibRunLengthTest : public testing::Test {
+class DibRunLengthTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QString Path(const QString& name) const { return folder.filePath(name); }
 

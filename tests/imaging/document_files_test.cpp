@@ -7,6 +7,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
+#include "tests/imaging/support/library_context_test.h"
 #include "tools_and_files.h"
 
 #include <QBuffer>
@@ -28,16 +29,15 @@ using namespace tools_and_files;
 // The renderers and checkers of documents, given time for large pages, their messages read with their output.
 const ToolOptions kDocumentTool{.MergeErrors = true, .Seconds = 120};
 
-class DocumentFiles : public ::testing::Test {
+class DocumentFiles : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder_.isValid());
-        GetGlobalSettings().TemporaryFolder = folder_.path() + "/";
+        Settings().TemporaryFolder = folder_.path() + "/";
         for (const char* tool : {"gs", "pdftoppm", "qpdf"})
             ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is needed";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QString Path(const QString& name) const { return folder_.filePath(name); }
 

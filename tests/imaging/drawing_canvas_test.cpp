@@ -3,6 +3,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
 #include "imaging/text_labels.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -57,15 +58,14 @@ std::unique_ptr<TPVCanvas> BlackCanvas(RasterImage& image, bool smooth)
     return canvas;
 }
 
-class DrawingCanvasTest : public testing::Test {
+class DrawingCanvasTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
         GdiPlusStartupRef();
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -79,9 +79,9 @@ TEST_F(DrawingCanvasTest, TheSmoothDrawingStaysStartedUntilItsLastUserGoes)
     EXPECT_FALSE(GdiPlusLoaded());
 
     // Switched off, a user is only counted, and a canvas asked to draw smooth draws plain.
-    GetGlobalSettings().UseGdiPlus = false;
+    Settings().UseGdiPlus = false;
     GdiPlusStartupRef();
-    EXPECT_EQ(GetGlobalSettings().GdiPlusUsers, 1);
+    EXPECT_EQ(Settings().GdiPlusUsers, 1);
     EXPECT_FALSE(GdiPlusLoaded());
     auto image = WhiteImage(4, 4);
     EXPECT_FALSE(TPVCanvas(image->Canvas(), true, true).UsesGdiPlus());
@@ -488,7 +488,7 @@ TEST_F(DrawingCanvasTest, OnlyTheSmoothModeBlendsEdges)
     auto smooth = WhiteImage(260, 200);
     auto plain = WhiteImage(260, 200);
     DrawSampleFigures(*smooth, true);
-    GetGlobalSettings().UseGdiPlus = false;
+    Settings().UseGdiPlus = false;
     DrawSampleFigures(*plain, false);
 
     // The figures above the text: the plain mode draws its few colours only.

@@ -1,6 +1,7 @@
 #include "imaging/fast_resampling.h"
 #include "imaging/global_settings.h"
 #include "tests/imaging/resampling_pictures.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -10,14 +11,13 @@
 
 namespace {
 
-class FastResamplingTest : public testing::Test {
+class FastResamplingTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

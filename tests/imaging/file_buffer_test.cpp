@@ -1,5 +1,6 @@
 #include "imaging/file_buffer.h"
 #include "imaging/global_settings.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,14 +16,13 @@
 namespace {
 
 // The library's temporary files go to a folder of the test's own, which it can list.
-class FileBufferTest : public testing::Test {
+class FileBufferTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QStringList Entries() const { return QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries); }
 
@@ -39,7 +39,7 @@ struct stat StatusOf(const TPVFileBuffer& buffer)
 TEST_F(FileBufferTest, MakesAPrivateFileThatNoNameReaches)
 {
     TPVFileBuffer buffer;
-    ASSERT_TRUE(buffer.AllocateFile("IMG", true, 1000));
+    ASSERT_TRUE(buffer.AllocateFile(Settings().TemporaryFolder, "IMG", true, 1000));
     const QRegularExpression name("^" + QRegularExpression::escape(folder.path()) + "/IMG-[0-9A-F]{8}\\.tmp$");
     EXPECT_TRUE(name.match(buffer.TempFileName()).hasMatch()) << buffer.TempFileName().toStdString();
     EXPECT_EQ(buffer.DataStream()->Size(), 1000);
@@ -49,7 +49,7 @@ TEST_F(FileBufferTest, MakesAPrivateFileThatNoNameReaches)
     EXPECT_TRUE(Entries().isEmpty());
 
     const QString first = buffer.TempFileName();
-    ASSERT_TRUE(buffer.AllocateFile("IMG", true, 10));
+    ASSERT_TRUE(buffer.AllocateFile(Settings().TemporaryFolder, "IMG", true, 10));
     EXPECT_EQ(buffer.DataStream()->Size(), 10);
     buffer.DeAllocate();
     EXPECT_FALSE(buffer.IsAllocated());
@@ -62,7 +62,7 @@ TEST_F(FileBufferTest, TheFileGrowsAsItIsWritten)
 {
     constexpr std::int64_t kHuge = 40LL << 30;
     TPVFileBuffer buffer;
-    ASSERT_TRUE(buffer.AllocateFile("IMG", true, kHuge));
+    ASSERT_TRUE(buffer.AllocateFile(Settings().TemporaryFolder, "IMG", true, kHuge));
     EXPECT_EQ(buffer.DataStream()->Size(), kHuge);
     EXPECT_LT(StatusOf(buffer).st_blocks * 512, 1LL << 20);
 
@@ -85,7 +85,7 @@ TEST_F(FileBufferTest, DrawsAgainWhenTheNameIsTakenAndLeavesThatFileAlone)
 
     std::vector<std::uint32_t> numbers = {0x1234, 0x1234, 0xABCDE};
     TPVFileBuffer buffer([&numbers, i = 0]() mutable { return numbers[i++]; });
-    ASSERT_TRUE(buffer.AllocateFile("IMG", true, 8));
+    ASSERT_TRUE(buffer.AllocateFile(Settings().TemporaryFolder, "IMG", true, 8));
     EXPECT_TRUE(buffer.TempFileName().endsWith("/IMG-000ABCDE.tmp")) << buffer.TempFileName().toStdString();
     ASSERT_TRUE(taken.open(QIODevice::ReadOnly));
     EXPECT_EQ(taken.readAll(), "keep");
@@ -93,9 +93,9 @@ TEST_F(FileBufferTest, DrawsAgainWhenTheNameIsTakenAndLeavesThatFileAlone)
 
 TEST_F(FileBufferTest, AFolderThatCannotHoldTheFileGivesFalse)
 {
-    GetGlobalSettings().TemporaryFolder = folder.path() + "/missing/";
+    Settings().TemporaryFolder = folder.path() + "/missing/";
     TPVFileBuffer buffer;
-    EXPECT_FALSE(buffer.AllocateFile("IMG", true, 100));
+    EXPECT_FALSE(buffer.AllocateFile(Settings().TemporaryFolder, "IMG", true, 100));
     EXPECT_FALSE(buffer.IsAllocated());
     EXPECT_THROW(TPVTemporaryFileStream(folder.path() + "/missing/x.tmp"), std::runtime_error);
 
@@ -123,7 +123,7 @@ TEST_F(FileBufferTest, ReadFillsTheBufferAndWritePutsItBack)
         for (const auto& [access, readIn, fileAfter] : cases) {
             SCOPED_TRACE(testing::Message() << "access " << int(access) << (onDisk ? " on disk" : " in memory"));
             TPVFileBuffer buffer;
-            ASSERT_TRUE(buffer.AllocateFile("IMG", onDisk, 10));
+            ASSERT_TRUE(buffer.AllocateFile(Settings().TemporaryFolder, "IMG", onDisk, 10));
             std::uint8_t* all = buffer.Map(kAccessWrite, 10, 0);
             std::memcpy(all, "0123456789", 10);
             buffer.Unmap(all);
@@ -149,7 +149,7 @@ TEST_F(FileBufferTest, ReadFillsTheBufferAndWritePutsItBack)
 TEST_F(FileBufferTest, OverlappingMappingsAreEachWrittenBackAndUnmapAllReleasesThemAll)
 {
     TPVFileBuffer buffer;
-    ASSERT_TRUE(buffer.AllocateFile("IMG", true, 4));
+    ASSERT_TRUE(buffer.AllocateFile(Settings().TemporaryFolder, "IMG", true, 4));
     std::uint8_t* first = buffer.Map(kAccessRead, 4, 0);
     std::uint8_t* second = buffer.Map(kAccessRead | kAccessWrite, 2, 1);
     std::memset(first, 'x', 4);
@@ -169,8 +169,8 @@ TEST_F(FileBufferTest, CopiesARangeIntoAnotherBufferAtTheSamePlace)
     constexpr std::int64_t size = 3 * 1048576 + 7;
     TPVFileBuffer from;
     TPVFileBuffer to;
-    ASSERT_TRUE(from.AllocateFile("IMG", true, size + 10));
-    ASSERT_TRUE(to.AllocateFile("IMG", true, size + 10));
+    ASSERT_TRUE(from.AllocateFile(Settings().TemporaryFolder, "IMG", true, size + 10));
+    ASSERT_TRUE(to.AllocateFile(Settings().TemporaryFolder, "IMG", true, size + 10));
     std::uint8_t* all = from.Map(kAccessReadWrite, size + 10, 0);
     for (std::int64_t i = 0; i < size + 10; ++i)
         all[i] = static_cast<std::uint8_t>(i * 7);

@@ -2,6 +2,7 @@
 #include "imaging/filtered_resampling.h"
 #include "imaging/global_settings.h"
 #include "tests/imaging/resampling_pictures.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -13,14 +14,13 @@
 
 namespace {
 
-class FilteredResamplingTest : public testing::Test {
+class FilteredResamplingTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

@@ -4,6 +4,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
 #include "imaging/picture_io.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@
 
 namespace {
 
-class FormatAvailability : public ::testing::Test {
+class FormatAvailability : public LibraryContextTest {
 protected:
     void SetUp() override
     {
@@ -21,7 +22,6 @@ protected:
             for (int x = 0; x < 6; ++x)
                 picture_.SetPixel24(x, y, x < 3 ? 0x000000 : 0xFFFFFF);
     }
-    void TearDown() override { FreeGlobalSettings(); }
     QString Path(const QString& name) const { return folder_.filePath(name); }
     bool Save(const QString& name)
     {
@@ -43,7 +43,7 @@ TEST_F(FormatAvailability, GifIsReadAndWrittenOnlyWhileItsSwitchesAreOn)
     ASSERT_TRUE(Save("on.gif"));
     ASSERT_TRUE(Load("on.gif"));
 
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    TPVPictavoGlobalSettings& settings = Settings();
     settings.EnableGIFRead = false;
     UpdateGifFormatCallbacks();
     EXPECT_FALSE(Load("on.gif"));
@@ -67,8 +67,8 @@ TEST_F(FormatAvailability, GifIsReadAndWrittenOnlyWhileItsSwitchesAreOn)
 // A registry made after the switches were turned off follows them from the start.
 TEST_F(FormatAvailability, ANewRegistryFollowsTheSwitches)
 {
-    FreeGlobalSettings();
-    GetGlobalSettings().EnableGIFRead = false;
+    Library().FreeSettings();  // the registry goes with the settings
+    Settings().EnableGIFRead = false;
     const TPVFileFormatInfo* gif = FindFileFormatByType(kFileTypeGIF);
     ASSERT_NE(gif, nullptr);
     EXPECT_EQ(gif->ReadFunction, nullptr);

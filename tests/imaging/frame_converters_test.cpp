@@ -3,6 +3,7 @@
 #include "imaging/frame_converters.h"
 #include "imaging/global_settings.h"
 #include "resampling_pictures.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -39,19 +40,15 @@ void ConvertGreyPairs(const std::uint8_t* data, TPVBitmap& target, bool topDown)
     }
 }
 
-class FrameConvertersTest : public testing::Test {
+class FrameConvertersTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
         calls = 0;
     }
-    void TearDown() override
-    {
-        UnregisterFrameConverter(kTestCode);
-        FreeGlobalSettings();
-    }
+    void TearDown() override { UnregisterFrameConverter(kTestCode); }
 
     QTemporaryDir folder;
 };

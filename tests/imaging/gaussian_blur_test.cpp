@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/gaussian_blur.h"
 #include "imaging/global_settings.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -40,14 +41,13 @@ void FillPattern(TPVBitmap& bitmap)
     }
 }
 
-class GaussianBlurTest : public testing::Test {
+class GaussianBlurTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -237,7 +237,7 @@ TEST_F(GaussianBlurTest, EverySizeAndEdgeBlursAsTheDefinitionAtAnyNumberOfThread
             FillPattern(bitmap);
             const auto expected = PlainBlur(Pixels(bitmap), width, height, channels, sigma);
             for (const int cores : {1, 7}) {
-                GetGlobalSettings().ProcessorCoreCount = cores;
+                Settings().ProcessorCoreCount = cores;
                 TPVBitmap blurred(width, height, format);
                 FillPattern(blurred);
                 GaussianBlur(blurred, nullptr, {}, sigma);
@@ -248,7 +248,7 @@ TEST_F(GaussianBlurTest, EverySizeAndEdgeBlursAsTheDefinitionAtAnyNumberOfThread
     }
 
     // A rectangle tall enough for bands, away from the picture's edges, blurs as the definition on its pixels alone.
-    GetGlobalSettings().ProcessorCoreCount = 7;
+    Settings().ProcessorCoreCount = 7;
     TPVBitmap bitmap(160, 200, pv8g);
     FillPattern(bitmap);
     TPVBitmap alone(101, 150, pv8g);

@@ -1,8 +1,13 @@
+#include "imaging/bitmap.h"
+#include "imaging/file_formats.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
+#include "imaging/picture_io.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,7 +15,7 @@
 
 TEST(GlobalSettings, MadeOnceWithTheScreenAndFreedWithWhatTheyOwn)
 {
-    FreeGlobalSettings();
+    const TPVLibraryContext library;
     TPVPictavoGlobalSettings& settings = GetGlobalSettings();
     EXPECT_EQ(&settings, &GetGlobalSettings());
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -36,4 +41,57 @@ TEST(GlobalSettings, MadeOnceWithTheScreenAndFreedWithWhatTheyOwn)
     EXPECT_TRUE(fresh.EnableColorManagement);
     EXPECT_EQ(fresh.GreyWeightRed, 21);
     EXPECT_FALSE(fresh.DefaultFont);
+}
+
+// A context is the current one for its life, from the defaults, and nests; a picture and an input-output component
+// keep the context they were made in, and its settings decide where the picture's rows go.
+TEST(LibraryContext, IsCurrentForItsLifeAndKeptByThePicturesMadeInIt)
+{
+    TPVLibraryContext& program = CurrentLibraryContext();
+    QTemporaryDir folder;
+    QTemporaryDir pictures;
+    ASSERT_TRUE(folder.isValid() && pictures.isValid());
+    {
+        TPVLibraryContext outer;
+        EXPECT_EQ(&CurrentLibraryContext(), &outer);
+        EXPECT_EQ(&GetGlobalSettings(), &outer.Settings());
+        outer.Settings().BitmapMemoryLimit = 0;
+        outer.Settings().TemporaryFolder = folder.path() + "/";
+        outer.Settings().EnableGIFRead = false;
+        TPVBitmap onFile;  // made in the outer context, which sends every row to a file
+        TPictavoIO io;
+        {
+            TPVLibraryContext inner;
+            EXPECT_EQ(&GetGlobalSettings(), &inner.Settings());
+            EXPECT_EQ(inner.Settings().BitmapMemoryLimit, -1);
+            EXPECT_TRUE(inner.Settings().TemporaryFolder.isEmpty());
+            EXPECT_NE(FindFileFormatByType(kFileTypeGIF)->ReadFunction, nullptr);
+
+            // The pictures keep the context they were made in, whichever is current when they allocate.
+            TPVBitmap inMemory;
+            ASSERT_TRUE(inMemory.Allocate(40, 30, pv24RGB));
+            EXPECT_EQ(inMemory.Location(), pvMemory);
+            ASSERT_TRUE(onFile.Allocate(40, 30, pv24RGB));
+            EXPECT_EQ(onFile.Location(), pvFile);
+            TPVBitmap outerPicture(outer);
+            ASSERT_TRUE(outerPicture.Allocate(4, 3, pv24RGB));
+            EXPECT_EQ(outerPicture.Location(), pvFile);
+            // Its file goes into the context's folder: where there is none, the rows stay in memory.
+            outer.Settings().TemporaryFolder = folder.filePath("missing") + "/";
+            TPVBitmap noFolder(outer);
+            ASSERT_TRUE(noFolder.Allocate(4, 3, pv24RGB));
+            EXPECT_EQ(noFolder.Location(), pvMemory);
+
+            // The component reads its own context's registry: GIF is not read there.
+            const QString gif = pictures.filePath("small.gif");
+            TPictavoIO writer(inner);
+            writer.AttachedBitmap().Allocate(4, 3, pv24RGB);
+            ASSERT_TRUE(writer.SaveToFile(gif));
+            EXPECT_TRUE(TPictavoIO(inner).LoadFromFile(gif));
+            EXPECT_FALSE(io.LoadFromFile(gif));
+            EXPECT_FALSE(TPictavoIO::CreateForBitmap(outerPicture)->LoadFromFile(gif)) << "the picture's context";
+        }
+        EXPECT_EQ(&CurrentLibraryContext(), &outer);
+    }
+    EXPECT_EQ(&CurrentLibraryContext(), &program);
 }

@@ -11,6 +11,7 @@
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
 #include "imaging/tiff_field_types.h"
+#include "tests/imaging/support/library_context_test.h"
 #include "tools_and_files.h"
 
 #include <QBuffer>
@@ -60,7 +61,7 @@ constexpr Format kFormats[] = {
     {pv16g, "3", "16-bit grey"},     {pvRGB48, "10", "48-bit colour"}, {pvCMYK, "17", "CMYK"},
 };
 
-class HDPhotoFiles : public ::testing::Test {
+class HDPhotoFiles : public LibraryContextTest {
 protected:
     QString Path(const QString& name) const { return folder_.filePath(name); }
 
@@ -474,7 +475,7 @@ TEST_F(HDPhotoFiles, DamagedAndOversizedFilesAreRefused)
                      SamePixels(loaded, picture));
     }
     // Larger than the settings let a file ask for: refused before a pixel is decoded, its parameters still read.
-    GetGlobalSettings().MaxFilePixels = 1000;
+    Settings().MaxFilePixels = 1000;
     TPVBitmap loaded;
     auto io = TPictavoIO::CreateForBitmap(loaded);
     EXPECT_FALSE(io->LoadFromFile(Path("whole.wdp")));
@@ -482,7 +483,6 @@ TEST_F(HDPhotoFiles, DamagedAndOversizedFilesAreRefused)
     EXPECT_TRUE(loaded.IsEmpty());
     EXPECT_TRUE(io->ParamsFromFile(Path("whole.wdp")));
     EXPECT_EQ(io->Params.Width, 64);
-    FreeGlobalSettings();
 }
 
 }  // namespace

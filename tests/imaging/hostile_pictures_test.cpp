@@ -8,6 +8,7 @@
 #include "imaging/io_params.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -221,16 +222,15 @@ QByteArray TiffWithTag(std::uint16_t tagNumber, const QByteArray& tagBytes)
     return tiff.bytes;
 }
 
-class HostilePicturesTest : public testing::Test {
+class HostilePicturesTest : public LibraryContextTest {
 protected:
-    void TearDown() override { FreeGlobalSettings(); }
 };
 
 // A picture larger than the settings allow is refused before anything is allocated for it, with a text that gives
 // both figures; the parameters alone still give its size, and raising the limit lets it load.
 TEST_F(HostilePicturesTest, PicturesAboveTheLimitAreRefusedWithTheirSize)
 {
-    EXPECT_EQ(GetGlobalSettings().MaxFilePixels, 1'000'000'000);
+    EXPECT_EQ(Settings().MaxFilePixels, 1'000'000'000);
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     QByteArray png;
@@ -238,7 +238,7 @@ TEST_F(HostilePicturesTest, PicturesAboveTheLimitAreRefusedWithTheirSize)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(QImageWriter(&buffer, "png").write(image));
 
-    GetGlobalSettings().MaxFilePixels = 59'999;
+    Settings().MaxFilePixels = 59'999;
     const ReadOutcome refused = ReadInChild(png, kFileTypePNG);
     ExpectQuickAndSmall(refused);
     EXPECT_FALSE(refused.Loaded);
@@ -248,7 +248,7 @@ TEST_F(HostilePicturesTest, PicturesAboveTheLimitAreRefusedWithTheirSize)
     EXPECT_TRUE(header.Loaded);
     EXPECT_EQ(header.Width, 300);
 
-    GetGlobalSettings().MaxFilePixels = 60'000;
+    Settings().MaxFilePixels = 60'000;
     const ReadOutcome loaded = ReadInChild(png, kFileTypePNG);
     EXPECT_TRUE(loaded.Loaded);
     EXPECT_EQ(loaded.Width, 300);

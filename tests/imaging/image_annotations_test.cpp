@@ -6,6 +6,7 @@
 #include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
 #include "imaging/stream.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -102,14 +103,13 @@ TPVImagingAnnot Loaded(const QByteArray& bytes)
     return annotations;
 }
 
-class ImageAnnotationsTest : public testing::Test {
+class ImageAnnotationsTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

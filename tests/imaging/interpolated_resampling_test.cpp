@@ -1,6 +1,7 @@
 #include "imaging/filtered_resampling.h"
 #include "imaging/global_settings.h"
 #include "imaging/interpolated_resampling.h"
+#include "imaging/library_context.h"
 #include "resampling_pictures.h"
 
 #include <gtest/gtest.h>
@@ -218,7 +219,8 @@ TEST(InterpolatedResamplingTest, ReportsEachRowAndRefusesOtherFormats)
 TEST(InterpolatedResamplingTest, FilteredResamplerHandsItsInterpolatingFiltersOver)
 {
     // The settings' default filter is never used for them.
-    GetGlobalSettings().DefaultResampleFilter = rfMitchell;
+    TPVLibraryContext library;
+    library.Settings().DefaultResampleFilter = rfMitchell;
     for (const TPVPixelFormat format : {pv8g, pv24RGB, pv16g, pvRGB48}) {
         auto source = Random(9, 6, format, 3);
         for (const auto& [filter, mode] : {std::pair{rfBilinear, kBilinear}, std::pair{rfBicubic, kBicubic}}) {
@@ -233,5 +235,4 @@ TEST(InterpolatedResamplingTest, FilteredResamplerHandsItsInterpolatingFiltersOv
             EXPECT_EQ(Samples(*filtered), Samples(*direct)) << format << " mode " << mode;
         }
     }
-    FreeGlobalSettings();
 }

@@ -1,5 +1,6 @@
 #include "imaging/global_settings.h"
 #include "imaging/language_words.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <gtest/gtest.h>
 
@@ -499,15 +500,11 @@ bool IsMissingWord(int language, int index)
     return false;
 }
 
-class LanguageWordsTest : public ::testing::Test {
+class LanguageWordsTest : public LibraryContextTest {
 protected:
-    void TearDown() override
-    {
-        FreeGlobalSettings();
-        FillLanguageWords();
-    }
+    void TearDown() override { FillLanguageWords(); }
 
-    static void UseLanguage(std::uint8_t language) { GetGlobalSettings().Language = language; }
+    void UseLanguage(std::uint8_t language) { Settings().Language = language; }
 };
 
 TEST_F(LanguageWordsTest, EnglishHasEveryWordAtItsIndex)

@@ -2,6 +2,7 @@
 // written reported.
 #include "foundation/text.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/library_debug_log.h"
 #include "imaging/library_errors.h"
 #include "tests/support/program_test.h"
@@ -15,7 +16,9 @@ namespace {
 
 class LibraryDebugLog : public ProgramTest {
 protected:
-    void TearDown() override { FreeGlobalSettings(); }
+    /// The library's settings of this test alone.
+    TPVPictavoGlobalSettings& Settings() { return library_.Settings(); }
+    TPVLibraryContext library_;
     QTemporaryDir folder_;
 };
 
@@ -27,7 +30,7 @@ TEST_F(LibraryDebugLog, AddsOneLineForEachMessage)
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier line\n");
     }
-    GetGlobalSettings().DebugLogFileName = name;
+    Settings().DebugLogFileName = name;
     const DateTime at(2026, 3, 12, 14, 5, 9);
     clock.Set(at);
     WriteDebugLog("copy: begin");
@@ -44,14 +47,14 @@ TEST_F(LibraryDebugLog, AddsOneLineForEachMessage)
 
 TEST_F(LibraryDebugLog, WithoutANameNothingIsWritten)
 {
-    GetGlobalSettings().DebugLogFileName.clear();
+    Settings().DebugLogFileName.clear();
     EXPECT_NO_THROW(WriteDebugLog("nowhere"));
 }
 
 TEST_F(LibraryDebugLog, AFileThatCannotBeWrittenRaisesTheInputOutputError)
 {
     for (const QString& name : {folder_.path(), folder_.filePath("missing/library.log")}) {
-        GetGlobalSettings().DebugLogFileName = name;
+        Settings().DebugLogFileName = name;
         EXPECT_THROW(WriteDebugLog("lost"), EInOutError) << name.toStdString();
     }
 }

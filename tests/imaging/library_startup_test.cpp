@@ -2,6 +2,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/language_words.h"
 #include "imaging/library_startup.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ LibraryStartupTrace Recorder(Trace& trace)
     return [&trace](const char* routine) { trace.emplace_back(routine); };
 }
 
-class LibraryStartup : public testing::Test {
+class LibraryStartup : public LibraryContextTest {
 protected:
     void SetUp() override { ASSERT_EQ(LibraryStartupCount(), 0); }
     void TearDown() override

@@ -4,6 +4,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
 #include "imaging/open_picture_filter.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -12,14 +13,10 @@
 
 namespace {
 
-class OpenPictureFilter : public ::testing::Test {
+class OpenPictureFilter : public LibraryContextTest {
 protected:
     OpenPictureFilter() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    ~OpenPictureFilter() override
-    {
-        FreeGlobalSettings();
-        QLocale::setDefault(QLocale::system());
-    }
+    ~OpenPictureFilter() override { QLocale::setDefault(QLocale::system()); }
 };
 
 std::vector<QString> Descriptions(const QString& filter)
@@ -92,9 +89,9 @@ TEST_F(OpenPictureFilter, AFileTypeLeavesItsEntryFirstAndTheExtraEntriesFollowIt
 
 TEST_F(OpenPictureFilter, TheGifEntryFollowsTheSettingsSwitch)
 {
-    GetGlobalSettings().EnableGIFRead = false;
+    Settings().EnableGIFRead = false;
     EXPECT_FALSE(BuildFilter(-1, pvsfImagesOnly).contains("*.gif"));
-    GetGlobalSettings().EnableGIFRead = true;
+    Settings().EnableGIFRead = true;
     EXPECT_TRUE(BuildFilter(-1, pvsfImagesOnly).contains("*.gif"));
 }
 
@@ -172,7 +169,7 @@ TEST_F(OpenPictureFilter, FoldersAndChosenNames)
 
 TEST_F(OpenPictureFilter, TheInformationLinesGiveSizeFramesColoursAndBytes)
 {
-    GetGlobalSettings().Language = 1;
+    Settings().Language = 1;
     TPVIOParams params;
     params.FileType = kFileTypePNG;
     params.Width = params.OriginalWidth = 640;
@@ -211,7 +208,7 @@ TEST_F(OpenPictureFilter, TheInformationLinesGiveSizeFramesColoursAndBytes)
     }
 
     // Outside English the count is written in full.
-    GetGlobalSettings().Language = 3;
+    Settings().Language = 3;
     params.SamplesPerPixel = 3;
     params.BitsPerSample = 8;
     EXPECT_TRUE(PictureInfoLines(params, 1, 0).Dimensions.startsWith("16,777,216 "))

@@ -1,5 +1,6 @@
 #include "imaging/drawing_canvas.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/outside_shading.h"
 #include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
@@ -8,6 +9,7 @@
 
 TEST(OutsideShading, DimsFourBandsAroundTheRectangleOnce)
 {
+    const TPVLibraryContext library;
     GdiPlusStartupRef();
     RasterImage image;
     ASSERT_TRUE(image.SetBits(32));
@@ -29,5 +31,4 @@ TEST(OutsideShading, DimsFourBandsAroundTheRectangleOnce)
     EXPECT_EQ(grey(0, 0), 255);
     RasterImage empty;
     ShadeOutsideRect(empty.Canvas(), 0, 0, 20, 20, 5, 5, 15, 15);
-    FreeGlobalSettings();
 }

@@ -4,6 +4,7 @@
 #include "imaging/pdf_page_count.h"
 #include "imaging/print_encoders.h"
 #include "imaging/wide_file_stream.h"
+#include "tests/imaging/support/library_context_test.h"
 #include "tools_and_files.h"
 
 #include <QBuffer>
@@ -42,14 +43,13 @@ private:
     std::vector<int>& freed_;
 };
 
-class PdfObjectsTest : public testing::Test {
+class PdfObjectsTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -143,7 +143,7 @@ TEST_F(PdfObjectsTest, AStreamSetsItsLengthInPlaceFromMemoryOrItsTemporaryFile)
     EXPECT_EQ(TextOf(empty), "<< /Length 0\n>>\nstream\n\nendstream");
 
     // Without a folder to write in, the data stays where it was.
-    GetGlobalSettings().TemporaryFolder = folder.path() + "/missing/";
+    Settings().TemporaryFolder = folder.path() + "/missing/";
     TPVPDFStreamObject kept(data.constData(), data.size());
     EXPECT_THROW(kept.MoveDataToTempFile(), EPVException);
     EXPECT_EQ(TextOf(kept), "<< /Length 10\n>>\nstream\n" + data + "\nendstream");

@@ -2,6 +2,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/picture_flip.h"
 #include "resampling_pictures.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -17,14 +18,13 @@ using Pixel = std::vector<std::uint8_t>;
 using Grid = std::vector<std::vector<Pixel>>;
 using Rows = std::vector<std::vector<int>>;
 
-class PictureFlipTest : public testing::Test {
+class PictureFlipTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

@@ -2,6 +2,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/picture_geometry.h"
 #include "imaging/raster_image.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -16,14 +17,13 @@
 
 namespace {
 
-class PictureGeometryTest : public testing::Test {
+class PictureGeometryTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

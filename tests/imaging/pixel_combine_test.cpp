@@ -1,5 +1,6 @@
 #include "imaging/cosine_ramp.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/pixel_combine.h"
 
 #include <gtest/gtest.h>
@@ -131,14 +132,12 @@ TEST(PixelCombine, InterlacesByTheDestinationRow)
 
 TEST(PixelCombine, GreyAnaglyphReadsTheWeightsOfTheSettingsWhenTheOperationIsChosen)
 {
-    struct RestoreWeights {
-        ~RestoreWeights() { FreeGlobalSettings(); }
-    } restore;
-    GetGlobalSettings().GreyWeightRed = 100;
-    GetGlobalSettings().GreyWeightGreen = 0;
-    GetGlobalSettings().GreyWeightBlue = 0;
+    TPVLibraryContext library;
+    library.Settings().GreyWeightRed = 100;
+    library.Settings().GreyWeightGreen = 0;
+    library.Settings().GreyWeightBlue = 0;
     const PixelCombiner chosen(pvroGrayAnaglyph);
-    GetGlobalSettings().GreyWeightRed = 0;  // too late for the combiner made above
+    library.Settings().GreyWeightRed = 0;  // too late for the combiner made above
 
     const auto source = Bytes({200, 10, 10});
     auto dest = Bytes({50, 90, 90});

@@ -3,6 +3,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
 #include "imaging/raster_image_helpers.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -108,14 +109,13 @@ TEST(RasterImageHelpersTest, CopiesAreExactAndAnEmptySourceGivesOnePixel)
     EXPECT_EQ(dest.Bits(), 1);
 }
 
-class BitmapHelpersTest : public testing::Test {
+class BitmapHelpersTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

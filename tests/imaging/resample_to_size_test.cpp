@@ -2,6 +2,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/resample_to_size.h"
 #include "resampling_pictures.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -14,14 +15,13 @@ namespace {
 
 using Rows = std::vector<std::vector<int>>;
 
-class ResampleToSizeTest : public testing::Test {
+class ResampleToSizeTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

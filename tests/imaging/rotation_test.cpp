@@ -3,6 +3,7 @@
 #include "imaging/cubic_convolution.h"
 #include "imaging/global_settings.h"
 #include "imaging/rotation.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -16,14 +17,13 @@
 
 namespace {
 
-class RotationTest : public testing::Test {
+class RotationTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -386,7 +386,7 @@ TEST_F(RotationTest, ABilinearTurnOfAnySizeAndAngleIsItsDefinitionAtAnyNumberOfT
             for (int i = 0; i < width * 3; ++i)
                 source.Scanline(y)[i] = static_cast<std::uint8_t>(i * 37 + y * 91 + i * y);
         for (const int cores : {1, 7}) {
-            GetGlobalSettings().ProcessorCoreCount = cores;
+            Settings().ProcessorCoreCount = cores;
             TPVBitmap target;
             RotateSmoothInto(source, target, 0x113366, nullptr, {}, kRotateBilinear, angle);
             ASSERT_FALSE(target.IsEmpty());
@@ -416,7 +416,7 @@ TEST_F(RotationTest, ABilinearTurnInTilesIsItsDefinitionInMemoryAndInAFile)
                 source.Scanline(y)[i] = static_cast<std::uint8_t>(i * 53 + y * 29 + i * y / 3);
         for (const bool inFile : {false, true})
             for (const int cores : {1, 5}) {
-                GetGlobalSettings().ProcessorCoreCount = cores;
+                Settings().ProcessorCoreCount = cores;
                 TPVBitmap target;
                 if (inFile)
                     target.MemoryThreshold = 0;
@@ -449,7 +449,7 @@ TEST_F(RotationTest, ABilinearTurnIsItsDefinitionAtRandomSizesAnglesAndPixels)
         for (int y = 0; y < height; ++y)
             for (int i = 0; i < width * 3; ++i)
                 source.Scanline(y)[i] = static_cast<std::uint8_t>(level(random));
-        GetGlobalSettings().ProcessorCoreCount = 1 + trial % 4;
+        Settings().ProcessorCoreCount = 1 + trial % 4;
         TPVBitmap target;
         RotateSmoothInto(source, target, 0x113366, nullptr, {}, kRotateBilinear, angle);
         ASSERT_FALSE(target.IsEmpty());

@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/row_bands.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,9 @@
 
 namespace {
 
-class RowBandsTest : public testing::Test {
+class RowBandsTest : public LibraryContextTest {
 protected:
-    void SetUp() override { GetGlobalSettings().ProcessorCoreCount = 7; }
-    void TearDown() override { FreeGlobalSettings(); }
+    void SetUp() override { Settings().ProcessorCoreCount = 7; }
 };
 
 // Shares out the rows of a picture and counts how often each was done.

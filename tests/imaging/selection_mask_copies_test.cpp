@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/selection_mask.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -12,14 +13,13 @@
 
 namespace {
 
-class SelectionMaskCopiesTest : public testing::Test {
+class SelectionMaskCopiesTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

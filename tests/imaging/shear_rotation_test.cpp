@@ -3,6 +3,7 @@
 #include "imaging/rotation.h"
 #include "imaging/shear_rotation.h"
 #include "resampling_pictures.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QTemporaryDir>
 
@@ -16,14 +17,13 @@ namespace {
 
 using Rows = std::vector<std::vector<int>>;
 
-class ShearRotationTest : public testing::Test {
+class ShearRotationTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

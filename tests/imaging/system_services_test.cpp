@@ -3,6 +3,7 @@
 #include "imaging/raster_canvas.h"
 #include "imaging/raster_image.h"
 #include "imaging/system_services.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QProcess>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-class SystemServices : public testing::Test {
+class SystemServices : public LibraryContextTest {
 protected:
     void SetUp() override
     {
@@ -80,7 +81,7 @@ TEST_F(SystemServices, GradientRunsFromTheFirstColourTowardsTheSecond)
 
 TEST_F(SystemServices, VersionCodesFromSevenOnAreTheNewerDesktops)
 {
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    TPVPictavoGlobalSettings& settings = Settings();
     const std::uint8_t kept = settings.WindowsVersion;
     for (const auto& [code, newer] : {std::pair{0, false}, {5, false}, {6, false}, {7, true}, {9, true}, {10, true}}) {
         settings.WindowsVersion = static_cast<std::uint8_t>(code);
@@ -123,10 +124,10 @@ TEST_F(SystemServices, CountsPhysicalCoresOfTheProcessorsThisProcessMayUse)
             continue;
         cores.insert({fields[2].toInt(), fields[1].toInt()});
     }
-    GetGlobalSettings().ProcessorCoreCount = -1;
+    Settings().ProcessorCoreCount = -1;
     EXPECT_EQ(GetProcessorCoreCount(), static_cast<int>(cores.size()));
     EXPECT_LE(GetProcessorCoreCount(), static_cast<int>(std::thread::hardware_concurrency()));
-    EXPECT_EQ(GetGlobalSettings().ProcessorCoreCount, static_cast<int>(cores.size()));
+    EXPECT_EQ(Settings().ProcessorCoreCount, static_cast<int>(cores.size()));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/temp_file_names.h"
 
 #include <QDir>
@@ -34,16 +35,15 @@ TEST(TempFileNames, ANameIsClaimedPrivatelyAndATakenOneDrawnAgain)
 TEST(TempFileNames, NewNamesGoToTheLibrarysFolderOrElseTheSystems)
 {
     static const QRegularExpression pattern("^pvtemp-[0-9A-F]{8}\\.tmp$");
-    GetGlobalSettings().TemporaryFolder.clear();
+    TPVLibraryContext library;
     const QString system = NewTempFileName();
     EXPECT_EQ(QFileInfo(system).absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
     EXPECT_TRUE(pattern.match(QFileInfo(system).fileName()).hasMatch()) << system.toStdString();
     QFile::remove(system);
 
     QTemporaryDir folder;
-    GetGlobalSettings().TemporaryFolder = folder.path();
+    library.Settings().TemporaryFolder = folder.path();
     const QString own = NewTempFileName();
-    GetGlobalSettings().TemporaryFolder.clear();
     EXPECT_EQ(QFileInfo(own).absolutePath(), folder.path());
     EXPECT_TRUE(QFileInfo::exists(own));
 }

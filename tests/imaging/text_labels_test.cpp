@@ -2,6 +2,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/raster_image.h"
 #include "imaging/text_labels.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +39,8 @@ TextLabel Label(const QString& text, int areaWidth, int areaHeight)
     return label;
 }
 
-class TextLabelsTest : public testing::Test {
+class TextLabelsTest : public LibraryContextTest {
 protected:
-    void TearDown() override { FreeGlobalSettings(); }
 };
 
 TEST_F(TextLabelsTest, ALabelStaysInsideItsAreaAndHandsBackWhereItWent)
@@ -104,6 +104,7 @@ TEST_F(TextLabelsTest, AnInfoBoxIsAsWideAsItsWidthTextAndTranslucentOnlyWhenDraw
 {
     for (bool smooth : {true, false}) {
         SCOPED_TRACE(smooth ? "smooth" : "plain");
+        const TPVLibraryContext library;  // the smooth drawing ends with the round
         if (smooth)
             GdiPlusStartupRef();
         auto image = std::make_unique<RasterImage>();
@@ -137,7 +138,6 @@ TEST_F(TextLabelsTest, AnInfoBoxIsAsWideAsItsWidthTextAndTranslucentOnlyWhenDraw
         for (int column = 9 + textWidth + 2; column < boxWidth - 2; ++column)
             for (int row = 8; row < boxHeight - 2; ++row)
                 ASSERT_EQ(At(*image, column, row), fill) << column << "," << row;
-        FreeGlobalSettings();
     }
 }
 

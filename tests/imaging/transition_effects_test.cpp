@@ -1,5 +1,6 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/transition_engine.h"
 #include "tests/imaging/support/transition_run.h"
 #include "tests/support/program_test.h"
@@ -20,7 +21,10 @@ void Pattern(TPVBitmap& bitmap, int width, int height, int seed)
         }
 }
 
-class TransitionEffects : public ProgramTest {};
+class TransitionEffects : public ProgramTest {
+protected:
+    TPVLibraryContext library_;
+};
 
 }  // namespace
 
@@ -72,5 +76,4 @@ TEST_F(TransitionEffects, EveryEffectDrawsEveryStepOnFramesOfAnySize)
             }
         }
     }
-    FreeGlobalSettings();
 }

@@ -1,5 +1,6 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/transition_helpers.h"
 #include "imaging/transition_picture.h"
 #include "imaging/transition_pictures.h"
@@ -203,7 +204,8 @@ TEST(WordRegion, ShowsOneLetterAtATimeUnlessQuotedOrWhole)
 
 TEST(WordRegion, RepairsTheSettingsAndDrawsAtTheBoundedHeight)
 {
-    TPVWordTransitionParams& params = GetGlobalSettings().WordTransitionParams;
+    TPVLibraryContext library;
+    TPVWordTransitionParams& params = library.Settings().WordTransitionParams;
     params.Word.clear();
     params.FontName.clear();
     params.RenderHeight = 5;
@@ -228,7 +230,6 @@ TEST(WordRegion, RepairsTheSettingsAndDrawsAtTheBoundedHeight)
 
     const std::optional<QRegion> none = CreateWordRegion({20, 20, 20, 20}, 50, 0, 100, true, true);
     EXPECT_TRUE(!none || none->isEmpty()) << "no area";
-    FreeGlobalSettings();
 }
 
 TEST(WordRegion, TheRegionOfAPictureIsItsRunsScaled)

@@ -1,3 +1,4 @@
+#include "imaging/library_context.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 #include "tests/imaging/support/transition_run.h"
@@ -7,7 +8,10 @@
 
 #include <chrono>
 
-class ShapeTransitions : public ProgramTest {};
+class ShapeTransitions : public ProgramTest {
+protected:
+    TPVLibraryContext library_;
+};
 
 TEST_F(ShapeTransitions, CircularWipeIsEmptyAtTheStartAndCoversTheFrameAtTheEnd)
 {
@@ -159,7 +163,7 @@ TEST_F(ShapeTransitions, SmallFramesStillWalkTheRandomShapesAndThePellets)
 
 TEST_F(ShapeTransitions, WordWipesStartFromTheSourceAndShowTheWordOfTheStep)
 {
-    GetGlobalSettings().WordTransitionParams.Word = QStringLiteral("\"HI\"");
+    library_.Settings().WordTransitionParams.Word = QStringLiteral("\"HI\"");
     for (TPVTransitionType type : {pvttWordWipeOut, pvttExpandingWord, pvttRandomWord, pvttWordWipeInAndOut}) {
         TransitionRun run(type, 400, 300);
         run.StepAt(40);
@@ -170,5 +174,4 @@ TEST_F(ShapeTransitions, WordWipesStartFromTheSourceAndShowTheWordOfTheStep)
     TransitionRun in(pvttWordWipeIn, 400, 300);
     in.StepAt(100);
     EXPECT_EQ(in.ShownCount(), in.Pixels());
-    FreeGlobalSettings();
 }

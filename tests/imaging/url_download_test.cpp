@@ -2,6 +2,7 @@
 #include "imaging/stream.h"
 #include "imaging/url_download.h"
 #include "platform/events.h"
+#include "tests/imaging/support/library_context_test.h"
 #include "tests/support/program_test.h"
 
 #include <QBuffer>
@@ -138,7 +139,7 @@ private:
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 
-class UrlDownload : public testing::Test {
+class UrlDownload : public LibraryContextTest {
 protected:
     static void SetUpTestSuite() { servers = new DownloadServers; }
     static void TearDownTestSuite()
@@ -147,7 +148,6 @@ protected:
         servers = nullptr;
     }
     void SetUp() override { ASSERT_TRUE(servers->Ready()) << "see " << servers->Path("servers.log").toStdString(); }
-    void TearDown() override { GetGlobalSettings().DownloadCAFile.clear(); }
 
     /// Downloads into memory; the bytes, or the failure's text.
     static bool Download(const TPVDownloadRequest& request, QByteArray& bytes, QString& failure)
@@ -270,7 +270,7 @@ TEST_F(UrlDownload, ChecksTheServersCertificateAndName)
     EXPECT_TRUE(failure.contains("certificate", Qt::CaseInsensitive)) << failure.toStdString();
     EXPECT_TRUE(bytes.isEmpty());
 
-    GetGlobalSettings().DownloadCAFile = servers->Path("ca.pem");
+    Settings().DownloadCAFile = servers->Path("ca.pem");
     EXPECT_TRUE(Download({.Url = url}, bytes, failure)) << failure.toStdString();
     EXPECT_EQ(bytes, "a small file\n");
 

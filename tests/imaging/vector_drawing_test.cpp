@@ -5,6 +5,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/vector_drawing.h"
 #include "imaging/vector_measure.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ private:
     double dpi_;
 };
 
-class VectorDrawingTest : public ::testing::Test {
+class VectorDrawingTest : public LibraryContextTest {
 protected:
     void SetUp() override { GdiPlusStartupRef(); }
     void TearDown() override { GdiPlusShutdownRef(); }
@@ -281,7 +282,7 @@ TEST_F(VectorDrawingTest, LabelsWithoutABorderStillFillTheirBox)
 
 TEST_F(VectorDrawingTest, SupersamplingReducesWithTheSettingsFilter)
 {
-    GetGlobalSettings().UseGdiPlus = false;
+    Settings().UseGdiPlus = false;
     GdiPlusShutdownRef();
     ASSERT_FALSE(GdiPlusEnabled());
     TPVVObject ellipse = Object(pvokELLIPSE, 10, 10, 90, 90);
@@ -301,7 +302,7 @@ TEST_F(VectorDrawingTest, SupersamplingReducesWithTheSettingsFilter)
         for (int x = 0; x < 100; ++x)
             grey += picture->GetPixel24(x, y).g > 0 && picture->GetPixel24(x, y).g < 255;
     EXPECT_GT(grey, 40);  // the edge is averaged
-    GetGlobalSettings().UseGdiPlus = true;
+    Settings().UseGdiPlus = true;
     GdiPlusStartupRef();
 }
 

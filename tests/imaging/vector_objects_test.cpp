@@ -3,6 +3,7 @@
 #include "imaging/library_errors.h"
 #include "imaging/unit_startups.h"
 #include "imaging/vector_objects.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <gtest/gtest.h>
 
@@ -38,10 +39,9 @@ std::unique_ptr<TPVBitmap> Picture(int width, int height, std::uint32_t colour)
     return bitmap;
 }
 
-class VectorObjectsTest : public testing::Test {
+class VectorObjectsTest : public LibraryContextTest {
 protected:
     void SetUp() override { objects.SetHost(&host); }
-    void TearDown() override { FreeGlobalSettings(); }
     TPVVectorObjects objects;
     RecordingHost host;
 };
@@ -318,10 +318,10 @@ TEST_F(VectorObjectsTest, TheStartUpMakesAnEmptyRegistryThatClassesJoinByName)
 {
     EXPECT_EQ(TPVVectorObjects::CreateExtendedObject(QStringLiteral("Sample")), nullptr);
     PictavoVectInit();
-    ASSERT_NE(GetGlobalSettings().ExtendedObjectClasses, nullptr);
-    EXPECT_EQ(GetGlobalSettings().ExtendedObjectClasses->Count(), 0);
-    GetGlobalSettings().ExtendedObjectClasses->Register(QStringLiteral("Sample"),
-                                                        [] { return std::make_unique<SampleExtended>(); });
+    ASSERT_NE(Settings().ExtendedObjectClasses, nullptr);
+    EXPECT_EQ(Settings().ExtendedObjectClasses->Count(), 0);
+    Settings().ExtendedObjectClasses->Register(QStringLiteral("Sample"),
+                                               [] { return std::make_unique<SampleExtended>(); });
     const auto instance = TPVVectorObjects::CreateExtendedObject(QStringLiteral("Sample"));
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(instance->Handle, -1);
@@ -337,7 +337,7 @@ TEST_F(VectorObjectsTest, TheStartUpMakesAnEmptyRegistryThatClassesJoinByName)
     EXPECT_EQ(objects.GetObj(n)->ExtendedObject->Handle, n);
 
     PictavoVectDone();
-    EXPECT_EQ(GetGlobalSettings().ExtendedObjectClasses, nullptr);
+    EXPECT_EQ(Settings().ExtendedObjectClasses, nullptr);
 }
 
 }  // namespace

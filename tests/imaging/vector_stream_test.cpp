@@ -9,6 +9,7 @@
 #include "imaging/vector_stream.h"
 #include "imaging/view_layers.h"
 #include "imaging/zlib_streams.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -259,9 +260,8 @@ void ExpectSameSavedFields(const TPVVObject& a, const TPVVObject& b, TPVVectorOb
     }
 }
 
-class VectorStreamTest : public testing::Test {
+class VectorStreamTest : public LibraryContextTest {
 protected:
-    void TearDown() override { FreeGlobalSettings(); }
 };
 
 TEST_F(VectorStreamTest, ABlockOfEveryKindRoundTripsFieldForFieldInPaintingOrder)

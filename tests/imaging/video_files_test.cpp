@@ -5,6 +5,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/picture_io.h"
 #include "imaging/video_playback.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,9 +14,8 @@
 
 namespace {
 
-class VideoFiles : public ::testing::Test {
+class VideoFiles : public LibraryContextTest {
 protected:
-    void TearDown() override { FreeGlobalSettings(); }
 };
 
 TEST_F(VideoFiles, NamesMatchTheMediaMasksInAnyCase)
@@ -29,13 +29,13 @@ TEST_F(VideoFiles, NamesMatchTheMediaMasksInAnyCase)
     for (const auto& c : cases)
         EXPECT_EQ(IsVideoFile(c.name), c.video) << c.name;
 
-    GetGlobalSettings().MediaFileMasks = "*.mp4; *.MKV;;";
+    Settings().MediaFileMasks = "*.mp4; *.MKV;;";
     EXPECT_TRUE(IsVideoFile("clip.mkv"));
     EXPECT_TRUE(IsVideoFile("clip.mp4"));
     EXPECT_FALSE(IsVideoFile("clip.avi"));
 
     // The oldest systems have no media reader.
-    GetGlobalSettings().WindowsVersion = 3;
+    Settings().WindowsVersion = 3;
     EXPECT_FALSE(IsVideoFile("clip.mp4"));
 }
 

@@ -4,6 +4,7 @@
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
 #include "imaging/view_layers.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,14 +19,13 @@ namespace {
 
 constexpr TColor kWhite = 0xFFFFFF;
 
-class ViewLayersTest : public testing::Test {
+class ViewLayersTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };
@@ -552,7 +552,7 @@ TEST_F(ViewLayersTest, TheInputOutputComponentKnowsLayersFilesAndMergesThemWitho
     EXPECT_EQ(Pixels(io.AttachedBitmap()), Pixels(expected));
 
     // A merged picture beyond what a picture file may ask for is refused, and the picture stays.
-    GetGlobalSettings().MaxFilePixels = 40 * 30 - 1;
+    Settings().MaxFilePixels = 40 * 30 - 1;
     EXPECT_FALSE(io.LoadFromFileAuto(name));
     EXPECT_EQ(Pixels(io.AttachedBitmap()), Pixels(expected));
 }

@@ -3,6 +3,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/stream.h"
 #include "imaging/virtual_image_list.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -87,14 +88,13 @@ bool Load(TPVVirtualImageList& list, const QByteArray& block)
 }
 
 // The library's temporary files go to a folder of the test's own.
-class VirtualImageListTest : public testing::Test {
+class VirtualImageListTest : public LibraryContextTest {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        GetGlobalSettings().TemporaryFolder = folder.path() + "/";
+        Settings().TemporaryFolder = folder.path() + "/";
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     QTemporaryDir folder;
 };

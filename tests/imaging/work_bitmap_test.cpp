@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/dib_bitmap.h"
 #include "imaging/global_settings.h"
+#include "tests/imaging/support/library_context_test.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +25,8 @@ private:
     std::size_t refuseFrom_;
 };
 
-class WorkBitmapTest : public testing::Test {
+class WorkBitmapTest : public LibraryContextTest {
 protected:
-    void TearDown() override { FreeGlobalSettings(); }
 };
 
 TEST_F(WorkBitmapTest, HoldsPaddedRowsAndKeepsThemForTheSameSize)
@@ -92,7 +92,7 @@ TEST_F(WorkBitmapTest, GivesUpWithOutOfMemory)
         {"splitting is not allowed", 4000, 12000, 20'000'000, false},
     };
     for (const auto& c : cases) {
-        GetGlobalSettings().AllowSplitMemory = c.allowSplit;
+        Settings().AllowSplitMemory = c.allowSplit;
         RefusingMemory memory(c.refuseFrom);
         EXPECT_THROW(TPVWorkBitmap(c.width, c.height, 8, &memory), std::bad_alloc) << c.what;
         TPVWorkBitmap later(0, 0, 0, &memory);

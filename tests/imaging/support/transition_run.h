@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imaging/bitmap.h"
-#include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/transition_engine.h"
 
 #include <cstdint>
@@ -85,15 +85,12 @@ private:
     bool started_ = false;
 };
 
-/// Sets the effects' alternative drawing for the life of a test.
+/// A library context of its own, with the effects' alternative drawing on or off and the other settings at their
+/// defaults, for the life of the scope; the pictures made inside it go before it.
 class AlternateTransitionsScope {
 public:
-    explicit AlternateTransitionsScope(bool on) : saved_(GetGlobalSettings().AlternateTransitions)
-    {
-        GetGlobalSettings().AlternateTransitions = on;
-    }
-    ~AlternateTransitionsScope() { GetGlobalSettings().AlternateTransitions = saved_; }
+    explicit AlternateTransitionsScope(bool on) { library_.Settings().AlternateTransitions = on; }
 
 private:
-    bool saved_;
+    TPVLibraryContext library_;
 };

@@ -1,4 +1,5 @@
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/imaging/colour_prompt.h"
 #include "ui/imaging/window_lookup.h"
@@ -9,7 +10,9 @@ namespace {
 
 class ColourPromptTest : public ProgramTest {
 protected:
-    void TearDown() override { FreeGlobalSettings(); }
+    /// The library's settings of this test alone.
+    TPVPictavoGlobalSettings& Settings() { return library_.Settings(); }
+    TPVLibraryContext library_;
 
     QString Screenshot(const QString& name) const
     {
@@ -32,7 +35,7 @@ TEST_F(ColourPromptTest, TheCustomColoursStartAsTheLibrarysAndKeepTheUsersEvenAf
     });
     EXPECT_FALSE(PromptForColor(colour));
     EXPECT_EQ(colour, 0x00FF00u);
-    const QString& stored = GetGlobalSettings().ColorDialogCustomColors;
+    const QString& stored = Settings().ColorDialogCustomColors;
     EXPECT_TRUE(stored.startsWith("ColorA=D670DA\nColorB=8B3D48\nColorC=332211\nColorD=ED9564\n")) << stored;
 
     // Another dialog in between changes the shared colours; the settings' text wins.

@@ -6,6 +6,7 @@
 #include "imaging/file_formats.h"
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
+#include "imaging/library_context.h"
 #include "imaging/open_picture_filter.h"
 #include "imaging/picture_io.h"
 #include "platform/file_locks.h"
@@ -90,14 +91,12 @@ protected:
     OpenPictureDialogTest()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        GetGlobalSettings().Language = 1;
+        library_.Settings().Language = 1;
         QDir().mkpath(Path("pictures"));
     }
-    ~OpenPictureDialogTest() override
-    {
-        GetGlobalSettings().Language = 0;
-        QLocale::setDefault(QLocale::system());
-    }
+    ~OpenPictureDialogTest() override { QLocale::setDefault(QLocale::system()); }
+
+    TPVLibraryContext library_;
 
     QString Folder() const { return Path("pictures"); }
     QString Picture(const QString& name) const { return Path("pictures/" + name); }

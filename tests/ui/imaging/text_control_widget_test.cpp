@@ -1,5 +1,6 @@
 #include "imaging/font_records.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/text_control.h"
 #include "imaging/unit_startups.h"
 #include "tests/ui/support/window_test.h"
@@ -24,12 +25,14 @@ protected:
 
 class TextControlWidgetTest : public ProgramTest {
 protected:
+    /// The library's settings of this test alone.
+    TPVPictavoGlobalSettings& Settings() { return library_.Settings(); }
+    TPVLibraryContext library_;
     void SetUp() override
     {
         ProgramTest::SetUp();
         RegisterTextMemoFormat();
     }
-    void TearDown() override { FreeGlobalSettings(); }
 
     /// A shown, focused control of 320 × 160 over the text.
     static void Show(TPVTextControlWidget& control, const QString& text)
@@ -101,7 +104,7 @@ TEST_F(TextControlWidgetTest, TheMemoShortcutsAreTheSettingsOnes)
     QTest::keyClick(&control, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(control.Control.GetCharFormat(0)->FontStyle, FontStyleBold);
 
-    GetGlobalSettings().MemoShortCutBold = QKeySequence(Qt::CTRL | Qt::Key_K);
+    Settings().MemoShortCutBold = QKeySequence(Qt::CTRL | Qt::Key_K);
     QTest::keyClick(&control, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(control.Control.GetCharFormat(0)->FontStyle, FontStyleBold);
     QTest::keyClick(&control, Qt::Key_K, Qt::ControlModifier);
