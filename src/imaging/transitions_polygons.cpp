@@ -401,19 +401,43 @@ void DrawTwistStep(TPVTransitionEffects& engine)
     const int b = MulDiv(tw, engine.Step, 1024);
     const int c = MulDiv(th, engine.Step, 1024);
     const bool in = engine.Transition == pvttMultipleAngledTwistIn;
-    if (!in)
+    TPVTransitionPicture& tiles = in ? engine.Target : engine.Source;
+    if (tw <= 0 || th <= 0) {
+        if (!in)
+            engine.Frame.CopyFrom(engine.Target);
+        return;
+    }
+    // Twenty-four tiles drawn one by one on the 24-bit pictures cost Qt a call a pixel and a conversion of every row
+    // each time: draw them all on 32-bit copies and put the frame back once (Out starts from the target's copy).
+    // When the copies cannot be had, the tiles go straight onto the frame.
+    engine.Frame.EndPainting();
+    QImage& frame = (in ? engine.Frame : engine.Target).Refresh32();
+    const QImage tiles32 = frame.isNull() ? QImage() : tiles.Refresh32();
+    const QImage tilesView = tiles32.isNull() ? QImage()
+                                              : QImage(tiles32.constBits(), tiles32.width(), tiles32.height(),
+                                                       tiles32.bytesPerLine(), QImage::Format_ARGB32);
+    const bool copies = !tiles32.isNull();
+    if (!copies && !in)
         engine.Frame.CopyFrom(engine.Target);
-    const TPVTransitionPicture& tiles = in ? engine.Target : engine.Source;
-    for (int i = 0; i <= 3; ++i)
-        for (int j = 0; j <= 5; ++j) {
-            const int x = j * tw;
-            const int y = i * th;
-            const QRectF tile(x, y, tw, th);
-            if (in)
-                DrawInto(engine.Frame, tiles, tile, QPointF(x + (tw - b) / 2, y + (th - c) / 2), QPointF(x + tw, y - 1),
-                         QPointF(x - 1, y + th));
-            else
-                DrawInto(engine.Frame, tiles, tile, QPointF(x + b / 2, y + c / 2), QPointF(x + tw, y),
-                         QPointF(x, y + th));
-        }
+    {
+        QPainter painter;
+        if (copies)
+            painter.begin(&frame);
+        for (int i = 0; i <= 3; ++i)
+            for (int j = 0; j <= 5; ++j) {
+                const int x = j * tw;
+                const int y = i * th;
+                const QRectF tile(x, y, tw, th);
+                const QTransform mapping = in ? ParallelogramMapping(tile, QPointF(x + (tw - b) / 2, y + (th - c) / 2),
+                                                                     QPointF(x + tw, y - 1), QPointF(x - 1, y + th))
+                                              : ParallelogramMapping(tile, QPointF(x + b / 2, y + c / 2),
+                                                                     QPointF(x + tw, y), QPointF(x, y + th));
+                if (copies)
+                    engine.Frame.DrawImage32Mapped(painter, tiles, tilesView, mapping, tile);
+                else
+                    engine.Frame.DrawPictureMapped(tiles, mapping, tile);
+            }
+    }
+    if (copies)
+        engine.Frame.FromImage32(frame);
 }
