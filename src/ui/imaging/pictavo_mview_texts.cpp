@@ -122,12 +122,20 @@ int TPictavoMView::InfoTextHeight(int index)
 
 void TPictavoMView::DrawThumbnailTexts(TPVMCellTexts& cell)
 {
-    QPainter& painter = *cell.Painter;
     const int limit = cell.Width - 2 * TextMargin() - 2;
     cell.BottomTextHeight = 0;
     cell.HasInfoText = false;
     cell.HasBottomText = false;
     cell.HasAnyText = false;
+    cell.WithinCell = true;
+    // FNV-1a over everything drawn, in the cell's own coordinates.
+    std::uint64_t key = 14695981039346656037ull;
+    const auto add = [&key](std::uint64_t value) {
+        key ^= value;
+        key *= 1099511628211ull;
+    };
+    add(std::uint64_t(std::uint32_t(cell.Width)));
+    add(std::uint64_t(std::uint32_t(cell.Height)));
     for (const TPVMTextPos position : {pvmtpTop, pvmtpInfo, pvmtpBottom}) {
         const TPVMText* text = TextAt(cell.Index, position);
         const QString shown = text ? CellText(cell.Index, position) : QString();
@@ -147,24 +155,37 @@ void TPictavoMView::DrawThumbnailTexts(TPVMCellTexts& cell)
         case pvmtpInfo:
             cell.HasInfoText = true;
             y = cell.Top + cell.Height - BottomGap() - cell.InfoHeight;
-            if (Style() == pvmsFlat && !text->Transparent)
-                painter.fillRect(cell.Left, y, cell.Width, cell.InfoHeight, brush);
             break;
         case pvmtpBottom:
             cell.HasBottomText = true;
-            if (!text->Transparent)
-                painter.fillRect(cell.Left, cell.Top + cell.Height - th - 1, cell.Width, th + 1, brush);
             x = cell.Left + (cell.Width - (tw + 2)) / 2 + 1;
             y = cell.Top + cell.Height - th - TextMargin() - 1;
             cell.BottomTextHeight = th + 3;
             break;
         }
+        if (!QRect(cell.Left, cell.Top, cell.Width, cell.Height).contains(QRect(x, y, tw, th)))
+            cell.WithinCell = false;
+        for (const std::uint64_t value :
+             {std::uint64_t(position), std::uint64_t(qHash(fitted)), std::uint64_t(qHash(text->Font.key())),
+              std::uint64_t(std::uint32_t(x - cell.Left)), std::uint64_t(std::uint32_t(y - cell.Top)),
+              std::uint64_t(std::uint32_t(tw)), std::uint64_t(std::uint32_t(th)), std::uint64_t(brush.rgba()),
+              std::uint64_t(ink.rgba()), std::uint64_t(text->Transparent), std::uint64_t(Style()),
+              std::uint64_t(std::uint32_t(cell.InfoHeight)), std::uint64_t(std::uint32_t(BottomGap()))})
+            add(value);
+        if (cell.MeasureOnly)
+            continue;
+        QPainter& painter = *cell.Painter;
+        if (position == pvmtpInfo && Style() == pvmsFlat && !text->Transparent)
+            painter.fillRect(cell.Left, y, cell.Width, cell.InfoHeight, brush);
+        if (position == pvmtpBottom && !text->Transparent)
+            painter.fillRect(cell.Left, cell.Top + cell.Height - th - 1, cell.Width, th + 1, brush);
         if (!text->Transparent)
             painter.fillRect(x, y, tw, th, brush);
         painter.setFont(text->Font);
         painter.setPen(ink);
         painter.drawText(QRect(x, y, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fitted);
     }
+    cell.Key = key == 0 ? 1 : key;
 }
 
 // ---- Files ----
