@@ -15,6 +15,7 @@
 #include "imaging/view_options.h"
 #include "ui/imaging/pv_view.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -826,7 +827,18 @@ private:
     void StoreFileInfo(int index, const TPVMFileInfo& info);
     void ReadFileInfoOnce(int index);
 
+    /// A text as it fits a width: shortened with its ellipsis, and its size.
+    struct FittedText {
+        QString Fitted;
+        int Width = 0;
+        int Height = 0;
+    };
+    /// The fitting of the text to the width in the font, kept (a few thousand at most) so that a paint does not
+    /// measure again the texts that did not change.
+    const FittedText& FitText(const QString& shown, const QFont& font, std::uint8_t truncationSide, int limit);
+
     TextOwner textOwner_{*this};
+    QHash<QString, FittedText> fittedTexts_;
     std::array<QFont, 3> defaultFonts_;
     /// Each image's key while Sort runs, exchanged with the images.
     std::vector<TPVMSortKey> sortKeys_;

@@ -120,6 +120,28 @@ int TPictavoMView::InfoTextHeight(int index)
     return text && !text->Caption().isEmpty() ? QFontMetrics(text->Font).height() : 0;
 }
 
+const TPictavoMView::FittedText& TPictavoMView::FitText(const QString& shown, const QFont& font,
+                                                        std::uint8_t truncationSide, int limit)
+{
+    QString key = font.key();
+    key += QChar(0);
+    key += QString::number(truncationSide);
+    key += QChar(0);
+    key += QString::number(limit);
+    key += QChar(0);
+    key += shown;
+    if (const auto found = fittedTexts_.constFind(key); found != fittedTexts_.constEnd())
+        return *found;
+    if (fittedTexts_.size() >= 4096)
+        fittedTexts_.clear();
+    const QFontMetrics metrics(font);
+    FittedText fit;
+    fit.Fitted = FitTextWithEllipsis(shown, truncationSide, metrics, limit);
+    fit.Width = metrics.horizontalAdvance(fit.Fitted);
+    fit.Height = metrics.height();
+    return *fittedTexts_.insert(key, std::move(fit));
+}
+
 void TPictavoMView::DrawThumbnailTexts(TPVMCellTexts& cell)
 {
     const int limit = cell.Width - 2 * TextMargin() - 2;
@@ -142,10 +164,10 @@ void TPictavoMView::DrawThumbnailTexts(TPVMCellTexts& cell)
         if (shown.isEmpty())
             continue;
         cell.HasAnyText = true;
-        const QFontMetrics metrics(text->Font);
-        const QString fitted = FitTextWithEllipsis(shown, text->TruncationSide, metrics, limit);
-        const int tw = metrics.horizontalAdvance(fitted);
-        const int th = metrics.height();
+        const FittedText& fit = FitText(shown, text->Font, text->TruncationSide, limit);
+        const QString fitted = fit.Fitted;
+        const int tw = fit.Width;
+        const int th = fit.Height;
         const QColor brush = MViewColour(cell.Highlighted ? kHighlightColour : text->Background);
         const QColor ink = MViewColour(cell.Highlighted ? kHighlightTextColour : text->FontColor);
         int x = cell.Left + (cell.Width - tw) / 2;
