@@ -1,5 +1,6 @@
-// Thumbnails of a folder of 2,000 JPEG photographs of 3000 x 2000 (no EXIF thumbnails) in a multi-image view of
-// 1280 x 800 with cells of 120 x 90 and the default pool of background loads, offscreen, against the JPEG library's
+// Thumbnails of a folder of 2,000 JPEG photographs of 3000 x 2000 (no EXIF thumbnails) in a folder view of
+// 1280 x 800 with cells of 120 x 90 and otherwise its own defaults (shadows, texts, borders, the pool of background
+// loads), offscreen, against the JPEG library's
 // own one-call decoder at the scale the view's loads choose (an eighth here). Each figure is the best of three.
 //
 //     bench_thumbnails [pictures]     2000 unless given
@@ -15,7 +16,7 @@
 
 #include "bench/support/bench.h"
 #include "imaging/library_startup.h"
-#include "ui/imaging/pictavo_mview.h"
+#include "ui/imaging/folder_mview.h"
 
 #include <QApplication>
 #include <QDir>
@@ -114,22 +115,15 @@ void DecodeReduced(const std::vector<QString>& names, int first, int last, int t
         worker.join();
 }
 
-std::unique_ptr<TPictavoMView> MakeView(const std::vector<QString>& names, TPVStoreType storeType)
+/// A folder view of the folder as it comes, but for its size and its cells; it lists the folder when first shown.
+std::unique_ptr<TPictavoFolderMView> MakeView(const QString& folder, TPVStoreType storeType)
 {
-    auto view = std::make_unique<TPictavoMView>();
+    auto view = std::make_unique<TPictavoFolderMView>();
     view->resize(1280, 800);
-    view->SetGridWidth(-1);
     view->SetThumbWidth(120);
     view->SetThumbHeight(90);
     view->SetStoreType(storeType);
-    // As a folder view has it.
-    view->SetLookAheadCount(20);
-    view->LockUpdate();
-    for (int i = 0; i < int(names.size()); ++i) {
-        view->InsertImageNoSelect(i);
-        view->SetImageFileName(i, names[i]);
-    }
-    view->UnlockUpdate();
+    view->SetFolder(folder);
     return view;
 }
 
@@ -162,18 +156,18 @@ void WaitUntil(const std::function<bool()>& done)
 }
 
 /// Opens the view and waits until the first cell is painted with its picture.
-std::unique_ptr<TPictavoMView> OpenToFirstCell(const std::vector<QString>& names, TPVStoreType storeType)
+std::unique_ptr<TPictavoFolderMView> OpenToFirstCell(const QString& folder, TPVStoreType storeType)
 {
-    auto view = MakeView(names, storeType);
+    auto view = MakeView(folder, storeType);
     view->show();
     WaitUntil([&] { return view->HasCachedThumb(0); });
     return view;
 }
 
 /// Opens the view and scrolls a screen at a time to the end, waiting at each until every cell shows its picture.
-std::unique_ptr<TPictavoMView> OpenAndScrollToEnd(const std::vector<QString>& names, TPVStoreType storeType)
+std::unique_ptr<TPictavoFolderMView> OpenAndScrollToEnd(const QString& folder, TPVStoreType storeType)
 {
-    auto view = MakeView(names, storeType);
+    auto view = MakeView(folder, storeType);
     view->show();
     const int page = view->ClientHeight();
     for (int y = 0;; y += page) {
@@ -212,33 +206,38 @@ int main(int argc, char* argv[])
     const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 2000;
     std::printf("Writing %d photographs of %d x %d ...\n", count, kWidth, kHeight);
     std::fflush(stdout);
-    const std::vector<QString> names = WriteFolder(home.Path("photos"), count);
+    const QString folder = home.Path("photos");
+    const std::vector<QString> names = WriteFolder(folder, count);
 
-    const int pool = TPictavoMView().ThreadPoolSize;
+    const int pool = TPictavoFolderMView().ThreadPoolSize;
     int firstScreen = 0;
     {
-        auto view = MakeView(names, pvtThumb);
+        auto view = MakeView(folder, pvtThumb);
         view->show();
         firstScreen = int(Visible(*view).size());
+        if (view->GetImageCount() != count) {
+            std::printf("The folder view lists %d files of %d.\n", view->GetImageCount(), count);
+            return 1;
+        }
     }
 
-    const double firstCell = BestSeconds(3, [&] { OpenToFirstCell(names, pvtThumb); });
+    const double firstCell = BestSeconds(3, [&] { OpenToFirstCell(folder, pvtThumb); });
     const double firstScreenDecode = BestSeconds(3, [&] { DecodeReduced(names, 0, firstScreen - 1, 1); });
     Report({QStringLiteral("Opening until the first cell is painted (%1 cells a screen)").arg(firstScreen), firstCell,
             firstScreenDecode, 3});
 
-    const double allCells = BestSeconds(3, [&] { OpenAndScrollToEnd(names, pvtThumb); });
+    const double allCells = BestSeconds(3, [&] { OpenAndScrollToEnd(folder, pvtThumb); });
     const double allDecode = BestSeconds(3, [&] { DecodeReduced(names, 0, count - 1, pool); });
     Report({QStringLiteral("Opening and scrolling until every cell is painted (%1 loads)").arg(pool), allCells,
             allDecode, 1.5});
 
     long peakBefore = PeakMemoryKiB();
-    const double fastCells = BestSeconds(3, [&] { OpenAndScrollToEnd(names, pvtFastThumb); });
+    const double fastCells = BestSeconds(3, [&] { OpenAndScrollToEnd(folder, pvtFastThumb); });
     std::printf("%-62s %9.4f s / %9.4f s = %5.2f  (printed)  peak memory %ld MiB (%ld MiB before)\n",
                 "The same with the fast thumbnail store", fastCells, allDecode, fastCells / allDecode,
                 PeakMemoryKiB() / 1024, peakBefore / 1024);
 
-    auto view = OpenAndScrollToEnd(names, pvtThumb);
+    auto view = OpenAndScrollToEnd(folder, pvtThumb);
     WaitUntil([&] { return view->RunningLoadCount() == 0 && view->PendingLoads().empty(); });
     const double processorBefore = ProcessorSeconds();
     QElapsedTimer idle;
@@ -266,6 +265,13 @@ int main(int argc, char* argv[])
     QImage canvas(view->viewport()->size() * view->devicePixelRatioF(), QImage::Format_RGB32);
     canvas.setDevicePixelRatio(view->devicePixelRatioF());
     double worst = 0, worstOurs = 0, worstReference = 0;
+    int cellsDrawn = 0, cellsDiffering = 0;
+    // Loaded at every position, as scrolling shows it: a screen step may have passed over cells that a row step shows.
+    for (int y : positions) {
+        view->SetViewY(y);
+        view->viewport()->repaint();
+        WaitUntil([&] { return Shown(*view); });
+    }
     for (int y : positions) {
         view->SetViewY(y);
         const double first = Seconds([&] { view->viewport()->repaint(); });
@@ -291,6 +297,14 @@ int main(int argc, char* argv[])
             ours = std::min(ours, Seconds([&] { view->viewport()->repaint(); }));
             reference = std::min(reference, Seconds(drawReference));
         }
+        // Both sides draw the same cells: the reference's canvas holds, cell for cell, what the view shows.
+        const QImage referenceDrawn = canvas.convertToFormat(drawn.format());
+        for (const auto& [rect, image] : cells) {
+            const QRect pixels(QPoint(int(rect.x() * ratio), int(rect.y() * ratio)), rect.size() * ratio);
+            ++cellsDrawn;
+            if (referenceDrawn.copy(pixels) != drawn.copy(pixels))
+                ++cellsDiffering;
+        }
         if (ours / reference > worst) {
             worst = ours / reference;
             worstOurs = ours;
@@ -299,5 +313,6 @@ int main(int argc, char* argv[])
     }
     Report({QStringLiteral("Worst frame of scrolling top to bottom and back (%1 frames)").arg(positions.size()),
             worstOurs, worstReference, 1.5});
-    return 0;
+    std::printf("The reference drew %d cells, %d of them other than the view's.\n", cellsDrawn, cellsDiffering);
+    return cellsDiffering == 0 ? 0 : 1;
 }

@@ -15,6 +15,7 @@
 #include "imaging/view_options.h"
 #include "ui/imaging/pv_view.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -428,8 +429,9 @@ private:
     /// when any of them would reach beyond the cell.
     QImage MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h, int ha,
                          QRect& placed) const;
-    /// The key of a whole cell made by MakeCellImage, never one of a thumbnail laid over a colour.
-    std::uint64_t CellImageKey(const QColor& colour, int w, int h, int ha) const;
+    /// The key of a whole cell made by MakeCellImage with the texts of textsKey (TPVMCellTexts::Key) drawn over it,
+    /// never one of a thumbnail laid over a colour.
+    std::uint64_t CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey) const;
     int ShadowExtent() const;
     /// Whether the thumbnail of an image of the kind has the soft shadow, and whether it keeps its alpha channel.
     bool ThumbHasShadow(int kind) const;
@@ -739,6 +741,13 @@ public:
         bool HasInfoText = false;
         /// Out: whether any text was drawn.
         bool HasAnyText = false;
+        /// Out: whether every text lies within the cell.
+        bool WithinCell = true;
+        /// Only lays the texts out: draws nothing, and gives the outputs and Key as drawing would.
+        bool MeasureOnly = false;
+        /// Out: a hash of what the texts draw, relative to the cell (the same texts in the same place give the same
+        /// pixels), never 0.
+        std::uint64_t Key = 0;
     };
     /// The captions and the loading of a file added to the view.
     struct TPVMFileTexts {
@@ -774,7 +783,7 @@ public:
     virtual void CreateRecordTexts(TPVMImage& record);
     /// The height of the info band of the image's cell: the info text's height, 0 without one.
     virtual int InfoTextHeight(int index);
-    /// Draws the top, info and bottom text of a cell.
+    /// Draws the top, info and bottom text of a cell, or with MeasureOnly only gives what drawing them would.
     virtual void DrawThumbnailTexts(TPVMCellTexts& cell);
     /// The font that new texts at the position take.
     const QFont& DefaultTextFont(TPVMTextPos position) const { return defaultFonts_[position]; }
@@ -818,7 +827,18 @@ private:
     void StoreFileInfo(int index, const TPVMFileInfo& info);
     void ReadFileInfoOnce(int index);
 
+    /// A text as it fits a width: shortened with its ellipsis, and its size.
+    struct FittedText {
+        QString Fitted;
+        int Width = 0;
+        int Height = 0;
+    };
+    /// The fitting of the text to the width in the font, kept (a few thousand at most) so that a paint does not
+    /// measure again the texts that did not change.
+    const FittedText& FitText(const QString& shown, const QFont& font, std::uint8_t truncationSide, int limit);
+
     TextOwner textOwner_{*this};
+    QHash<QString, FittedText> fittedTexts_;
     std::array<QFont, 3> defaultFonts_;
     /// Each image's key while Sort runs, exchanged with the images.
     std::vector<TPVMSortKey> sortKeys_;

@@ -346,14 +346,14 @@ void TPictavoMView::DrawCentred(QPainter& painter, const QImage& image, int left
     painter.drawImage(drawn.topLeft(), image);
 }
 
-std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, int ha) const
+std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey) const
 {
     // FNV-1a over what MakeCellImage draws; the top bit is never set in a key of MViewOverKey.
     std::uint64_t hash = 14695981039346656037ull;
     for (const std::uint64_t value :
          {std::uint64_t(colour.rgb()), std::uint64_t(internalBorder_), std::uint64_t(ColorToRGB(internalBorderColor_)),
           std::uint64_t(style_), std::uint64_t(std::uint32_t(w)), std::uint64_t(std::uint32_t(h)),
-          std::uint64_t(std::uint32_t(ha)), std::uint64_t(std::uint32_t(upperGap_))}) {
+          std::uint64_t(std::uint32_t(ha)), std::uint64_t(std::uint32_t(upperGap_)), textsKey}) {
         hash ^= value;
         hash *= 1099511628211ull;
     }
@@ -569,14 +569,29 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     else if (selected)
         cellColour = thumbsBackgroundSelected_;
     const QColor cellQColour = MViewColour(cellColour);
+    TPVMCellTexts texts;
+    texts.Painter = &painter;
+    texts.Index = index;
+    texts.Left = left;
+    texts.Top = top;
+    texts.Width = w;
+    texts.Height = h;
+    texts.InfoHeight = hi;
+    texts.Highlighted = filled;
     // A solid cell keeps its thumbnail laid over its colour already, and where nothing draws under it, the whole cell
-    // made around it before its texts, so that drawing a loaded cell is one opaque copy. A change of colour
-    // (selection included) or of the cell's frames makes them again from the thumbnail cache; a change of size or
+    // made around it with its texts, so that drawing a loaded cell is one opaque copy. A change of colour (selection
+    // included), of the cell's frames or of its texts makes them again from the thumbnail cache; a change of size or
     // shadow has dropped them.
     const bool solidCell = fillThumbnail_ && thumbsBackgroundStyle_ == pvbsSolid;
-    const bool wholeCell = solidCell && !OnBeforeImageDraw && !OnBeforeImageDrawEx;
+    bool wholeCell = solidCell && !OnBeforeImageDraw && !OnBeforeImageDrawEx;
+    if (wholeCell) {
+        texts.MeasureOnly = true;
+        DrawThumbnailTexts(texts);
+        texts.MeasureOnly = false;
+        wholeCell = texts.WithinCell;
+    }
     const std::uint64_t over = solidCell ? MViewOverKey(cellQColour) : 0;
-    const std::uint64_t cellOver = wholeCell ? CellImageKey(cellQColour, w, h, ha) : 0;
+    const std::uint64_t cellOver = wholeCell ? CellImageKey(cellQColour, w, h, ha, texts.Key) : 0;
     QRect placed;
     const QImage* madeCell = nullptr;
     const QImage* thumb = nullptr;
@@ -586,6 +601,14 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         QImage made = MakeCellImage(*thumb, *record, cellQColour, w, h, ha, placed);
         if (made.isNull())
             return;
+        if (texts.HasAnyText) {
+            QPainter cellPainter(&made);
+            TPVMCellTexts inCell = texts;
+            inCell.Painter = &cellPainter;
+            inCell.Left = 0;
+            inCell.Top = 0;
+            DrawThumbnailTexts(inCell);
+        }
         drawnThumbs_.Put(record->RecordId, std::move(made), cellOver, placed);
         madeCell = drawnThumbs_.Find(record->RecordId, cellOver, &placed);
         thumb = nullptr;
@@ -668,16 +691,9 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     if (!drewCell && record->CachedThumb)
         keepCell();
 
-    TPVMCellTexts texts;
-    texts.Painter = &painter;
-    texts.Index = index;
-    texts.Left = left;
-    texts.Top = top;
-    texts.Width = w;
-    texts.Height = h;
-    texts.InfoHeight = hi;
-    texts.Highlighted = filled;
-    DrawThumbnailTexts(texts);
+    // A made cell holds its texts.
+    if (!drewCell)
+        DrawThumbnailTexts(texts);
     const int tb = texts.BottomTextHeight;
 
     if (style_ == pvmsFramed) {

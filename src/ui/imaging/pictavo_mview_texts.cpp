@@ -120,24 +120,54 @@ int TPictavoMView::InfoTextHeight(int index)
     return text && !text->Caption().isEmpty() ? QFontMetrics(text->Font).height() : 0;
 }
 
+const TPictavoMView::FittedText& TPictavoMView::FitText(const QString& shown, const QFont& font,
+                                                        std::uint8_t truncationSide, int limit)
+{
+    QString key = font.key();
+    key += QChar(0);
+    key += QString::number(truncationSide);
+    key += QChar(0);
+    key += QString::number(limit);
+    key += QChar(0);
+    key += shown;
+    if (const auto found = fittedTexts_.constFind(key); found != fittedTexts_.constEnd())
+        return *found;
+    if (fittedTexts_.size() >= 4096)
+        fittedTexts_.clear();
+    const QFontMetrics metrics(font);
+    FittedText fit;
+    fit.Fitted = FitTextWithEllipsis(shown, truncationSide, metrics, limit);
+    fit.Width = metrics.horizontalAdvance(fit.Fitted);
+    fit.Height = metrics.height();
+    return *fittedTexts_.insert(key, std::move(fit));
+}
+
 void TPictavoMView::DrawThumbnailTexts(TPVMCellTexts& cell)
 {
-    QPainter& painter = *cell.Painter;
     const int limit = cell.Width - 2 * TextMargin() - 2;
     cell.BottomTextHeight = 0;
     cell.HasInfoText = false;
     cell.HasBottomText = false;
     cell.HasAnyText = false;
+    cell.WithinCell = true;
+    // FNV-1a over everything drawn, in the cell's own coordinates.
+    std::uint64_t key = 14695981039346656037ull;
+    const auto add = [&key](std::uint64_t value) {
+        key ^= value;
+        key *= 1099511628211ull;
+    };
+    add(std::uint64_t(std::uint32_t(cell.Width)));
+    add(std::uint64_t(std::uint32_t(cell.Height)));
     for (const TPVMTextPos position : {pvmtpTop, pvmtpInfo, pvmtpBottom}) {
         const TPVMText* text = TextAt(cell.Index, position);
         const QString shown = text ? CellText(cell.Index, position) : QString();
         if (shown.isEmpty())
             continue;
         cell.HasAnyText = true;
-        const QFontMetrics metrics(text->Font);
-        const QString fitted = FitTextWithEllipsis(shown, text->TruncationSide, metrics, limit);
-        const int tw = metrics.horizontalAdvance(fitted);
-        const int th = metrics.height();
+        const FittedText& fit = FitText(shown, text->Font, text->TruncationSide, limit);
+        const QString fitted = fit.Fitted;
+        const int tw = fit.Width;
+        const int th = fit.Height;
         const QColor brush = MViewColour(cell.Highlighted ? kHighlightColour : text->Background);
         const QColor ink = MViewColour(cell.Highlighted ? kHighlightTextColour : text->FontColor);
         int x = cell.Left + (cell.Width - tw) / 2;
@@ -147,24 +177,37 @@ void TPictavoMView::DrawThumbnailTexts(TPVMCellTexts& cell)
         case pvmtpInfo:
             cell.HasInfoText = true;
             y = cell.Top + cell.Height - BottomGap() - cell.InfoHeight;
-            if (Style() == pvmsFlat && !text->Transparent)
-                painter.fillRect(cell.Left, y, cell.Width, cell.InfoHeight, brush);
             break;
         case pvmtpBottom:
             cell.HasBottomText = true;
-            if (!text->Transparent)
-                painter.fillRect(cell.Left, cell.Top + cell.Height - th - 1, cell.Width, th + 1, brush);
             x = cell.Left + (cell.Width - (tw + 2)) / 2 + 1;
             y = cell.Top + cell.Height - th - TextMargin() - 1;
             cell.BottomTextHeight = th + 3;
             break;
         }
+        if (!QRect(cell.Left, cell.Top, cell.Width, cell.Height).contains(QRect(x, y, tw, th)))
+            cell.WithinCell = false;
+        for (const std::uint64_t value :
+             {std::uint64_t(position), std::uint64_t(qHash(fitted)), std::uint64_t(qHash(text->Font.key())),
+              std::uint64_t(std::uint32_t(x - cell.Left)), std::uint64_t(std::uint32_t(y - cell.Top)),
+              std::uint64_t(std::uint32_t(tw)), std::uint64_t(std::uint32_t(th)), std::uint64_t(brush.rgba()),
+              std::uint64_t(ink.rgba()), std::uint64_t(text->Transparent), std::uint64_t(Style()),
+              std::uint64_t(std::uint32_t(cell.InfoHeight)), std::uint64_t(std::uint32_t(BottomGap()))})
+            add(value);
+        if (cell.MeasureOnly)
+            continue;
+        QPainter& painter = *cell.Painter;
+        if (position == pvmtpInfo && Style() == pvmsFlat && !text->Transparent)
+            painter.fillRect(cell.Left, y, cell.Width, cell.InfoHeight, brush);
+        if (position == pvmtpBottom && !text->Transparent)
+            painter.fillRect(cell.Left, cell.Top + cell.Height - th - 1, cell.Width, th + 1, brush);
         if (!text->Transparent)
             painter.fillRect(x, y, tw, th, brush);
         painter.setFont(text->Font);
         painter.setPen(ink);
         painter.drawText(QRect(x, y, tw, th), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, fitted);
     }
+    cell.Key = key == 0 ? 1 : key;
 }
 
 // ---- Files ----
