@@ -19,7 +19,6 @@
 #include "members/lookup_table.h"
 #include "members/member_fields.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
 #include "members/older_database_import.h"
 #include "members/statistics.h"
 #include "platform/program_state.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/member_lookup.h"
 #include "foundation/country_list.h"
 #include "foundation/errors.h"
@@ -16,7 +17,6 @@
 #include "members/lookup_table.h"
 #include "members/member_fields.h"
 #include "members/member_history.h"
-#include "members/member_links.h"
 #include "members/older_database_import.h"
 #include "members/statistics.h"
 #include "tests/support/test_foundation_host.h"
