@@ -4,6 +4,7 @@
 #include "app/program_start.h"
 #include "app/retrieval_timer.h"
 #include "app/settings_load.h"
+#include "database/database_info.h"
 #include "foundation/country_list.h"
 #include "foundation/errors.h"
 #include "foundation/prompts.h"

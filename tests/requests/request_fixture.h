@@ -93,12 +93,14 @@ protected:
     QList<SentAcknowledgement> Acknowledgements()
     {
         QList<SentAcknowledgement> sent;
-        const QString rows = dm.DBQV
-                                 .QueryValue("SELECT group_concat(TaskName || char(30) || Body, char(31)) FROM (SELECT "
-                                             "TaskName, Body FROM qvn_task WHERE rowid > ? AND TaskName LIKE "
-                                             "'% Acknowledgement to %' ORDER BY rowid)",
-                                             {tasksBefore})
-                                 .AsString();
+        const QString rows =
+            dm.DBQV
+                .QueryValue("SELECT group_concat(TaskName || char(30) || Body, char(31)) FROM (SELECT "
+                            "TaskName, Body FROM qvn_task WHERE rowid > ? AND (TaskName GLOB 'Subscribe "
+                            "Acknowledgement to *' OR TaskName GLOB 'Unsubscribe Acknowledgement to *') "
+                            "ORDER BY rowid)",
+                            {tasksBefore})
+                .AsString();
         for (const QString& row : rows.split(QChar(31), Qt::SkipEmptyParts)) {
             const QString text = row.section(QChar(30), 1);
             sent.append({.Key = text.section("\r\n", 0, 0), .Text = text, .Task = row.section(QChar(30), 0, 0)});
