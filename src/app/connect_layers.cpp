@@ -14,12 +14,10 @@
 #include "compose/compose_services.h"
 #include "incoming/remote_admin.h"
 #include "platform/program_state.h"
-#include "requests/automated_messages.h"
 #include "requests/web_forms.h"
 #include "sending/sending_services.h"
 
 namespace {
-
 
 }  // namespace
 
@@ -34,7 +32,6 @@ void ConnectLayers()
     ConnectComposeServices();
     ConnectSendingServices();
     ConnectDesktopMailbox();
-    ConnectAutomatedMessages();
     ConnectRemoteAdministration();
     ConnectProgramStart();
 }

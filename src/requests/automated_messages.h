@@ -6,7 +6,6 @@
 #include "members/group_message_files.h"
 #include "members/history_codes.h"
 #include "platform/date_time.h"
-#include "requests/automated_message_links.h"
 #include "requests/request_services.h"
 
 #include <QString>
@@ -287,6 +286,3 @@ bool SendUnsubscribeConfirmationRequest(const ConfirmationRequestMessage& reques
 
 bool SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group);
 bool SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& text);
-
-/// Puts these messages into the slots that request processing, the memberships and the daily messages wait on.
-void ConnectAutomatedMessages();

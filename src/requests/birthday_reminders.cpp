@@ -26,7 +26,7 @@
 #include "members/member_history.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
-#include "requests/automated_message_links.h"
+#include "requests/automated_messages.h"
 
 #include <QFileInfo>
 #include <QList>
@@ -132,23 +132,25 @@ public:
         SetLastReminderOnce();
         if (!messageFile.isEmpty()) {
             AddToHistoryForCurrentMember(kReminderHistoryCode, groupName, groupId);
-            AutomatedMessages().SendMessageFromFile({.LogName = "Reminder Message to " + m_row.Recipient.GetAddress(),
-                                                     .MessageFile = messageFile,
-                                                     .Recipient = m_row.Recipient,
-                                                     .MessageDate = Now(),
-                                                     .GroupName = groupName,
-                                                     .Language = m_row.Language,
-                                                     .Sender = sender});
+            SendMessageFromFile2({.TaskName = "Reminder Message to " + m_row.Recipient.GetAddress(),
+                                  .MessageFile = messageFile,
+                                  .Recipient = m_row.Recipient,
+                                  .ProfileID = kAutomatedProfile,
+                                  .Sender = sender,
+                                  .Language = m_row.Language,
+                                  .Group = groupName,
+                                  .Date = Now()});
         }
         const QString schedule = SkdFileName(messageFile);
         if (QFileInfo::exists(schedule))
-            AutomatedMessages().ProcessScheduledMessagesFile({.ScheduleFile = schedule,
-                                                              .Recipient = m_row.Recipient,
-                                                              .MessageFolder = GetGroupMessagesFolder(false),
-                                                              .Date = Now(),
-                                                              .GroupName = groupName,
-                                                              .Language = m_row.Language,
-                                                              .Sender = sender});
+            ProcessScheduledMessagesFile({.ScheduleFile = schedule,
+                                          .Recipient = m_row.Recipient,
+                                          .ProfileID = kAutomatedProfile,
+                                          .Sender = sender,
+                                          .Language = m_row.Language,
+                                          .Group = groupName,
+                                          .Date = Now(),
+                                          .MessageFolder = GetGroupMessagesFolder(false)});
     }
 
     /// Sends the reminder of every group of the member that sends its own; false when none did.
@@ -260,12 +262,13 @@ bool SendBirthdayGreetings(DateTime from, DateTime to)
         const QString file = GetSettingsFolder() + "Birthday.qvn";
         for (const BirthdayRow& row : rows) {
             result = true;
-            AutomatedMessages().SendMessageFromFile({.LogName = "Birthday Greeting to " + row.Recipient.GetAddress(),
-                                                     .MessageFile = file,
-                                                     .Recipient = row.Recipient,
-                                                     .HistoryCode = kBirthdayGreetingHistoryCode,
-                                                     .MessageDate = row.Birthday,
-                                                     .Language = row.Language});
+            SendMessageFromFile2({.TaskName = "Birthday Greeting to " + row.Recipient.GetAddress(),
+                                  .MessageFile = file,
+                                  .Recipient = row.Recipient,
+                                  .ProfileID = kAutomatedProfile,
+                                  .Language = row.Language,
+                                  .Date = row.Birthday,
+                                  .HistoryCode = kBirthdayGreetingHistoryCode});
         }
     } catch (const std::exception& error) {
         AddToDebugLog("SendBirthdayGreetings", "Error: %s", ErrorText(error));

@@ -2,14 +2,13 @@
 
 #include "database/failure_codes.h"
 #include "members/blocked_list.h"
+#include "requests/automated_messages.h"
 #include "sending/removed_addresses.h"
 
-AckTexts LookUpAckTexts(const QString& key, const TSmtpAddress& address, const QString& group, DateTime date,
-                        const QString& language)
+AckTexts LookUpAckTexts(const QString& key, const TSmtpAddress& address, const QString& group, DateTime date)
 {
-    const RequestServices& links = RequestLinks();
-    const AckTextQuery query{.Key = key, .Address = address, .Group = group, .Date = date, .Language = language};
-    return {.Text = links.GetAckString(query), .EnglishText = links.GetEnglishAckString(query)};
+    const AckStringQuery query{.Key = key, .Address = address.GetAddress(), .Group = group, .Date = date};
+    return {.Text = GetAckString(query), .EnglishText = GetEnglishAckString(query)};
 }
 
 QString FailureResultText(int failureCode)

@@ -13,13 +13,12 @@ inline bool HistoryWanted(RequestHistory mode, bool result)
     return mode == RequestHistory::Always || (mode == RequestHistory::SuccessOnly && result);
 }
 
-/// The localized and English texts of a key for the address and group.
+/// The texts of a key for the address and group, in the acknowledgement language and in English.
 struct AckTexts {
     QString Text;
     QString EnglishText;
 };
-AckTexts LookUpAckTexts(const QString& key, const TSmtpAddress& address, const QString& group, DateTime date,
-                        const QString& language);
+AckTexts LookUpAckTexts(const QString& key, const TSmtpAddress& address, const QString& group, DateTime date);
 
 /// Counts a refused request on the blocked-list entry of the address or its domain.
 void CountBlockedListHit(const TSmtpAddress& address);

@@ -7,12 +7,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-// What request processing needs of the incoming-mail side, which sits above it: the acknowledgement texts and
-// messages, the welcome message and the confirmation requests of double opt-in. The program connects each slot at
-// start-up. Until then the texts are empty, so that nothing is acknowledged, no welcome message goes out and no
-// confirmation request applies.
+// What request processing hands to the automated messages of this layer: the acknowledgements, the welcome message
+// and the confirmation requests of double opt-in, and the settings of request processing that no other record holds.
 
 /// An acknowledgement of a request's result, with the texts already looked up.
 struct RequestAcknowledgement {
@@ -48,14 +44,6 @@ struct ConfirmationRequest {
 /// apply: only in the second case does the request go ahead without confirmation.
 enum class ConfirmationResult { NotApplicable, Sent, Failed };
 
-struct AckTextQuery {
-    QString Key;
-    TSmtpAddress Address;
-    QString Group;
-    DateTime Date;
-    QString Language;  ///< The member's language; ignored for the English text.
-};
-
 struct WelcomeMessage {
     TSmtpAddress Address;
     QString Group;
@@ -64,31 +52,6 @@ struct WelcomeMessage {
     QStringList CustomFields;
     QString Language;
 };
-
-struct RequestServices {
-    /// The text of a key in the language asked for, with address, group and date filled in; empty when the key has
-    /// none, which sends nothing.
-    std::function<QString(const AckTextQuery& query)> GetAckString = [](const AckTextQuery&) { return QString(); };
-    /// The same text in English, which goes with the localized one for the administrator's copy.
-    std::function<QString(const AckTextQuery& query)> GetEnglishAckString = [](const AckTextQuery&) {
-        return QString();
-    };
-    std::function<void(const RequestAcknowledgement& acknowledgement)> SendSubscribeAcknowledgement =
-        [](const RequestAcknowledgement&) {};
-    std::function<void(const RequestAcknowledgement& acknowledgement)> SendUnsubscribeAcknowledgement =
-        [](const RequestAcknowledgement&) {};
-    /// The group's welcome message, with its delayed follow-ups queued.
-    std::function<void(const WelcomeMessage& message)> SendWelcomeMessage = [](const WelcomeMessage&) {};
-    /// Sends the confirmation request and records it as pending.
-    std::function<ConfirmationResult(const ConfirmationRequest& request)> RequestDoubleOptConfirmation =
-        [](const ConfirmationRequest&) { return ConfirmationResult::NotApplicable; };
-    /// The group's opt-out request file; empty when none applies.
-    std::function<QString(const QString& group)> GetUnsubDoubleOptFileForGroup = [](const QString&) {
-        return QString();
-    };
-};
-
-RequestServices& RequestLinks();
 
 /// The settings of request processing that no other record holds.
 struct RequestProcessingSettings {

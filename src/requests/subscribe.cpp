@@ -35,6 +35,8 @@
 #include "members/vacation.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
+#include "requests/automated_messages.h"
+#include "requests/double_opt_in.h"
 #include "requests/request_host.h"
 #include "requests/request_outcome.h"
 #include "requests/unsubscribe.h"
@@ -383,16 +385,15 @@ void SubscribeRun::AnswerExistingMember()
 void SubscribeRun::AddMembership()
 {
     if (m_request.DoubleOptIn) {
-        const ConfirmationResult confirmation =
-            RequestLinks().RequestDoubleOptConfirmation({.Kind = ConfirmationKind::Subscribe,
-                                                         .Address = m_address,
-                                                         .MemberId = m_found ? m_memberId : 0,
-                                                         .RequestDate = m_date,
-                                                         .JoinReason = m_request.JoinReason,
-                                                         .CustomFields = m_request.CustomFields,
-                                                         .Language = m_language,
-                                                         .Details = m_details,
-                                                         .Group = m_groupName});
+        const ConfirmationResult confirmation = RequestDoubleOptConfirmation({.Kind = ConfirmationKind::Subscribe,
+                                                                              .Address = m_address,
+                                                                              .MemberId = m_found ? m_memberId : 0,
+                                                                              .RequestDate = m_date,
+                                                                              .JoinReason = m_request.JoinReason,
+                                                                              .CustomFields = m_request.CustomFields,
+                                                                              .Language = m_language,
+                                                                              .Details = m_details,
+                                                                              .Group = m_groupName});
         if (confirmation == ConfirmationResult::Sent) {
             AddToDebugLog(kLogTag, "Sent Opt-in");
             m_outcome.HistoryCode = HistoryCode::SubscribeConfirmationSent;
@@ -437,12 +438,12 @@ void SubscribeRun::AddMembership()
     m_outcome.Result = true;
 
     if (m_request.SendAcknowledgements) {
-        RequestLinks().SendWelcomeMessage({.Address = m_address,
-                                           .Group = GroupNamed() ? m_groupName : GetDefaultGroupName(),
-                                           .Details = m_details,
-                                           .Date = m_date,
-                                           .CustomFields = m_request.CustomFields,
-                                           .Language = m_language});
+        SendWelcomeMessage({.Address = m_address,
+                            .Group = GroupNamed() ? m_groupName : GetDefaultGroupName(),
+                            .Details = m_details,
+                            .Date = m_date,
+                            .CustomFields = m_request.CustomFields,
+                            .Language = m_language});
         Acknowledge(GroupNamed() ? "ADDED_GROUP" : "ADDED_GENERAL", true);
     }
     m_host.UpdateWeeklyStatsDisplay();
@@ -548,19 +549,19 @@ void SubscribeRun::Acknowledge(const QString& key, bool success)
 {
     if (!m_request.SendAcknowledgements)
         return;
-    const AckTexts texts = LookUpAckTexts(key, m_address, m_groupName, m_date, m_language);
+    const AckTexts texts = LookUpAckTexts(key, m_address, m_groupName, m_date);
     if (texts.Text.isEmpty())
         return;
-    RequestLinks().SendSubscribeAcknowledgement({.Address = m_address,
-                                                 .Success = success,
-                                                 .Key = key,
-                                                 .Text = texts.Text,
-                                                 .EnglishText = texts.EnglishText,
-                                                 .RequestDate = m_date,
-                                                 .Group = m_groupName,
-                                                 .Language = m_language,
-                                                 .Details = m_details,
-                                                 .CustomFields = m_request.CustomFields});
+    SendSubscribeAcknowledgement({.Address = m_address,
+                                  .Success = success,
+                                  .Key = key,
+                                  .Text = texts.Text,
+                                  .EnglishText = texts.EnglishText,
+                                  .RequestDate = m_date,
+                                  .Group = m_groupName,
+                                  .Language = m_language,
+                                  .Details = m_details,
+                                  .CustomFields = m_request.CustomFields});
 }
 
 void SubscribeRun::Close()

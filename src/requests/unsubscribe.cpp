@@ -25,9 +25,10 @@
 #include "members/request_checks.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
+#include "requests/automated_messages.h"
+#include "requests/double_opt_in.h"
 #include "requests/request_host.h"
 #include "requests/request_outcome.h"
-#include "requests/request_services.h"
 
 #include <QLocale>
 
@@ -51,18 +52,18 @@ void SendAcknowledgement(const UnsubscribeRequest& request, const TSmtpAddress& 
 {
     if (!request.SendAcknowledgements)
         return;
-    const AckTexts texts = LookUpAckTexts(key, address, group, request.RequestDate, request.Language);
+    const AckTexts texts = LookUpAckTexts(key, address, group, request.RequestDate);
     if (texts.Text.isEmpty())
         return;
-    RequestLinks().SendUnsubscribeAcknowledgement({.Address = address,
-                                                   .Success = success,
-                                                   .Key = key,
-                                                   .Text = texts.Text + appended,
-                                                   .EnglishText = texts.EnglishText + englishAppended,
-                                                   .RequestDate = request.RequestDate,
-                                                   .Group = group,
-                                                   .Language = request.Language,
-                                                   .Details = details});
+    SendUnsubscribeAcknowledgement({.Address = address,
+                                    .Success = success,
+                                    .Key = key,
+                                    .Text = texts.Text + appended,
+                                    .EnglishText = texts.EnglishText + englishAppended,
+                                    .RequestDate = request.RequestDate,
+                                    .Group = group,
+                                    .Language = request.Language,
+                                    .Details = details});
 }
 
 /// One pass of one address over one group, or over all groups.
@@ -277,15 +278,14 @@ void UnsubscribePass::Process()
 void UnsubscribePass::Remove()
 {
     if (m_request.DoubleOptIn) {
-        const ConfirmationResult confirmation =
-            RequestLinks().RequestDoubleOptConfirmation({.Kind = ConfirmationKind::Unsubscribe,
-                                                         .Address = m_address,
-                                                         .MemberId = m_memberId,
-                                                         .RequestDate = m_request.RequestDate,
-                                                         .JoinReason = m_request.JoinReason,
-                                                         .Language = m_request.Language,
-                                                         .Details = m_details,
-                                                         .Group = m_groupName});
+        const ConfirmationResult confirmation = RequestDoubleOptConfirmation({.Kind = ConfirmationKind::Unsubscribe,
+                                                                              .Address = m_address,
+                                                                              .MemberId = m_memberId,
+                                                                              .RequestDate = m_request.RequestDate,
+                                                                              .JoinReason = m_request.JoinReason,
+                                                                              .Language = m_request.Language,
+                                                                              .Details = m_details,
+                                                                              .Group = m_groupName});
         if (confirmation == ConfirmationResult::Sent) {
             m_historyCode = HistoryCode::RemoveConfirmationSent;
             m_failureCode = 0;
@@ -354,7 +354,7 @@ void UnsubscribePass::AnswerNonMember()
     QString onText, englishOnText;
     if (!left.IsZero()) {
         const QString key = groupKeys ? "ADDRESS_UNSUBSCRIBED_ON_DATE_GROUP" : "ADDRESS_UNSUBSCRIBED_ON_DATE_GENERAL";
-        const AckTexts texts = LookUpAckTexts(key, m_address, m_groupName, left, m_request.Language);
+        const AckTexts texts = LookUpAckTexts(key, m_address, m_groupName, left);
         onText = "\r\n\r\n" + texts.Text;
         englishOnText = "\r\n\r\n" + texts.EnglishText;
     }
@@ -482,8 +482,7 @@ bool ProcessUnsubscribe(const UnsubscribeRequest& given)
 
     if (!ProcessUnsubscribePass(request, false))
         return false;
-    const bool optOut =
-        request.DoubleOptIn && !RequestLinks().GetUnsubDoubleOptFileForGroup(request.Group.trimmed()).isEmpty();
+    const bool optOut = request.DoubleOptIn && !GetUnsubDoubleOptFileForGroup(request.Group.trimmed()).isEmpty();
     if (settings.AllowDuplicateEmailAddresses && !request.Address.GetAddress().isEmpty() && !optOut) {
         UnsubscribeRequest again = request;
         again.MemberID = 0;

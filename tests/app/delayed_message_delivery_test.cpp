@@ -23,7 +23,6 @@ class DelayedMessageDelivery : public TimersTest {
 protected:
     DelayedMessageDelivery()
     {
-        ConnectAutomatedMessages();
         UseRequestMemberHost();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;

@@ -20,7 +20,6 @@ class FolderTaskForwarding : public TimersTest {
 protected:
     FolderTaskForwarding()
     {
-        ConnectAutomatedMessages();
         UseRequestMemberHost();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;

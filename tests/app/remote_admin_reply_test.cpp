@@ -24,7 +24,6 @@ class RemoteAdminReply : public TimersTest {
 protected:
     RemoteAdminReply()
     {
-        ConnectAutomatedMessages();
         UseRequestMemberHost();
         ConnectRemoteAdministration();
         // The history names the remote command of its rows by the command's keyword.

@@ -131,5 +131,6 @@ TEST_F(AutoResponderReplyTest, AWebFormRuleReadsTheSubmissionAndAnswersIt)
             {"E-mail: dora@example.org", "Group: News"});
     EXPECT_TRUE(IsAutoResponderMessage(run, {}));
     EXPECT_EQ(Memberships("dora@example.org", news), 1);
-    EXPECT_EQ(Replies(), QStringList{"Re: prices"});
+    // The subscription's own acknowledgement, and the rule's answer.
+    EXPECT_EQ(Replies(), (QStringList{"Acknowledgement", "Re: prices"}));
 }

@@ -151,7 +151,6 @@ protected:
 TEST_F(HostileMailTest, NoMessageStopsTheRequestsAfterItOrReachesOutOfTheRun)
 {
     Provide<EmailCommandServices, EmailCommandServices>();
-    ConnectAutomatedMessages();
     UseRequestMemberHost();
     ASSERT_GT(CreateGroup({.Name = "General"}), 0);
     Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn = false;

@@ -377,7 +377,6 @@ TEST(PopMessageParts, TheForwardBannerStandsBeforeTheTextOrAfterTheBodyTag)
 TEST_F(Pop3RetrievalTest, ASubscribeMailAndTheReplyToItsConfirmationRequestMakeAMember)
 {
     Provide<EmailCommandServices, EmailCommandServices>();
-    ConnectAutomatedMessages();
     UseRequestMemberHost();
     ASSERT_GT(CreateGroup({.Name = "General"}), 0);
     Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn = true;
@@ -415,7 +414,6 @@ TEST_F(KilledRunChild, DISABLED_RetrievesUntilKilled)
     dm.DBQV.Open({.Folder = qEnvironmentVariable(kKilledListVariable)});
     for (Table* table : dm.ListCursors())
         table->Open();
-    ConnectAutomatedMessages();
     UseRequestMemberHost();
     TRetrievalAccount account;
     account.AccountType = int(RetrievalMethod::Pop);
@@ -452,7 +450,6 @@ TEST_F(Pop3RetrievalTest, AKilledRunLosesNoRequest)
     EXPECT_GT(members(), 0);
 
     Provide<EmailCommandServices, EmailCommandServices>();
-    ConnectAutomatedMessages();
     UseRequestMemberHost();
     Run(Account());
     EXPECT_EQ(members(), kMails);

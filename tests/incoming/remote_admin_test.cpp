@@ -377,7 +377,7 @@ TEST_F(RemoteAdminTest, ListCommandsRunTheBodyThroughTheImport)
                      {"bob@example.org", "Cy <cy@example.org>", "SubscribeList Sales PW:Secret SILENT"}));
     EXPECT_EQ(Memberships("bob@example.org", sales), 1);
     EXPECT_EQ(Memberships("cy@example.org", sales), 1);
-    EXPECT_TRUE(acknowledgements.isEmpty());
+    EXPECT_TRUE(Acknowledgements().isEmpty());
     const QString reply = LastReply();
     EXPECT_TRUE(reply.contains("\r\n\r\nSuccess: 2 addresses were subscribed\r\nAddresses:\r\nbob@example.org\r\nCy "
                                "<cy@example.org>\r\nSubscribeList Sales SILENT"))

@@ -11,7 +11,7 @@ TEST_F(WebFormTestFileTest, ASavedSubmissionIsProcessedAndTheOutcomeShown)
     prompts.Expect("Your web form message was successfully processed");
     EXPECT_TRUE(ProcessWebFormTestFile(file));
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
-    EXPECT_TRUE(confirmations.isEmpty()) << "the test of a form asks for no confirmation";
+    EXPECT_TRUE(Confirmations().isEmpty()) << "the test of a form asks for no confirmation";
 
     prompts.Expect("Your web form message was not processed!");
     EXPECT_FALSE(ProcessWebFormTestLines({"Nothing: here"}, false, false));

@@ -44,7 +44,6 @@ protected:
         UseListHosts();
         ConnectSendingServices();
         UseSendingMemberHost();
-        ConnectAutomatedMessages();
         UseRequestMemberHost();
         Instance<AutomatedMessageState>().ShippedFolder = Path("shipped/");
         for (const char* name : {"Localize.txt", "Template.html"})

@@ -1,15 +1,19 @@
 #include "compose/message_files.h"
 #include "database/tables.h"
+#include "database/tables/send_task_table.h"
 #include "foundation/format.h"
 #include "foundation/member_address.h"
 #include "foundation/progress.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "members/group_message_files.h"
-#include "requests/automated_message_links.h"
 #include "requests/birthday_reminders.h"
+#include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
+#include "tests/support/request_member_host.h"
+#include "tests/support/sending_member_host.h"
+#include "tests/support/test_request_host.h"
 
 #include <optional>
 
@@ -17,21 +21,81 @@ namespace {
 
 class BirthdayReminderTest : public ListTest {
 protected:
-    QList<MessageFileToSend> sent;
-    QList<ScheduledMessagesToQueue> scheduled;
+    /// A message as the sending queue holds it. Each message file of the test names itself in its subject, and its
+    /// body shows the group, the language and the date that personalized it.
+    struct QueuedMessage {
+        QString LogName;
+        QString MessageFile;
+        QString Recipient;
+        QString GroupName;
+        QString Language;
+        QString Date;
+        QString Sender;
+        int Role = 0;
+        bool Delayed = false;
+        DateTime NextSend;
+    };
     TAutomatedMessages& settings = Instance<TAutomatedMessages>();
 
     BirthdayReminderTest()
     {
         UseListHosts();
-        AutomatedMessages().SendMessageFromFile = [this](const MessageFileToSend& message) {
-            sent << message;
-            return true;
-        };
-        AutomatedMessages().ProcessScheduledMessagesFile = [this](const ScheduledMessagesToQueue& schedule) {
-            scheduled << schedule;
-            return true;
-        };
+        ConnectSendingServices();
+        UseSendingMemberHost();
+        UseRequestMemberHost();
+        TestRequestHost::Use();
+        WriteMessageFile(GetSettingsFolder() + "Birthday.qvn");
+        WriteMessageFile(GetSettingsFolder() + "Default_Reminder.qvn");
+    }
+
+    static void WriteMessageFile(const QString& path)
+    {
+        SaveQVNMessageFile(path, path, "%Group%|%Field:Language%|%Date%", {}, false);
+    }
+
+    /// The messages queued so far, the delayed ones last.
+    QList<QueuedMessage> Queued()
+    {
+        QList<QueuedMessage> queued;
+        Table& tasks = dm.tblSendTasks;
+        tasks.Refresh();
+        for (tasks.First(); !tasks.Eof(); tasks.Next()) {
+            const QStringList body = QString(tasks.Get(SendTask::Body)).split('|');
+            queued.append({.LogName = tasks.Get(SendTask::TaskName),
+                           .MessageFile = tasks.Get(SendTask::Subject),
+                           .Recipient = QString(tasks.Get(SendTask::SendCustomToRecip)).trimmed(),
+                           .GroupName = body.value(0),
+                           .Language = body.value(1),
+                           .Date = body.value(2),
+                           .Sender = tasks.Get(SendTask::MessageSender),
+                           .Role = tasks.Get(SendTask::SendMethod),
+                           .Delayed = QString(tasks.Get(SendTask::TaskName)).startsWith("Scheduled message"),
+                           .NextSend = tasks.Get(SendTask::NextSend)});
+        }
+        return queued;
+    }
+    QList<QueuedMessage> SentAtOnce()
+    {
+        QList<QueuedMessage> sent;
+        for (const QueuedMessage& message : Queued())
+            if (!message.Delayed)
+                sent << message;
+        return sent;
+    }
+    QList<QueuedMessage> Scheduled()
+    {
+        QList<QueuedMessage> scheduled;
+        for (const QueuedMessage& message : Queued())
+            if (message.Delayed)
+                scheduled << message;
+        return scheduled;
+    }
+    void ForgetQueued() { dm.DBQV.Execute("DELETE FROM qvn_task"); }
+    qint64 HistoryRows(int code, int memberId)
+    {
+        return dm.DBQV
+            .QueryValue(R"(SELECT COUNT(*) FROM "qvn_hist" WHERE "HistoryCode"=? AND "UserID"=?)", {code, memberId})
+            .AsInteger();
     }
 
     struct NewMember {
@@ -79,9 +143,13 @@ protected:
         dm.AnyGroupSendsRemindersCache = 0;
         GetGroupMessagesFolder(true);
         if (group.WithFile)
-            WriteFile(GetGroupReminderMessageFile(id), "[Message]\n");
-        if (group.WithSchedule)
-            WriteFile(SkdFileName(GetGroupReminderMessageFile(id)), "[Stop]\n");
+            WriteMessageFile(GetGroupReminderMessageFile(id));
+        if (group.WithSchedule) {
+            const QString later = GetGroupMessagesFolder(false) + "Later.qvn";
+            WriteMessageFile(later);
+            WriteFile(SkdFileName(GetGroupReminderMessageFile(id)),
+                      QString("[Later]\r\nMessageFile=%1\r\nDelayHours=48\r\nActive=True\r\n").arg(later).toUtf8());
+        }
         return id;
     }
 
@@ -98,13 +166,17 @@ protected:
         return dm.DBQV.QueryValue(R"(SELECT "LastReminder" FROM "qvn_main" WHERE "Index"=?)", {memberId}).AsDateTime();
     }
 
-    /// Recipient, group name and group ID of every message handed on.
-    QStringList Sent() const
+    static QString AddressOf(const QString& recipient)
+    {
+        const qsizetype open = recipient.indexOf('<');
+        return open < 0 ? recipient : recipient.mid(open + 1).chopped(1);
+    }
+    /// Recipient and group name of every message queued at once.
+    QStringList Sent()
     {
         QStringList lines;
-        for (const MessageFileToSend& message : sent)
-            lines << Format("%s %s %d", message.Recipient.GetAddress(), message.GroupName,
-                            message.LogName.startsWith("Reminder") ? 0 : message.HistoryCode);
+        for (const QueuedMessage& message : SentAtOnce())
+            lines << Format("%s %s", AddressOf(message.Recipient), message.GroupName);
         return lines;
     }
 };
@@ -135,35 +207,37 @@ TEST_F(BirthdayReminderTest, GreetsTheBirthdaysOfTheDaysAcrossTheYearEnd)
         {DateTime(2025, 1, 4), DateTime(2025, 3, 8), false, {}},
     };
     for (const auto& [from, to, result, greeted] : cases) {
-        sent.clear();
+        ForgetQueued();
         EXPECT_EQ(SendBirthdayGreetings(from, to), result) << from.Date().toString().toStdString();
         QStringList addresses;
-        for (const MessageFileToSend& message : sent)
-            addresses << message.Recipient.GetAddress();
+        for (const QueuedMessage& message : SentAtOnce())
+            addresses << AddressOf(message.Recipient);
         EXPECT_THAT(addresses, testing::UnorderedElementsAreArray(greeted)) << from.Date().toString().toStdString();
     }
 
     settings.SendBirthdayGreetings = false;
-    sent.clear();
+    ForgetQueued();
     EXPECT_FALSE(SendBirthdayGreetings(DateTime(2025, 3, 10), DateTime(2025, 3, 12)));
-    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(Queued().isEmpty());
 }
 
 TEST_F(BirthdayReminderTest, AGreetingCarriesTheBirthdayFileDateAndLanguage)
 {
     settings.SendBirthdayGreetings = true;
-    AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Birthday = DateTime(1980, 3, 12), .Language = "FR"});
+    const int ann =
+        AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Birthday = DateTime(1980, 3, 12), .Language = "FR"});
 
     EXPECT_TRUE(SendBirthdayGreetings(DateTime(2025, 3, 12), DateTime(2025, 3, 12)));
+    const QList<QueuedMessage> sent = SentAtOnce();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(sent[0].LogName, "Birthday Greeting to ann@example.org");
     EXPECT_EQ(sent[0].MessageFile, GetSettingsFolder() + "Birthday.qvn");
-    EXPECT_EQ(sent[0].Recipient.GetDisplayText(), "Ann Lee <ann@example.org>");
-    EXPECT_EQ(sent[0].HistoryCode, 3008);
-    EXPECT_EQ(sent[0].MessageDate, DateTime(1980, 3, 12));
+    EXPECT_EQ(sent[0].Recipient, "Ann Lee <ann@example.org>");
+    EXPECT_EQ(HistoryRows(3008, ann), 1);
+    EXPECT_TRUE(sent[0].Date.contains("1980")) << sent[0].Date.toStdString();
     EXPECT_EQ(sent[0].Language, "FR");
     EXPECT_EQ(sent[0].Role, 40);
-    EXPECT_TRUE(sent[0].Sender.IsEmpty());
+    EXPECT_TRUE(sent[0].Sender.isEmpty());
 }
 
 TEST_F(BirthdayReminderTest, AMemberOfTwoReminderGroupsIsHandledOnce)
@@ -190,11 +264,12 @@ TEST_F(BirthdayReminderTest, AMemberOfTwoReminderGroupsIsHandledOnce)
     clock.Advance(std::chrono::minutes(5));
     SendReminderMessages();
 
-    EXPECT_THAT(Sent(), testing::UnorderedElementsAre("both@example.org News 0", "both@example.org Club 0",
-                                                      "old@example.org Club 0"));
-    for (const MessageFileToSend& message : sent) {
-        EXPECT_EQ(message.LogName, "Reminder Message to " + message.Recipient.GetAddress());
-        EXPECT_EQ(message.Sender.GetAddress(), message.GroupName == "News" ? "news@list.org" : "");
+    EXPECT_THAT(Sent(), testing::UnorderedElementsAre("both@example.org News", "both@example.org Club",
+                                                      "old@example.org Club"));
+    const QList<QueuedMessage> sent = SentAtOnce();
+    for (const QueuedMessage& message : sent) {
+        EXPECT_EQ(message.LogName, "Reminder Message to " + AddressOf(message.Recipient));
+        EXPECT_EQ(AddressOf(message.Sender), message.GroupName == "News" ? "news@list.org" : "");
         EXPECT_EQ(message.MessageFile, GetGroupReminderMessageFile(message.GroupName == "News" ? news : club));
     }
     EXPECT_EQ(sent[0].Language, "DE");
@@ -205,7 +280,7 @@ TEST_F(BirthdayReminderTest, AMemberOfTwoReminderGroupsIsHandledOnce)
     EXPECT_EQ(dm.DBQV.QueryValue(R"(SELECT COUNT(*) FROM "qvn_hist" WHERE "HistoryCode"=3011 AND "UserID"=?)", {both})
                   .AsInteger(),
               2);
-    EXPECT_TRUE(scheduled.isEmpty()) << "no group has a schedule";
+    EXPECT_TRUE(Scheduled().isEmpty()) << "no group has a schedule";
 }
 
 TEST_F(BirthdayReminderTest, TheDefaultReminderGoesToMembersWithoutAReminderGroup)
@@ -220,10 +295,10 @@ TEST_F(BirthdayReminderTest, TheDefaultReminderGoesToMembersWithoutAReminderGrou
 
     SendReminderMessages();
 
-    EXPECT_THAT(Sent(), testing::UnorderedElementsAre("news@example.org News 0", "quiet@example.org  0",
-                                                      "none@example.org  0"));
-    for (const MessageFileToSend& message : sent) {
-        if (message.GroupName.isEmpty()) {
+    EXPECT_THAT(Sent(), testing::UnorderedElementsAre("news@example.org News", "quiet@example.org General",
+                                                      "none@example.org General"));
+    for (const QueuedMessage& message : SentAtOnce()) {
+        if (message.GroupName == "General") {
             EXPECT_EQ(message.MessageFile, GetSettingsFolder() + "Default_Reminder.qvn");
         }
     }
@@ -233,7 +308,7 @@ TEST_F(BirthdayReminderTest, WithoutReminderGroupsOrTheDefaultNothingIsSent)
 {
     Join(AddMember({.Email = "quiet@example.org"}), AddGroup({.Name = "Quiet", .SendReminder = 0}));
     SendReminderMessages();
-    EXPECT_TRUE(sent.isEmpty());
+    EXPECT_TRUE(Queued().isEmpty());
 }
 
 TEST_F(BirthdayReminderTest, AFrequencyBelowOneMeansTwelveMonths)
@@ -245,7 +320,7 @@ TEST_F(BirthdayReminderTest, AFrequencyBelowOneMeansTwelveMonths)
 
     SendReminderMessages();
 
-    EXPECT_THAT(Sent(), testing::ElementsAre("old@example.org  0"));
+    EXPECT_THAT(Sent(), testing::ElementsAre("old@example.org General"));
     EXPECT_EQ(settings.SendReminderFrequency, 12);
 }
 
@@ -259,16 +334,17 @@ TEST_F(BirthdayReminderTest, TheFollowUpScheduleOfAReminderIsHandedOn)
 
     SendReminderMessages();
 
+    const QList<QueuedMessage> scheduled = Scheduled();
     ASSERT_EQ(scheduled.size(), 1);
-    const ScheduledMessagesToQueue& schedule = scheduled[0];
-    EXPECT_EQ(schedule.ScheduleFile, SkdFileName(GetGroupReminderMessageFile(news)));
-    EXPECT_EQ(schedule.Recipient.GetDisplayText(), "Ann <ann@example.org>");
+    const QueuedMessage& schedule = scheduled[0];
+    EXPECT_EQ(schedule.MessageFile, GetGroupMessagesFolder(false) + "Later.qvn") << "the schedule's message";
+    EXPECT_EQ(schedule.Recipient, "Ann <ann@example.org>");
     EXPECT_EQ(schedule.Role, 40);
-    EXPECT_EQ(schedule.MessageFolder, GetGroupMessagesFolder(false));
-    EXPECT_EQ(schedule.Date, Now());
+    EXPECT_EQ(schedule.NextSend, Now() + std::chrono::hours(48));
+    EXPECT_TRUE(schedule.Date.contains(QString::number(Now().Date().year()))) << schedule.Date.toStdString();
     EXPECT_EQ(schedule.GroupName, "News");
     EXPECT_EQ(schedule.Language, "FR");
-    EXPECT_EQ(schedule.Sender.GetAddress(), "news@list.org");
+    EXPECT_EQ(AddressOf(schedule.Sender), "news@list.org");
 }
 
 TEST_F(BirthdayReminderTest, CancellingStopsTheRunAndKeepsWhatWasDone)
@@ -285,45 +361,11 @@ TEST_F(BirthdayReminderTest, CancellingStopsTheRunAndKeepsWhatWasDone)
 
     SendReminderMessages();
 
+    const QList<QueuedMessage> sent = SentAtOnce();
     ASSERT_EQ(sent.size(), 1);
     EXPECT_EQ(dm.DBQV.QueryValue(R"(SELECT group_concat("Email") FROM "qvn_main" WHERE "LastReminder" IS NOT NULL)")
                   .AsString(),
-              sent[0].Recipient.GetAddress());
-}
-
-TEST_F(BirthdayReminderTest, UnconnectedTheGreetingIsQueuedAsAnAutomatedTask)
-{
-    AutomatedMessages() = AutomatedMessageLinks();
-    settings.SendBirthdayGreetings = true;
-    const int member = AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Birthday = DateTime(1980, 3, 12)});
-    const auto historyRows = [&](int code) {
-        return dm.DBQV
-            .QueryValue(R"(SELECT COUNT(*) FROM "qvn_hist" WHERE "HistoryCode"=? AND "UserID"=?)", {code, member})
-            .AsInteger();
-    };
-    Table tasks(dm.DBQV, "qvn_task");
-    tasks.Open();
-
-    // Without its message file nothing is queued, and the member's history says why.
-    SendBirthdayGreetings(DateTime(2025, 3, 12), DateTime(2025, 3, 12));
-    tasks.Refresh();
-    EXPECT_EQ(tasks.RecordCount(), 0);
-    EXPECT_EQ(historyRows(-114), 1);
-    EXPECT_EQ(historyRows(3008), 0);
-
-    SaveQVNMessageFile(GetSettingsFolder() + "Birthday.qvn", "Happy birthday, %FirstName%", "Dear %FullName%", {},
-                       false);
-    EXPECT_TRUE(SendBirthdayGreetings(DateTime(2025, 3, 12), DateTime(2025, 3, 12)));
-    tasks.Refresh();
-    ASSERT_EQ(tasks.RecordCount(), 1);
-    tasks.First();
-    EXPECT_EQ(tasks.Get(SendTask::MessageType), 3);
-    EXPECT_EQ(tasks.Get(SendTask::SendMethod), 40);
-    EXPECT_TRUE(tasks.Get(SendTask::TimeSensitive));
-    EXPECT_EQ(tasks.Get(SendTask::Subject), "Happy birthday, Ann");
-    EXPECT_EQ(tasks.Get(SendTask::Body), "Dear Ann Lee");
-    EXPECT_EQ(tasks.Get(SendTask::SendCustomToRecip).trimmed(), "Ann Lee <ann@example.org>");
-    EXPECT_EQ(historyRows(3008), 1);
+              AddressOf(sent[0].Recipient));
 }
 
 }  // namespace

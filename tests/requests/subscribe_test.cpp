@@ -33,7 +33,7 @@ public:
         news = NewGroup("News");
         StartAfresh();
     }
-    using RequestTest::confirmation;
+    using RequestTest::AnswerConfirmations;
     using RequestTest::dm;
     using RequestTest::NewGroup;
     using RequestTest::prompts;
@@ -148,7 +148,7 @@ const SubscribeOutcome kOutcomes[] = {
     {"opt-in request sent", "ann@example.org",
      [](SubscribeTest& t, SubscribeRequest& r) {
          r.DoubleOptIn = true;
-         t.confirmation = ConfirmationResult::Sent;
+         t.AnswerConfirmations(ConfirmationResult::Sent);
      },
      true, 0, -1, "", nullptr},
     {"added", "ann@example.org", nothing, true, 9001, -1, "ADDED_GROUP", nullptr},
@@ -172,8 +172,12 @@ TEST_P(SubscribeOutcomeTest, HasItsHistoryFailureRowAndAcknowledgement)
 
     EXPECT_EQ(ProcessSubscribe(request), c.result);
 
-    // Joining, opt-in requests and members already known leave no row of their own outcome.
-    const QList<int> history = HistoryCodes();
+    // Joining, opt-in requests and members already known leave no row of their own outcome; a confirmation request
+    // that went out has the one row of its sending.
+    QList<int> history = HistoryCodes();
+    if (!Confirmations().isEmpty()) {
+        EXPECT_EQ(history.removeAll(HistoryCode::SubscribeConfirmationSent), 1) << testing::PrintToString(history);
+    }
     if (c.history != 0)
         EXPECT_TRUE(history.contains(c.history)) << testing::PrintToString(history);
     else
@@ -200,12 +204,14 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, SubscribeOutcomeTest, testing::ValuesIn(kOutc
 TEST_F(SubscribeTest, AFailedStepAddsNobody)
 {
     // A confirmation request that could not be sent is no reason to add the address unconfirmed.
-    confirmation = ConfirmationResult::Failed;
+    AnswerConfirmations(ConfirmationResult::Failed);
     SubscribeRequest request = Request("ann@example.org");
     request.DoubleOptIn = true;
     EXPECT_FALSE(ProcessSubscribe(request));
     EXPECT_EQ(Members("ann@example.org"), 0);
-    EXPECT_EQ(HistoryCodes(), QList<int>{-112});
+    // The confirmation's missing file and its failure, the acknowledgement that was sent, and the failed request.
+    EXPECT_EQ(HistoryCodes(), (QList<int>{HistoryCode::SendFailedMissingFile, HistoryCode::ErrorDoubleOptIn,
+                                          HistoryCode::SentSubscribeAcknowledgement, HistoryCode::ErrorSubscribe}));
     EXPECT_EQ(AckKeys(), QStringList{"UNEXPECTED_ERROR_OCCURED"});
 
     // A membership that cannot be stored leaves neither a member without a group nor a removal behind.
@@ -305,14 +311,15 @@ TEST_F(SubscribeTest, AMemberWhoLeftTheGroupCannotRejoinIt)
 
 TEST_F(SubscribeTest, TheWelcomeComesBeforeTheAcknowledgementAndNamesTheDefaultGroup)
 {
-    QStringList sent;
-    RequestLinks().SendWelcomeMessage = [&](const WelcomeMessage& message) { sent << "welcome " + message.Group; };
-    RequestLinks().SendSubscribeAcknowledgement = [&](const RequestAcknowledgement& ack) { sent << ack.Key; };
+    Instance<TAutomatedMessages>().SendWelcomeMessageForUnassignedGroups = true;
+    SaveQVNMessageFile(GetSettingsFolder() + "Default_Welcome.qvn", "Welcome", "Welcome to %Group%", {}, false);
     Instance<TDatabaseSettings>().DefaultGroup = "News";
     SubscribeRequest request = Request("Ann Lee <ann@example.org>", "");
     request.NoGroupAction = RequestGroupAction::DefaultGroup;
     EXPECT_TRUE(ProcessSubscribe(request));
-    EXPECT_EQ(sent, (QStringList{"welcome News", "ADDED_GENERAL"}));
+    const QString sent =
+        dm.DBQV.QueryValue("SELECT group_concat(Body, '|') FROM (SELECT Body FROM qvn_task ORDER BY rowid)").AsString();
+    EXPECT_EQ(sent, "Welcome to News|ADDED_GENERAL");
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
     EXPECT_EQ(TestRequestHost::Use().WeeklyRedraws, 1) << "the main window's weekly counters";
 }

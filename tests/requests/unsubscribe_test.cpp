@@ -33,7 +33,7 @@ public:
                 .HistoryMode = RequestHistory::Always};
     }
 
-    using RequestTest::confirmation;
+    using RequestTest::AnswerConfirmations;
     using RequestTest::StartAfresh;
     int news = -1;
     int sport = -1;
@@ -89,7 +89,7 @@ const UnsubscribeOutcome kOutcomes[] = {
     {"opt-out request sent",
      [](UnsubscribeTest& t, UnsubscribeRequest& r) {
          t.Join("ann@example.org", "News");
-         t.confirmation = ConfirmationResult::Sent;
+         t.AnswerConfirmations(ConfirmationResult::Sent);
          r.DoubleOptIn = true;
      },
      true, 0, -1, "", 1},
@@ -107,8 +107,12 @@ TEST_P(UnsubscribeOutcomeTest, HasItsHistoryFailureRowAndAcknowledgement)
     StartAfresh();
 
     EXPECT_EQ(ProcessUnsubscribe(request), c.result);
-    // The memberships write their own rows of leaving; the request adds the row of its outcome.
-    const QList<int> history = HistoryCodes();
+    // The memberships write their own rows of leaving; the request adds the row of its outcome. A confirmation
+    // request that went out has the one row of its sending.
+    QList<int> history = HistoryCodes();
+    if (!Confirmations().isEmpty()) {
+        EXPECT_EQ(history.removeAll(HistoryCode::RemoveConfirmationSent), 1) << testing::PrintToString(history);
+    }
     if (c.history)
         EXPECT_EQ(history.count(c.history), 1) << testing::PrintToString(history);
     else
@@ -146,8 +150,8 @@ TEST_F(UnsubscribeTest, ANonMemberAskingTodayGetsNoAnswer)
     EXPECT_FALSE(ProcessUnsubscribe(again));
     EXPECT_EQ(LastResultText(), "Address not found in mailing list (Removed yesterday)");
     EXPECT_TRUE(FailureCodes().isEmpty());
-    ASSERT_EQ(acknowledgements.size(), 1);
-    EXPECT_EQ(acknowledgements[0].Text, "NO_EXISTS_GENERAL\r\n\r\nADDRESS_UNSUBSCRIBED_ON_DATE_GENERAL");
+    ASSERT_EQ(Acknowledgements().size(), 1);
+    EXPECT_EQ(Acknowledgements()[0].Text, "NO_EXISTS_GENERAL\r\n\r\nADDRESS_UNSUBSCRIBED_ON_DATE_GENERAL");
 }
 
 TEST_F(UnsubscribeTest, EveryDuplicateRecordInTheGroupLeavesIt)
@@ -232,7 +236,9 @@ TEST_F(UnsubscribeTest, ADomainRequestSucceedsWhenAnyAddressLeaves)
 
     StartAfresh();
     EXPECT_FALSE(ProcessUnsubscribe(Request("*@nobody.example")));
-    EXPECT_EQ(AckKeys(), QStringList{"NO_EXISTS_DOMAIN"});
+    // The answer to a domain has no address to go to: the list refuses to queue it, and the history says so.
+    EXPECT_TRUE(AckKeys().isEmpty());
+    EXPECT_EQ(HistoryCodes(), (QList<int>{11006, HistoryCode::SendingFailedInvalidAddress}));
     EXPECT_EQ(FailureCodes(), QList<int>{4});
 }
 

@@ -107,14 +107,14 @@ TEST_F(WebFormTest, VerbosityOverridesTheCaller)
         // Acknowledgements show without double opt-in, which sends a confirmation request in their place.
         for (const bool optIn : {false, true}) {
             StartAfresh();
-            confirmation = optIn ? ConfirmationResult::Sent : ConfirmationResult::NotApplicable;
+            AnswerConfirmations(optIn ? ConfirmationResult::Sent : ConfirmationResult::NotApplicable);
             const QString address = QString("member%1@example.org").arg(++n);
             Submit({"E-mail: " + address, "Group: News", QString("Verbosity: ") + c.verbosity}, c.callerFlags,
                    c.callerFlags);
             if (optIn)
-                EXPECT_EQ(confirmations.contains(address), c.confirmed) << c.verbosity;
+                EXPECT_EQ(Confirmations().contains(address), c.confirmed) << c.verbosity;
             else
-                EXPECT_EQ(!acknowledgements.isEmpty(), c.acknowledged) << c.verbosity;
+                EXPECT_EQ(!Acknowledgements().isEmpty(), c.acknowledged) << c.verbosity;
         }
     }
 }

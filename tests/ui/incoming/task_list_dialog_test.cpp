@@ -44,7 +44,6 @@ class TaskListWindow : public TimersTest {
 protected:
     TaskListWindow()
     {
-        ConnectAutomatedMessages();
         UseRequestMemberHost();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;

@@ -43,11 +43,9 @@
 #include "members/member_host.h"
 #include "net/update_check.h"
 #include "platform/program_state.h"
-#include "requests/automated_message_links.h"
 #include "requests/automated_messages.h"
 #include "requests/member_editor.h"
 #include "requests/request_host.h"
-#include "requests/request_services.h"
 #include "requests/web_forms.h"
 #include "sending/mail_send.h"
 #include "sending/member_sending_options.h"
@@ -92,8 +90,7 @@ namespace {
 
 /// Slots that hold no connection yet (they are empty, or hold the default that their struct gives them) until the
 /// work that connects them is done, with that work.
-const std::map<QString, QString> kWaiting = {
-};
+const std::map<QString, QString> kWaiting = {};
 
 /// The program provides its own implementation of a host interface, not the stand-in that answers before then.
 template <class Host>
@@ -300,20 +297,6 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     ConnectWindows();
     Provide<Prompts, ScriptedPrompts>();
     const MainWindow window;
-
-    {
-        using Seam = AutomatedMessageLinks;
-        Check<Seam>("AutomatedMessageLinks",
-                    std::array{SEAM_SLOT(SendMessageFromFile), SEAM_SLOT(ProcessScheduledMessagesFile)});
-    }
-    {
-        using Seam = RequestServices;
-        Check<Seam>("RequestServices",
-                    std::array{SEAM_SLOT(GetAckString), SEAM_SLOT(GetEnglishAckString),
-                               SEAM_SLOT(SendSubscribeAcknowledgement), SEAM_SLOT(SendUnsubscribeAcknowledgement),
-                               SEAM_SLOT(SendWelcomeMessage), SEAM_SLOT(RequestDoubleOptConfirmation),
-                               SEAM_SLOT(GetUnsubDoubleOptFileForGroup)});
-    }
 
     CheckProvided<AutomatedMessageEditor>("AutomatedMessageEditor");
     CheckProvided<AutomaticWorkWindow>("AutomaticWorkWindow");

@@ -1,8 +1,0 @@
-#include "requests/request_services.h"
-
-#include "platform/program_state.h"
-
-RequestServices& RequestLinks()
-{
-    return Instance<RequestServices>();
-}
