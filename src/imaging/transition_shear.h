@@ -13,12 +13,13 @@
 // another picture without smoothing, by a row walk of our own: the same bytes as TPVTransitionPicture's
 // DrawPictureMapped without smoothing, at a small part of its cost, for the effects that draw many such tiles a step.
 //
-// The walk reproduces Qt's plain drawing of a transformed image as it shows in its results:
+// The walk reproduces Qt's plain drawing of a transformed image as it shows in its results (on the pictures' images,
+// rows in memory order):
 // - which destination pixels: the rectangle's corners are mapped and cut to 1/64 of a pixel (towards zero); each edge
 //   covers the rows whose centres lie below its upper end and not below its lower end, and crosses them at a point
 //   kept in 16.16 fixed point, found at its first row and moved on by its slope (cut to 16.16) a row; the point is
 //   held inside the picture's columns, and a row's pixels run from the whole part of one crossing (plus half a pixel)
-//   to that of the next, where the crossings so far enclose an odd count;
+//   to that of the next wherever the edges crossed so far wind round it;
 // - which source pixel: the inverse of the mapping, taken after a shift of 1/65536 of a source pixel, gives at the
 //   centre of a run's first pixel a 16.16 position (cut towards zero), moved on by the inverse's first column (cut
 //   to 16.16) a pixel and taken afresh every 2048 pixels; its whole part, held inside the source rectangle, is the

@@ -355,12 +355,13 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
 
 namespace {
 
+// The whole picture into the parallelogram of its upper-left, upper-right and lower-left corners, nearest pixel.
 void DrawInto(TPVTransitionPicture& frame, const TPVTransitionPicture& picture, const QRectF& source, QPointF ul,
               QPointF ur, QPointF ll)
 {
     if (source.width() <= 0 || source.height() <= 0)
         return;
-    frame.DrawPictureMapped(picture, ParallelogramMapping(source, ul, ur, ll), source);
+    DrawShearedTiles(frame, picture, {{ParallelogramMapping(source, ul, ur, ll), source.toRect()}});
 }
 
 }  // namespace
