@@ -390,15 +390,13 @@ void DrawTwistStep(TPVTransitionEffects& engine)
     const int b = MulDiv(tw, engine.Step, 1024);
     const int c = MulDiv(th, engine.Step, 1024);
     const bool in = engine.Transition == pvttMultipleAngledTwistIn;
-    TPVTransitionPicture& tiles = in ? engine.Target : engine.Source;
-    if (tw <= 0 || th <= 0) {
-        if (!in)
-            engine.Frame.CopyFrom(engine.Target);
-        return;
-    }
-    // Twenty-four sheared tiles, nearest pixel, walked row by row (Out starts from the target).
+    const TPVTransitionPicture& tiles = in ? engine.Target : engine.Source;
+    // Out draws over the whole target.
     if (!in)
         engine.Frame.CopyFrom(engine.Target);
+    if (tw <= 0 || th <= 0)
+        return;
+    // Twenty-four sheared tiles, nearest pixel, walked row by row.
     std::vector<TPVShearedTile> sheared;
     sheared.reserve(24);
     for (int i = 0; i <= 3; ++i)
