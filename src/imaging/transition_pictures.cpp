@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/transition_engine.h"
+#include "imaging/transition_stretch.h"
 
 #include <QImage>
 #include <QPainter>
@@ -276,7 +277,8 @@ void StretchBlock(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& so
         return;
     }
     if (StretchOneWay(dest, dx, dy, dw, dh, source, sx, sy, sw, sh) ||
-        StretchRows(dest, dx, dy, dw, dh, source, sx, sy, sw, sh))
+        StretchRows(dest, dx, dy, dw, dh, source, sx, sy, sw, sh) ||
+        StretchSmoothly(dest, dx, dy, dw, dh, source, sx, sy, sw, sh))
         return;
     WrappedRows to = Wrap(dest);
     WrappedRows from = Wrap(source);
