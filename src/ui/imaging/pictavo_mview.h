@@ -425,13 +425,28 @@ private:
     /// Where DrawCentred draws an image of the size.
     QRect CentredRect(const QImage& image, int left, int top, int w, int ha, int s) const;
     /// The whole of a cell of w x h around its kept opaque thumbnail, as drawing the cell leaves it before its texts:
-    /// the colour, the thumbnail where it lies (placed, in the cell), the internal border and the sunken frame. Null
-    /// when any of them would reach beyond the cell.
+    /// the colour, the thumbnail where it lies (placed, in the cell), the internal border and the sunken frame, with
+    /// margin pixels of the view's background colour on each side for the cell's border. Null when any of them would
+    /// reach beyond the cell.
     QImage MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h, int ha,
-                         QRect& placed) const;
-    /// The key of a whole cell made by MakeCellImage with the texts of textsKey (TPVMCellTexts::Key) drawn over it,
-    /// never one of a thumbnail laid over a colour.
-    std::uint64_t CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey) const;
+                         int margin, QRect& placed) const;
+    /// The key of a whole cell made by MakeCellImage with the texts of textsKey (TPVMCellTexts::Key) and the border of
+    /// borderKey (0 for none) drawn over it, never one of a thumbnail laid over a colour.
+    std::uint64_t CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey,
+                               std::uint64_t borderKey) const;
+    /// The thumbnails' outline and the selection's frame around a cell, drawn last.
+    void DrawCellBorder(QPainter& painter, int left, int top, int w, int h, bool selected);
+    /// How many pixels DrawCellBorder reaches outside the cell, and a key of what it draws (0 when nothing).
+    int CellBorderReach(bool selected) const;
+    std::uint64_t CellBorderKey(bool selected) const;
+    /// Whether a whole cell's image may hold the cell's border: what lies around the cells is the plain background,
+    /// nothing is drawn over the cell after it but its check box, which the border does not touch, and no border
+    /// reaches a neighbour's.
+    bool BorderFitsCellImage(int w, int h);
+    /// Whether the border comes out pixel for pixel the same wherever it is drawn, and whether a border drawn at the
+    /// cell's place would be cut by the top or left edge of the painter's device.
+    bool CellBorderMovesWhole(bool selected) const;
+    bool CellBorderNearDeviceEdge(const QPainter& painter, int left, int top, int w, int h, int reach) const;
     int ShadowExtent() const;
     /// Whether the thumbnail of an image of the kind has the soft shadow, and whether it keeps its alpha channel.
     bool ThumbHasShadow(int kind) const;
@@ -490,6 +505,8 @@ public:
     /// Queues a background load at the position (-1 at the end); false when the image cannot be loaded in the
     /// background, true when it is queued, loading or stored.
     virtual bool RequestLoad(int index, int position);
+    /// Moves the image's load to the position when one is queued or running already; false when there is none.
+    bool RequeueLoad(int index, int position);
     /// Cancels the pending and running loads of one image (before it is deleted).
     virtual void CancelLoading(int index);
     /// Cancels every load and waits until none runs.
@@ -836,9 +853,21 @@ private:
     /// The fitting of the text to the width in the font, kept (a few thousand at most) so that a paint does not
     /// measure again the texts that did not change.
     const FittedText& FitText(const QString& shown, const QFont& font, std::uint8_t truncationSide, int limit);
+    /// What a fitting is kept by: the text, the font compared whole, the side it is shortened on and the room.
+    struct FitKey {
+        QString Shown;
+        QFont Font;
+        std::uint8_t TruncationSide = 0;
+        int Limit = 0;
+        friend bool operator==(const FitKey&, const FitKey&) = default;
+        friend size_t qHash(const FitKey& key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.Shown, key.Font, key.TruncationSide, key.Limit);
+        }
+    };
 
     TextOwner textOwner_{*this};
-    QHash<QString, FittedText> fittedTexts_;
+    QHash<FitKey, FittedText> fittedTexts_;
     std::array<QFont, 3> defaultFonts_;
     /// Each image's key while Sort runs, exchanged with the images.
     std::vector<TPVMSortKey> sortKeys_;
