@@ -426,10 +426,10 @@ private:
     QRect CentredRect(const QImage& image, int left, int top, int w, int ha, int s) const;
     /// The whole of a cell of w x h around its kept opaque thumbnail, as drawing the cell leaves it before its texts:
     /// the colour, the thumbnail where it lies (placed, in the cell), the internal border and the sunken frame, with
-    /// margin pixels of the view's background colour on each side for the cell's border. Null when any of them would
-    /// reach beyond the cell.
+    /// margins of the view's background colour around it (for the cell's border, or the cell's slot). Null when any
+    /// of them would reach beyond the cell.
     QImage MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h, int ha,
-                         int margin, QRect& placed) const;
+                         const QMargins& margins, QRect& placed) const;
     /// The key of a whole cell made by MakeCellImage with the texts of textsKey (TPVMCellTexts::Key) and the border of
     /// borderKey (0 for none) drawn over it, never one of a thumbnail laid over a colour.
     std::uint64_t CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey,
@@ -447,6 +447,10 @@ private:
     /// cell's place would be cut by the top or left edge of the painter's device.
     bool CellBorderMovesWhole(bool selected) const;
     bool CellBorderNearDeviceEdge(const QPainter& painter, int left, int top, int w, int h, int reach) const;
+    /// The part of the space between the cells that each cell paints itself, its slot around it: half of each gap,
+    /// where the space between the cells is the plain background and nothing but the cells' borders is drawn into
+    /// it. No margins where that is not so.
+    QMargins CellSlotMargins();
     int ShadowExtent() const;
     /// Whether the thumbnail of an image of the kind has the soft shadow, and whether it keeps its alpha channel.
     bool ThumbHasShadow(int kind) const;
@@ -486,6 +490,11 @@ private:
     double thumbRatio_ = 1.0;
     /// The cached thumbnails ready to draw, by record.
     TPVMDrawnThumbnails drawnThumbs_{1024};
+    /// While a paint pass lets each cell paint its slot: the slot's margins around the cell, and whether a cell drew
+    /// anything beyond its own rectangle, which a later cell's slot would cover (the pass is then painted again the
+    /// usual way).
+    QMargins slotMargins_;
+    bool cellOverflowed_ = false;
     /// Every update scrolls the selected image into view (modern styling).
     bool keepSelectedVisible_ = false;
     /// The look the cached thumbnails were drawn with, once an update has seen one.

@@ -344,6 +344,8 @@ void TPictavoMView::DrawCentred(QPainter& painter, const QImage& image, int left
 {
     drawn = CentredRect(image, left, top, w, ha, s);
     painter.drawImage(drawn.topLeft(), image);
+    if (!slotMargins_.isNull() && !QRect(left, top, w, ThumbHeight()).contains(drawn))
+        cellOverflowed_ = true;
 }
 
 std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey,
@@ -362,7 +364,7 @@ std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, in
 }
 
 QImage TPictavoMView::MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h,
-                                    int ha, int margin, QRect& placed) const
+                                    int ha, const QMargins& margins, QRect& placed) const
 {
     const double ratio = thumb.devicePixelRatio();
     // Only where every point is a whole number of pixels, so that the cell's pixels are the window's.
@@ -374,16 +376,16 @@ QImage TPictavoMView::MakeCellImage(const QImage& thumb, const TPVMImage& record
     const QRect reach = framed ? placed.united(image.adjusted(-1, -1, 1, 1)) : placed;
     if (!QRect(0, 0, w, h).contains(reach))
         return QImage();
-    QImage cell(static_cast<int>((w + 2 * margin) * ratio), static_cast<int>((h + 2 * margin) * ratio),
-                QImage::Format_RGB32);
+    const QSize size = QSize(w, h).grownBy(margins);
+    QImage cell(static_cast<int>(size.width() * ratio), static_cast<int>(size.height() * ratio), QImage::Format_RGB32);
     if (cell.isNull())
         return cell;
     cell.setDevicePixelRatio(ratio);
     // The same steps as drawing the cell in the window, in the same order.
     QPainter painter(&cell);
-    if (margin > 0) {
+    if (!margins.isNull()) {
         cell.fill(MViewColour(Background()).rgb());
-        painter.translate(margin, margin);
+        painter.translate(margins.left(), margins.top());
         painter.fillRect(0, 0, w, h, colour);
     } else {
         cell.fill(colour.rgb());
@@ -475,6 +477,14 @@ bool TPictavoMView::CellBorderNearDeviceEdge(const QPainter& painter, int left, 
     const int near = static_cast<int>(std::ceil((reach + 1) * ratio));
     const auto close = [near](double at) { return std::abs(at) <= near; };
     return close(corner.x()) || close(corner.x() + w * ratio) || close(corner.y()) || close(corner.y() + h * ratio);
+}
+
+QMargins TPictavoMView::CellSlotMargins()
+{
+    if (thumbsBackgroundStyle_ != pvbsSolid || !fillThumbnail_ || horizBorder_ < 0 || vertBorder_ < 0 ||
+        PixelRatio() != std::floor(PixelRatio()) || !BorderFitsCellImage(ThumbWidth(), ThumbHeight()))
+        return QMargins();
+    return QMargins(horizBorder_ / 2, vertBorder_ / 2, horizBorder_ - horizBorder_ / 2, vertBorder_ - vertBorder_ / 2);
 }
 
 bool TPictavoMView::BorderFitsCellImage(int w, int h)
@@ -694,25 +704,29 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     }
     // Where the background around the cell is plain, the whole cell is made with its border over a margin of that
     // background, so that the anti-aliased frame is not drawn again at each paint.
+    // A cell that paints its slot is made with the slot's margins of background around it, so that the space
+    // between the cells is not filled first.
     const bool borderInCell = wholeCell && BorderFitsCellImage(w, h) && CellBorderMovesWhole(selected) &&
                               !CellBorderNearDeviceEdge(painter, left, top, w, h, CellBorderReach(selected));
-    const int margin = borderInCell ? CellBorderReach(selected) : 0;
-    const std::uint64_t borderKey = borderInCell ? CellBorderKey(selected) : 0;
+    const int reach = borderInCell ? CellBorderReach(selected) : 0;
+    const QMargins margins = !slotMargins_.isNull() ? slotMargins_ : QMargins(reach, reach, reach, reach);
+    std::uint64_t aroundKey = borderInCell ? CellBorderKey(selected) : 0;
+    for (const int value : {margins.left(), margins.top(), margins.right(), margins.bottom()})
+        aroundKey = (aroundKey ^ std::uint64_t(std::uint32_t(value))) * 1099511628211ull;
     const std::uint64_t over = solidCell ? MViewOverKey(cellQColour) : 0;
-    const std::uint64_t cellOver =
-        wholeCell ? CellImageKey(cellQColour, w, h, ha, texts.Key, borderInCell ? borderKey ^ margin : 0) : 0;
+    const std::uint64_t cellOver = wholeCell ? CellImageKey(cellQColour, w, h, ha, texts.Key, aroundKey) : 0;
     QRect placed;
     const QImage* madeCell = nullptr;
     const QImage* thumb = nullptr;
     const auto keepCell = [&] {
         if (!wholeCell || !thumb)
             return;
-        QImage made = MakeCellImage(*thumb, *record, cellQColour, w, h, ha, margin, placed);
+        QImage made = MakeCellImage(*thumb, *record, cellQColour, w, h, ha, margins, placed);
         if (made.isNull())
             return;
         if (texts.HasAnyText || borderInCell) {
             QPainter cellPainter(&made);
-            cellPainter.translate(margin, margin);
+            cellPainter.translate(margins.left(), margins.top());
             if (texts.HasAnyText) {
                 TPVMCellTexts inCell = texts;
                 inCell.Painter = &cellPainter;
@@ -764,8 +778,17 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     // loads.
     QRect drawn;
     const bool drewCell = madeCell != nullptr;
+    if (!slotMargins_.isNull() && !drewCell) {
+        // The slot around the cell, which nothing filled before.
+        const QColor around = MViewColour(Background());
+        const QRect slot = QRect(left, top, w, h).marginsAdded(slotMargins_);
+        painter.fillRect(QRect(slot.left(), slot.top(), slot.width(), slotMargins_.top()), around);
+        painter.fillRect(QRect(slot.left(), top + h, slot.width(), slotMargins_.bottom()), around);
+        painter.fillRect(QRect(slot.left(), top, slotMargins_.left(), h), around);
+        painter.fillRect(QRect(left + w, top, slotMargins_.right(), h), around);
+    }
     if (drewCell) {
-        painter.drawImage(QPoint(left - margin, top - margin), *madeCell);
+        painter.drawImage(QPoint(left - margins.left(), top - margins.top()), *madeCell);
         drawn = QRect(left + placed.left() + record->ImageRect.left(), top + placed.top() + record->ImageRect.top(),
                       record->ImageRect.width(), record->ImageRect.height());
     } else if (thumb) {
@@ -806,8 +829,11 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         keepCell();
 
     // A made cell holds its texts.
-    if (!drewCell)
+    if (!drewCell) {
         DrawThumbnailTexts(texts);
+        if (!texts.WithinCell)
+            cellOverflowed_ = true;
+    }
     const int tb = texts.BottomTextHeight;
 
     if (style_ == pvmsFramed) {
