@@ -378,6 +378,14 @@ TEST(PictavoMViewCells, ACellMadeWithItsBorderAndSlotLooksAtEveryScrollPositionA
         }
         view->clearFocus();
         EXPECT_EQ(Shot(*view), drawnEachTime()) << "round " << round << " without focus";
+        // A text taller than its cell reaches into the space below it, which the next row's slots would cover.
+        QFont large = view->GetTopText(1)->Font;
+        large.setPixelSize(140);
+        view->GetTopText(1)->Font = large;
+        view->GetTopText(1)->SetCaption(QStringLiteral("W"));
+        view->SetViewY(0);
+        Shot(*view);
+        EXPECT_EQ(Shot(*view), drawnEachTime()) << "round " << round << " with a text beyond its cell";
     }
 }
 
