@@ -430,10 +430,10 @@ private:
     /// of them would reach beyond the cell.
     QImage MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h, int ha,
                          const QMargins& margins, QRect& placed) const;
-    /// The key of a whole cell made by MakeCellImage with the texts of textsKey (TPVMCellTexts::Key) and the border of
-    /// borderKey (0 for none) drawn over it, never one of a thumbnail laid over a colour.
+    /// The key of a whole cell made by MakeCellImage with the texts of textsKey (TPVMCellTexts::Key) drawn over it and
+    /// the margins and border of aroundKey around it, never one of a thumbnail laid over a colour.
     std::uint64_t CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey,
-                               std::uint64_t borderKey) const;
+                               std::uint64_t aroundKey) const;
     /// The thumbnails' outline and the selection's frame around a cell, drawn last.
     void DrawCellBorder(QPainter& painter, int left, int top, int w, int h, bool selected);
     /// How many pixels DrawCellBorder reaches outside the cell, and a key of what it draws (0 when nothing).

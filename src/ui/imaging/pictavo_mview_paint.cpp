@@ -349,14 +349,14 @@ void TPictavoMView::DrawCentred(QPainter& painter, const QImage& image, int left
 }
 
 std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey,
-                                          std::uint64_t borderKey) const
+                                          std::uint64_t aroundKey) const
 {
     // FNV-1a over what MakeCellImage draws; the top bit is never set in a key of MViewOverKey.
     std::uint64_t hash = 14695981039346656037ull;
     for (const std::uint64_t value :
          {std::uint64_t(colour.rgb()), std::uint64_t(internalBorder_), std::uint64_t(ColorToRGB(internalBorderColor_)),
           std::uint64_t(style_), std::uint64_t(std::uint32_t(w)), std::uint64_t(std::uint32_t(h)),
-          std::uint64_t(std::uint32_t(ha)), std::uint64_t(std::uint32_t(upperGap_)), textsKey, borderKey}) {
+          std::uint64_t(std::uint32_t(ha)), std::uint64_t(std::uint32_t(upperGap_)), textsKey, aroundKey}) {
         hash ^= value;
         hash *= 1099511628211ull;
     }
