@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/row_bands.h"
 #include "imaging/transition_engine.h"
 #include "imaging/transition_stretch.h"
@@ -80,7 +81,7 @@ TransitionPictures PicturesOf(TPVTransitionEffects& engine)
             engine.FrameWidth,
             engine.FrameHeight,
             engine.Background,
-            GetGlobalSettings().AlternateTransitions};
+            engine.Frame.Bitmap().LibraryContext().Settings().AlternateTransitions};
 }
 
 void CopyBlock(TPVBitmap& dest, int dx, int dy, TPVBitmap& source, int sx, int sy, int w, int h)

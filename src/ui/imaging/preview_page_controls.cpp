@@ -2,6 +2,7 @@
 
 #include "imaging/global_settings.h"
 #include "imaging/language_words.h"
+#include "imaging/library_context.h"
 #include "imaging/text_helpers.h"
 #include "ui/imaging/preview_dialog.h"
 
@@ -19,7 +20,7 @@ QString WordWithColon(int word)
 
 QString ChannelLabel(int word, char letter)
 {
-    std::uint8_t language = GetGlobalSettings().Language;
+    std::uint8_t language = CurrentLibraryContext().Settings().Language;
     if (language == kLanguageFromLocale)
         language = LanguageFromLocale(QLocale::system());
     if (language == kLanguageEnglish)
