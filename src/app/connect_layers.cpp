@@ -12,6 +12,7 @@
 #include "app/retrieval_timer.h"
 #include "app/settings_load.h"
 #include "compose/compose_services.h"
+#include "database/data_module.h"
 #include "incoming/remote_admin.h"
 #include "platform/program_state.h"
 #include "requests/web_forms.h"
@@ -23,8 +24,10 @@ namespace {
 
 void ConnectLayers()
 {
-    Provide<FoundationHost, ProgramFoundationHost>();
-    Provide<ListHost, ProgramListHost>();
+    SetFoundationHost(Instance<ProgramFoundationHost>());
+    // The host before the data module, so that it outlives every use the data module makes of it.
+    ProgramListHost& list = Instance<ProgramListHost>();
+    dmQV().SetHost(list);
     Provide<MemberHost, ProgramMemberHost>();
     Provide<ExchangeHost, ProgramExchangeHost>();
     Provide<RetrievalHost, ProgramRetrievalHost>();

@@ -6,6 +6,7 @@
 #include "sending/sending_host.h"
 #include "sending/sending_limits.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/test_list_host.h"
 
 #include <chrono>
 
@@ -24,7 +25,11 @@ protected:
     int testProfile = 0;
 };
 
-class OutboxTexts : public ProgramTest {};
+class OutboxTexts : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 /// The main window, active or not.
 class MainWindowServices : public UnwatchedParameters {

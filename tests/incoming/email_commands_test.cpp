@@ -3,6 +3,7 @@
 #include "incoming/email_commands.h"
 #include "members/group_settings.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 #include <QMap>
 
@@ -281,6 +282,7 @@ TEST_F(EmailCommandsTest, HostileLinesEndQuicklyWithoutACommand)
 TEST(EmailCommandWords, MatchSynonymsAndExtraWordsWithoutPunctuation)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     const WordList extra{"JOIN"};
     const struct {
         const char* word;

@@ -19,6 +19,7 @@
 #include "tests/support/mail_servers.h"
 #include "tests/support/request_member_host.h"
 #include "tests/support/test_foundation_host.h"
+#include "tests/support/test_list_host.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QCoreApplication>
@@ -287,6 +288,7 @@ TEST(PopMessageParts, MailerReferencesDecode)
 TEST(PopMessageParts, BodiesFollowTheLastTextPartOfTheirKind)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     TRetrievalRun run{TestRetrievalHost::Use()};
     AddBody(run, {"first"}, "text/plain", false);
     AddBody(run, {}, "text/plain", false);
@@ -303,6 +305,7 @@ TEST(PopMessageParts, BodiesFollowTheLastTextPartOfTheirKind)
 TEST(PopMessageParts, AttachmentsAreKeptForEveryActionThatStillNeedsThem)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     Instance<TBounceOptions>().FailedMail = false;
     Instance<TMemberSendingOptions>().ForwardAttachments = false;
     const struct {
@@ -362,6 +365,7 @@ TEST_F(Pop3RetrievalTest, ForwardsFollowTheAccountsActions)
 TEST(PopMessageParts, TheForwardBannerStandsBeforeTheTextOrAfterTheBodyTag)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     const TSmtpAddress sender = MakeSmtpAddress("ann@example.org", "Ann Lee");
     const DateTime date(2025, 3, 12, 10, 30);
     const QString text = AddForwardBannerText("Hello", sender, date);
@@ -403,7 +407,11 @@ constexpr char kKilledListVariable[] = "RETRIEVAL_TEST_LIST";
 constexpr char kKilledPortVariable[] = "RETRIEVAL_TEST_POP3_PORT";
 
 /// The real request handling on a list that another process made.
-class KilledRunChild : public ProgramTest {};
+class KilledRunChild : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 }  // namespace
 

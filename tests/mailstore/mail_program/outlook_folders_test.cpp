@@ -5,6 +5,7 @@
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
 #include "tests/support/scripted_mail_host.h"
+#include "tests/support/test_foundation_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +67,7 @@ protected:
 TEST(OutlookVersion, ClassesAndNamesFollowTheVersionText)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     const struct {
         const char* text;
         int versionClass;
@@ -79,6 +81,7 @@ TEST(OutlookVersion, ClassesAndNamesFollowTheVersionText)
 TEST(OutlookVersion, TheStoreIsTheNewest32BitBuild)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     EXPECT_EQ(GetOutlookVersionName(), "Outlook");
     EXPECT_TRUE(IsOutlook2007OrNewer()) << "while not known";
     GetOutlookApp();

@@ -6,6 +6,8 @@
 // until the slot is listed here; an interface that the sources provide fails here until it is listed.
 
 #include "app/connect_layers.h"
+#include "app/foundation_host.h"
+#include "app/list_host.h"
 #include "app/main_window_services.h"
 #include "app/outlook_toolbar.h"
 #include "app/parameter_services.h"
@@ -15,6 +17,7 @@
 #include "app/sending_timer.h"
 #include "app/settings_load.h"
 #include "compose/personalization_sources.h"
+#include "database/data_module.h"
 #include "database/list_host.h"
 #include "database/transactions.h"
 #include "exchange/address_files.h"
@@ -209,15 +212,15 @@ protected:
 // before them, or where a connection leaves one out, the stand-in answers and the check fails.
 TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
 {
-    EXPECT_FALSE(ProvidedByTheProgram<FoundationHost>()) << "nothing connected yet";
-    EXPECT_FALSE(ProvidedByTheProgram<ListHost>()) << "nothing connected yet";
+    EXPECT_EQ(dynamic_cast<ProgramFoundationHost*>(&Foundation()), nullptr) << "nothing connected yet";
+    EXPECT_FALSE(dmQV().HasHost()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<MemberHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<ExchangeHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<RetrievalHost>()) << "nothing connected yet";
     ConnectLayers();
     ConnectWindows();
-    EXPECT_TRUE(ProvidedByTheProgram<FoundationHost>());
-    EXPECT_TRUE(ProvidedByTheProgram<ListHost>());
+    EXPECT_NE(dynamic_cast<ProgramFoundationHost*>(&Foundation()), nullptr);
+    EXPECT_NE(dynamic_cast<ProgramListHost*>(&dmQV().Host()), nullptr);
     EXPECT_TRUE(ProvidedByTheProgram<MemberHost>());
     EXPECT_TRUE(ProvidedByTheProgram<ExchangeHost>());
     EXPECT_TRUE(ProvidedByTheProgram<RetrievalHost>());
@@ -227,7 +230,7 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_FALSE(foundation.IsValidEmailAddress("ann@example.c"));
     EXPECT_TRUE(foundation.IsValidEmailAddress("ann@example.com"));
     // The list's pick lists come from the members layer.
-    EXPECT_TRUE(ListLayerHost().CountryNames().contains("France"));
+    EXPECT_TRUE(dmQV().Host().CountryNames().contains("France"));
     // The imports and the retrieval follow the program's settings.
     TProgramSettings& settings = Instance<TProgramSettings>();
     settings.DefaultDelimiter = ";";
@@ -246,6 +249,22 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_EQ(members.ForwardingRights(), 1);
     // And compares by the message conditions' evaluators: 2 is "contains".
     EXPECT_TRUE(members.EvaluateCondition("Paris, France", 2, "france", false));
+}
+
+// The foundation's and the list's hosts have no stand-in: a routine that reaches one that nobody gave stops at once.
+TEST_F(ProgramSeams, AHostThatNobodyGaveStopsTheProgramAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(dmQV().Host(), "The list has no host");
+    EXPECT_DEATH(
+        {
+            const ProgramState fresh;
+            Foundation();
+        },
+        "The program has no FoundationHost");
+    ConnectLayers();
+    EXPECT_NE(dynamic_cast<ProgramListHost*>(&dmQV().Host()), nullptr);
+    EXPECT_NE(dynamic_cast<ProgramFoundationHost*>(&Foundation()), nullptr);
 }
 
 // The store's stand-in for the mail program reaches the program through its host once the windows are connected;
@@ -304,9 +323,9 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     CheckProvided<EmailCommandServices>("EmailCommandServices");
     CheckProvided<ExchangeHost>("ExchangeHost");
     CheckProvided<ExchangeWindows>("ExchangeWindows");
-    CheckProvided<FoundationHost>("FoundationHost");
+    EXPECT_NE(dynamic_cast<ProgramFoundationHost*>(&Foundation()), nullptr) << "the FoundationHost is not provided";
     CheckProvided<HistoryPage>("HistoryPage");
-    CheckProvided<ListHost>("ListHost");
+    EXPECT_NE(dynamic_cast<ProgramListHost*>(&dmQV().Host()), nullptr) << "the data module's ListHost is not provided";
     CheckProvided<MainWindowDialogs>("MainWindowDialogs");
     CheckProvided<MainWindowView>("MainWindowView");
     CheckProvided<MailProgramHost>("MailProgramHost");
