@@ -11,6 +11,7 @@
 #include "app/parameter_services.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
+#include "app/retrieval_host.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "app/settings_load.h"
@@ -84,6 +85,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <typeinfo>
 
 namespace {
@@ -92,11 +94,16 @@ namespace {
 /// work that connects them is done, with that work.
 const std::map<QString, QString> kWaiting = {};
 
-/// The program provides its own implementation of a host interface, not the stand-in that answers before then.
+/// The program provides its own implementation of a host interface, not the stand-in that answers before then. A
+/// host that names no stand-in is not there at all until it is provided.
 template <class Host>
 bool ProvidedByTheProgram()
 {
-    return dynamic_cast<typename Host::Standby*>(&Instance<Host>()) == nullptr;
+    Host* host = ProgramState::Current().Existing<Host>();
+    if constexpr (requires { typename Host::Standby; })
+        return host && dynamic_cast<typename Host::Standby*>(host) == nullptr;
+    else
+        return host != nullptr;
 }
 
 template <class S>
@@ -117,11 +124,14 @@ bool Connected(const F& slot, const F& startingValue)
 #define SEAM_SLOT(member) Slot<Seam>{#member, [](const Seam& seam) { return Connected(seam.member, Seam{}.member); }}
 // clang-format on
 
-/// An interface that the program provides is connected when its one object is neither the interface's own default
-/// object nor the standby that it names.
+/// An interface that the program provides is connected when it was provided, and its one object is neither the
+/// interface's own default object nor the standby that it names.
 template <class I>
 bool Provided()
 {
+    if constexpr (std::is_abstract_v<I> && !requires { typename I::Standby; })
+        if (!ProgramState::Current().Existing<I>())
+            return false;
     const I& object = Instance<I>();
     if constexpr (requires { typename I::Standby; })
         if (typeid(object) == typeid(typename I::Standby))
