@@ -291,13 +291,13 @@ TEST_F(ProgramSeams, TheRequestAndSendingHostsAreTheProgramsOwn)
         MainWindow window;
         EXPECT_FALSE(RequestLayerHost().ShowsGroupsPage()) << "the window starts on its home page";
         EXPECT_FALSE(window.Tree().OptionalNodeShown(dmArchivedTasks));
-        SendingLayerHost().ShowArchivedTasksFolder();
+        Instance<SendingHost>().ShowArchivedTasksFolder();
         EXPECT_TRUE(window.Tree().OptionalNodeShown(dmArchivedTasks)) << "a task was archived";
     }
-    EXPECT_TRUE(SendingLayerHost().EditsTasks(false));
-    EXPECT_TRUE(SendingLayerHost().EditsTasks(true));
-    SendingLayerHost().SetPauseAllSendingMoment(kTestTime + std::chrono::minutes(5));
-    EXPECT_EQ(SendingLayerHost().PauseAllSendingMoment(), kTestTime + std::chrono::minutes(5));
+    EXPECT_TRUE(Instance<SendingHost>().EditsTasks(false));
+    EXPECT_TRUE(Instance<SendingHost>().EditsTasks(true));
+    Instance<SendingHost>().SetPauseAllSendingMoment(kTestTime + std::chrono::minutes(5));
+    EXPECT_EQ(Instance<SendingHost>().PauseAllSendingMoment(), kTestTime + std::chrono::minutes(5));
 }
 
 // Every program-wide struct of std::function slots.

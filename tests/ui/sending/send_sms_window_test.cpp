@@ -287,7 +287,7 @@ TEST_F(SendSmsWindowTest, AWaitingTasksTextIsEditedInPlaceAndItsRecipientsStay)
     }
     ProvideMessageWindows();
     Provide<SendingHost, ProgramSendingHost>();
-    ASSERT_TRUE(ProvidesSendTaskEditing(true));
+    ASSERT_TRUE(ProvidesSendTaskEditing(Instance<SendingHost>(), true));
     const QString csv = WriteFile("numbers.csv", "Mobile\n07700 900009\n");
     const ExpectedDialog edit([&](WindowDriver& dialog) {
         auto& sms = static_cast<TdlgSendSMS&>(dialog.Window());
@@ -304,7 +304,7 @@ TEST_F(SendSmsWindowTest, AWaitingTasksTextIsEditedInPlaceAndItsRecipientsStay)
         dialog.Type("memMessage", "Second text");
         dialog.Trigger("actEditSave");
     });
-    EXPECT_TRUE(EditCurrentSendTaskMessage());
+    EXPECT_TRUE(EditCurrentSendTaskMessage(Instance<SendingHost>()));
     EXPECT_EQ(TaskRows(), 1);
     EXPECT_EQ(tasks.Get(SendTask::Body), "Second text");
     EXPECT_EQ(tasks.Get(SendTask::TaskName), "Second text");
