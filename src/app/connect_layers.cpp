@@ -13,14 +13,10 @@
 #include "app/settings_load.h"
 #include "compose/compose_services.h"
 #include "database/data_module.h"
-#include "incoming/remote_admin.h"
+#include "incoming/email_command_services.h"
 #include "platform/program_state.h"
 #include "requests/web_forms.h"
 #include "sending/sending_services.h"
-
-namespace {
-
-}  // namespace
 
 void ConnectLayers()
 {
@@ -30,11 +26,10 @@ void ConnectLayers()
     dmQV().SetHost(list);
     Provide<MemberHost, ProgramMemberHost>();
     Provide<ExchangeHost, ProgramExchangeHost>();
-    Provide<RetrievalHost, ProgramRetrievalHost>();
+    Provide<EmailCommandServices, ListCommandServices>(Provide<RetrievalHost, ProgramRetrievalHost>());
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
     ConnectComposeServices();
     ConnectSendingServices();
     ConnectDesktopMailbox();
-    ConnectRemoteAdministration();
     ConnectProgramStart();
 }

@@ -2,6 +2,7 @@
 
 #include "app/main_window_services.h"
 #include "app/program_settings.h"
+#include "app/retrieval_host.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "foundation/debug_log.h"
@@ -10,7 +11,6 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/folder_address_extraction.h"
-#include "incoming/retrieval_host.h"
 #include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_program/outlook_wrappers.h"

@@ -80,3 +80,8 @@ bool ProgramRetrievalHost::BackupMailingList()
 {
     return ::BackupMailingList(false, false, true);
 }
+
+RetrievalHost& RetrievalLayerHost()
+{
+    return Instance<RetrievalHost>();
+}

@@ -23,3 +23,7 @@ public:
     QString StatusReport() override;
     bool BackupMailingList() override;
 };
+
+/// The program's RetrievalHost, which the routines of the application and of the windows hand to the runs they
+/// start.
+RetrievalHost& RetrievalLayerHost();

@@ -6,15 +6,11 @@
 // the profile that the e-mail program is logged on with, the repair of the mail program's components, the program's
 // settings that the runs follow, and the member list's mail, the backup and the status report of remote commands.
 
-class RetrievalAlone;
-
 /// The program as the incoming mail reaches it upward; the program's answers are those of ProgramRetrievalHost
-/// (app/retrieval_host.h), which ConnectLayers provides. Until then, and in a program of this layer alone,
-/// RetrievalAlone answers.
+/// (app/retrieval_host.h), which ConnectLayers provides. A retrieval run, a folder run and a remote command's run
+/// take it where they start and keep it.
 class RetrievalHost {
 public:
-    using Standby = RetrievalAlone;
-
     virtual ~RetrievalHost() = default;
 
     /// The profile that the e-mail program's Inbox is logged on with, and its password as the user typed it (it goes
@@ -45,26 +41,3 @@ public:
     virtual QString StatusReport() = 0;
     virtual bool BackupMailingList() = 0;
 };
-
-/// The answers of this layer on its own: no profile and nothing to register, the auto-responders' and the folder
-/// runs' settings as a new program has them, the plain status report of this layer, and the member list's mail and
-/// the backup raising "... is not available".
-class RetrievalAlone : public RetrievalHost {
-public:
-    QString ProfileName() override { return {}; }
-    QString ProfilePassword() override { return {}; }
-    void RegisterComponents() override;
-    bool AutoRespondersSendAcknowledgement() override { return true; }
-    bool AutoRespondersSendOptIn() override { return true; }
-    bool AutoRespondersCanJoinLockedGroup() override { return true; }
-    bool FolderRunsOnlyPrimaryAddress() override { return true; }
-    bool FolderRunsForwardFromListAddress() override { return true; }
-    bool FolderRunsSendOptIn() override { return false; }
-    bool FolderRunsSendAcknowledgement() override { return false; }
-    bool SendMailingList(const QString& recipient, const QString& group) override;
-    QString StatusReport() override;
-    bool BackupMailingList() override;
-};
-
-/// The program's RetrievalHost.
-RetrievalHost& RetrievalLayerHost();

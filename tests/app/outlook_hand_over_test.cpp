@@ -7,6 +7,7 @@
 #include "mailstore/mail_store.h"
 #include "sending/send_tasks.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,6 +57,7 @@ protected:
         Instance<TSendingProfiles>().SetRoleProfileID(SendingRole::Administrator, SaveProfile(TestEngineProfile()));
         dm.DBQV.Execute(R"(INSERT INTO "qvn_grps" ("Index","Group","GroupDeleted") VALUES (11,'News',0))");
         Provide<MainWindowDialogs, RecordedHandOverWindows>(*this);
+        TestRetrievalHost::Use();
     }
 
     QString AddMessage(const QByteArray& from, const QByteArray& subject)

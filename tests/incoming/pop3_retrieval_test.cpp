@@ -6,7 +6,6 @@
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/text.h"
-#include "incoming/email_command_services.h"
 #include "incoming/pop3_retrieval.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
@@ -18,6 +17,7 @@
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/request_member_host.h"
+#include "tests/support/test_command_services.h"
 #include "tests/support/test_foundation_host.h"
 #include "tests/support/test_list_host.h"
 #include "tests/support/test_retrieval_host.h"
@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class RecordingCommandServices : public EmailCommandServices {
+class RecordingCommandServices : public TestCommandServices {
 public:
     QList<EmailSubscriptionRequest> Subscriptions;
     /// What the request does beside being recorded; its result is the request's.
@@ -380,7 +380,7 @@ TEST(PopMessageParts, TheForwardBannerStandsBeforeTheTextOrAfterTheBodyTag)
 
 TEST_F(Pop3RetrievalTest, ASubscribeMailAndTheReplyToItsConfirmationRequestMakeAMember)
 {
-    Provide<EmailCommandServices, EmailCommandServices>();
+    Provide<EmailCommandServices, TestCommandServices>();
     UseRequestMemberHost();
     ASSERT_GT(CreateGroup({.Name = "General"}), 0);
     Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn = true;
@@ -422,6 +422,7 @@ TEST_F(KilledRunChild, DISABLED_RetrievesUntilKilled)
     dm.DBQV.Open({.Folder = qEnvironmentVariable(kKilledListVariable)});
     for (Table* table : dm.ListCursors())
         table->Open();
+    Provide<EmailCommandServices, TestCommandServices>();
     UseRequestMemberHost();
     TRetrievalAccount account;
     account.AccountType = int(RetrievalMethod::Pop);
@@ -457,7 +458,7 @@ TEST_F(Pop3RetrievalTest, AKilledRunLosesNoRequest)
     child.waitForFinished();
     EXPECT_GT(members(), 0);
 
-    Provide<EmailCommandServices, EmailCommandServices>();
+    Provide<EmailCommandServices, TestCommandServices>();
     UseRequestMemberHost();
     Run(Account());
     EXPECT_EQ(members(), kMails);

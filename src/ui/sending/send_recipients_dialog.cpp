@@ -49,7 +49,7 @@ TSmtpAddress AdminSender()
 
 }  // namespace
 
-TdlgSendRecipients::TdlgSendRecipients(QWidget* owner) : QDialog(owner)
+TdlgSendRecipients::TdlgSendRecipients(QWidget* owner) : QDialog(owner), m_chooser(Instance<SendingHost>())
 {
     setObjectName("dlgSendRecipients");
     setWindowTitle("Message Recipients");

@@ -18,6 +18,7 @@
 #include "tests/support/address_book_files.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_retrieval_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/group_picker.h"
 #include "ui/incoming/email_software_addresses.h"
@@ -61,6 +62,7 @@ protected:
         QDir().mkpath(Path("contacts"));
         SetEmailSoftware(EmailSoftwareKind::Outlook);
         Provide<MainWindowDialogs, AddressesDialogOnly>();
+        TestRetrievalHost::Use();
     }
 
     static void SetEmailSoftware(EmailSoftwareKind kind)

@@ -13,6 +13,7 @@
 #include "app/parameter_services.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
+#include "app/retrieval_host.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "app/settings_load.h"
@@ -87,6 +88,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <typeinfo>
 
 namespace {
@@ -95,11 +97,16 @@ namespace {
 /// work that connects them is done, with that work.
 const std::map<QString, QString> kWaiting = {};
 
-/// The program provides its own implementation of a host interface, not the stand-in that answers before then.
+/// The program provides its own implementation of a host interface, not the stand-in that answers before then. A
+/// host that names no stand-in is not there at all until it is provided.
 template <class Host>
 bool ProvidedByTheProgram()
 {
-    return dynamic_cast<typename Host::Standby*>(&Instance<Host>()) == nullptr;
+    Host* host = ProgramState::Current().Existing<Host>();
+    if constexpr (requires { typename Host::Standby; })
+        return host && dynamic_cast<typename Host::Standby*>(host) == nullptr;
+    else
+        return host != nullptr;
 }
 
 template <class S>
@@ -120,11 +127,14 @@ bool Connected(const F& slot, const F& startingValue)
 #define SEAM_SLOT(member) Slot<Seam>{#member, [](const Seam& seam) { return Connected(seam.member, Seam{}.member); }}
 // clang-format on
 
-/// An interface that the program provides is connected when its one object is neither the interface's own default
-/// object nor the standby that it names.
+/// An interface that the program provides is connected when it was provided, and its one object is neither the
+/// interface's own default object nor the standby that it names.
 template <class I>
 bool Provided()
 {
+    if constexpr (std::is_abstract_v<I> && !requires { typename I::Standby; })
+        if (!ProgramState::Current().Existing<I>())
+            return false;
     const I& object = Instance<I>();
     if constexpr (requires { typename I::Standby; })
         if (typeid(object) == typeid(typename I::Standby))
@@ -300,13 +310,13 @@ TEST_F(ProgramSeams, TheRequestAndSendingHostsAreTheProgramsOwn)
         MainWindow window;
         EXPECT_FALSE(RequestLayerHost().ShowsGroupsPage()) << "the window starts on its home page";
         EXPECT_FALSE(window.Tree().OptionalNodeShown(dmArchivedTasks));
-        SendingLayerHost().ShowArchivedTasksFolder();
+        Instance<SendingHost>().ShowArchivedTasksFolder();
         EXPECT_TRUE(window.Tree().OptionalNodeShown(dmArchivedTasks)) << "a task was archived";
     }
-    EXPECT_TRUE(SendingLayerHost().EditsTasks(false));
-    EXPECT_TRUE(SendingLayerHost().EditsTasks(true));
-    SendingLayerHost().SetPauseAllSendingMoment(kTestTime + std::chrono::minutes(5));
-    EXPECT_EQ(SendingLayerHost().PauseAllSendingMoment(), kTestTime + std::chrono::minutes(5));
+    EXPECT_TRUE(Instance<SendingHost>().EditsTasks(false));
+    EXPECT_TRUE(Instance<SendingHost>().EditsTasks(true));
+    Instance<SendingHost>().SetPauseAllSendingMoment(kTestTime + std::chrono::minutes(5));
+    EXPECT_EQ(Instance<SendingHost>().PauseAllSendingMoment(), kTestTime + std::chrono::minutes(5));
 }
 
 // Every program-wide struct of std::function slots.
