@@ -2,6 +2,10 @@
 
 #include <QtGlobal>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 namespace {
 ProgramState* current = nullptr;
 }
@@ -44,6 +48,14 @@ std::size_t ProgramState::NewSlot()
     if (slot >= kSlotCount)
         qFatal("More kinds of program-wide object than ProgramState has slots for.");
     return slot;
+}
+
+void ProgramState::NotProvided(const char* typeName)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
+    qFatal("Nothing provides %s: the program provides it before anything runs, a test in its fixture.",
+           status == 0 ? name : typeName);
 }
 
 void ProgramState::Put(std::size_t slot, std::shared_ptr<void> object)

@@ -69,8 +69,8 @@ void SendAcknowledgement(const UnsubscribeRequest& request, const TSmtpAddress& 
 /// One pass of one address over one group, or over all groups.
 class UnsubscribePass {
 public:
-    UnsubscribePass(RequestHost& host, const UnsubscribeRequest& request, bool repeatPass)
-        : m_host(host), m_request(request), m_repeatPass(repeatPass), m_address(request.Address),
+    UnsubscribePass(RequestHost& host, MemberHost& members, const UnsubscribeRequest& request, bool repeatPass)
+        : m_host(host), m_members(members), m_request(request), m_repeatPass(repeatPass), m_address(request.Address),
           m_details(request.Details)
     {
         m_groupName = request.Group.trimmed();
@@ -115,6 +115,7 @@ private:
     bool Multiple() const { return Instance<TDatabaseSettings>().MultipleCategorySupport; }
 
     RequestHost& m_host;
+    MemberHost& m_members;
     const UnsubscribeRequest& m_request;
     const bool m_repeatPass;
     TSmtpAddress m_address;
@@ -137,7 +138,7 @@ private:
 bool UnsubscribePass::Run()
 {
     AddToDebugLog(kPassLogTag, "Begin (%s)", m_address.GetAddress());
-    if (!m_request.IgnoreBlocking && MemberLayerHost().IsIgnoredAddress(m_address)) {
+    if (!m_request.IgnoreBlocking && m_members.IsIgnoredAddress(m_address)) {
         AddToDebugLog(kPassLogTag, "Ignore Address: %s", m_address.GetAddress());
         LastResultText().clear();
         return false;
@@ -444,7 +445,7 @@ bool ProcessUnsubscribePass(const UnsubscribeRequest& given, bool repeatPass)
     UnsubscribeRequest request = given;
     if (request.RequestDate.IsZero())
         request.RequestDate = Now();
-    return UnsubscribePass(RequestLayerHost(), request, repeatPass).Run();
+    return UnsubscribePass(RequestLayerHost(), MemberLayerHost(), request, repeatPass).Run();
 }
 
 bool ProcessUnsubscribe(const UnsubscribeRequest& given)

@@ -46,4 +46,28 @@ TEST(ProgramStateTest, ThreadsFindAndMakeObjectsAtOnceAndEachKindIsMadeOnce)
     }
 }
 
+// An interface that names no stand-in: the program provides it before anything asks for it.
+class Unprovided {
+public:
+    virtual ~Unprovided() = default;
+    virtual int Answer() = 0;
+};
+
+class Provided : public Unprovided {
+public:
+    int Answer() override { return 42; }
+};
+
+TEST(ProgramStateDeathTest, AnInterfaceWithoutAStandbyStopsTheProgramUntilItIsProvided)
+{
+    // The other test of this program started threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ProgramState state;
+    EXPECT_EQ(state.Existing<Unprovided>(), nullptr);
+    EXPECT_DEATH(Instance<Unprovided>(), "Nothing provides .*Unprovided");
+    Provide<Unprovided, Provided>();
+    ASSERT_NE(state.Existing<Unprovided>(), nullptr);
+    EXPECT_EQ(Instance<Unprovided>().Answer(), 42);
+}
+
 }  // namespace

@@ -3,15 +3,17 @@
 #include "database/data_module.h"
 #include "database/schema_update.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_member_host.h"
 
 /// A fresh program with a new, empty list open in the data module: the folder "list" below the test's home, with all
-/// its tables created and every cursor of the data module open.
+/// its tables created and every cursor of the data module open. The members layer's host is a TestMemberHost.
 class ListTest : public ProgramTest {
 protected:
     TdmQV& dm = dmQV();
 
     ListTest()
     {
+        TestMemberHost::Use();
         CreateOrAlterAllTables({.Folder = ListFolder()});
         dm.DBQV.Open({.Folder = ListFolder()});
         for (Table* table : Cursors())

@@ -92,11 +92,15 @@ namespace {
 /// work that connects them is done, with that work.
 const std::map<QString, QString> kWaiting = {};
 
-/// The program provides its own implementation of a host interface, not the stand-in that answers before then.
+/// The program provides its own implementation of a host interface, not the stand-in that answers before then; a
+/// host without a stand-in is provided at all.
 template <class Host>
 bool ProvidedByTheProgram()
 {
-    return dynamic_cast<typename Host::Standby*>(&Instance<Host>()) == nullptr;
+    if constexpr (requires { typename Host::Standby; })
+        return dynamic_cast<typename Host::Standby*>(&Instance<Host>()) == nullptr;
+    else
+        return ProgramState::Current().Existing<Host>() != nullptr;
 }
 
 template <class S>
@@ -118,10 +122,12 @@ bool Connected(const F& slot, const F& startingValue)
 // clang-format on
 
 /// An interface that the program provides is connected when its one object is neither the interface's own default
-/// object nor the standby that it names.
+/// object nor the standby that it names; one without a standby when it has an object at all.
 template <class I>
 bool Provided()
 {
+    if constexpr (std::is_abstract_v<I> && !requires { typename I::Standby; })
+        return ProgramState::Current().Existing<I>() != nullptr;
     const I& object = Instance<I>();
     if constexpr (requires { typename I::Standby; })
         if (typeid(object) == typeid(typename I::Standby))
@@ -390,6 +396,8 @@ TEST_F(ProgramSeams, FailsForASlotOrAnInterfaceThatIsNeverConnected)
     EXPECT_NONFATAL_FAILURE(CheckProvided<SendingHost>("SendingHost"), "SendingHost is not provided");
     EXPECT_NONFATAL_FAILURE(CheckProvided<RetrievalHost>("RetrievalHost"), "RetrievalHost is not provided");
     EXPECT_NONFATAL_FAILURE(CheckProvided<ExchangeWindows>("ExchangeWindows"), "ExchangeWindows is not provided");
+    // Nor is a host without a standby that nothing provided, which the check finds without asking for it.
+    EXPECT_NONFATAL_FAILURE(CheckProvided<MemberHost>("MemberHost"), "MemberHost is not provided");
     Provide<ShownInterface, ShownImplementation>();
     CheckProvided<ShownInterface>("ShownInterface");
 }
