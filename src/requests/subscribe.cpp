@@ -386,15 +386,16 @@ void SubscribeRun::AnswerExistingMember()
 void SubscribeRun::AddMembership()
 {
     if (m_request.DoubleOptIn) {
-        const ConfirmationResult confirmation = RequestDoubleOptConfirmation({.Kind = ConfirmationKind::Subscribe,
-                                                                              .Address = m_address,
-                                                                              .MemberId = m_found ? m_memberId : 0,
-                                                                              .RequestDate = m_date,
-                                                                              .JoinReason = m_request.JoinReason,
-                                                                              .CustomFields = m_request.CustomFields,
-                                                                              .Language = m_language,
-                                                                              .Details = m_details,
-                                                                              .Group = m_groupName});
+        const ConfirmationResult confirmation =
+            RequestDoubleOptConfirmation(m_host, {.Kind = ConfirmationKind::Subscribe,
+                                                  .Address = m_address,
+                                                  .MemberId = m_found ? m_memberId : 0,
+                                                  .RequestDate = m_date,
+                                                  .JoinReason = m_request.JoinReason,
+                                                  .CustomFields = m_request.CustomFields,
+                                                  .Language = m_language,
+                                                  .Details = m_details,
+                                                  .Group = m_groupName});
         if (confirmation == ConfirmationResult::Sent) {
             AddToDebugLog(kLogTag, "Sent Opt-in");
             m_outcome.HistoryCode = HistoryCode::SubscribeConfirmationSent;

@@ -279,14 +279,15 @@ void UnsubscribePass::Process()
 void UnsubscribePass::Remove()
 {
     if (m_request.DoubleOptIn) {
-        const ConfirmationResult confirmation = RequestDoubleOptConfirmation({.Kind = ConfirmationKind::Unsubscribe,
-                                                                              .Address = m_address,
-                                                                              .MemberId = m_memberId,
-                                                                              .RequestDate = m_request.RequestDate,
-                                                                              .JoinReason = m_request.JoinReason,
-                                                                              .Language = m_request.Language,
-                                                                              .Details = m_details,
-                                                                              .Group = m_groupName});
+        const ConfirmationResult confirmation =
+            RequestDoubleOptConfirmation(m_host, {.Kind = ConfirmationKind::Unsubscribe,
+                                                  .Address = m_address,
+                                                  .MemberId = m_memberId,
+                                                  .RequestDate = m_request.RequestDate,
+                                                  .JoinReason = m_request.JoinReason,
+                                                  .Language = m_request.Language,
+                                                  .Details = m_details,
+                                                  .Group = m_groupName});
         if (confirmation == ConfirmationResult::Sent) {
             m_historyCode = HistoryCode::RemoveConfirmationSent;
             m_failureCode = 0;

@@ -19,6 +19,7 @@
 #include "tests/support/mail_servers.h"
 #include "tests/support/request_member_host.h"
 #include "tests/support/test_foundation_host.h"
+#include "tests/support/test_request_host.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QCoreApplication>
@@ -415,6 +416,7 @@ TEST_F(KilledRunChild, DISABLED_RetrievesUntilKilled)
     for (Table* table : dm.ListCursors())
         table->Open();
     UseRequestMemberHost();
+    TestRequestHost::Use();
     TRetrievalAccount account;
     account.AccountType = int(RetrievalMethod::Pop);
     account.Pop = {.Host = "127.0.0.1",

@@ -4,9 +4,11 @@
 #include "database/schema_update.h"
 #include "tests/support/program_test.h"
 #include "tests/support/test_member_host.h"
+#include "tests/support/test_request_host.h"
 
 /// A fresh program with a new, empty list open in the data module: the folder "list" below the test's home, with all
-/// its tables created and every cursor of the data module open. The members layer's host is a TestMemberHost.
+/// its tables created and every cursor of the data module open. The members and requests layers' hosts are
+/// TestMemberHost and TestRequestHost.
 class ListTest : public ProgramTest {
 protected:
     TdmQV& dm = dmQV();
@@ -14,6 +16,7 @@ protected:
     ListTest()
     {
         TestMemberHost::Use();
+        TestRequestHost::Use();
         CreateOrAlterAllTables({.Folder = ListFolder()});
         dm.DBQV.Open({.Folder = ListFolder()});
         for (Table* table : Cursors())
