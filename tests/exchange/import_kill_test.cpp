@@ -10,6 +10,7 @@
 #include "tests/support/sending_member_host.h"
 #include "tests/support/test_exchange_host.h"
 #include "tests/support/test_member_host.h"
+#include "tests/support/test_request_host.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -48,6 +49,7 @@ TEST(ImportChild, Run)
     ConnectSendingServices();
     UseSendingMemberHost();
     TestExchangeHost::Use();
+    TestRequestHost::Use();
     TdmQV& dm = dmQV();
     dm.DBQV.Open({.Folder = folder});
     for (Table* table : {&dm.tblMain, &dm.tblMain_LookUp, &dm.tblGroups, &dm.tblLinks, &dm.tblHistory, &dm.tblStats,

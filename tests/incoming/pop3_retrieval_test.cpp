@@ -20,6 +20,7 @@
 #include "tests/support/test_command_services.h"
 #include "tests/support/test_foundation_host.h"
 #include "tests/support/test_list_host.h"
+#include "tests/support/test_request_host.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QCoreApplication>
@@ -424,6 +425,7 @@ TEST_F(KilledRunChild, DISABLED_RetrievesUntilKilled)
         table->Open();
     Provide<EmailCommandServices, TestCommandServices>();
     UseRequestMemberHost();
+    TestRequestHost::Use();
     TRetrievalAccount account;
     account.AccountType = int(RetrievalMethod::Pop);
     account.Pop = {.Host = "127.0.0.1",

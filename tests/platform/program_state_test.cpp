@@ -60,6 +60,8 @@ public:
 
 TEST(ProgramStateTest, AnInterfaceWithoutStandbyIsThereOnlyOnceProvidedAndStopsTheProgramWhenAskedForBefore)
 {
+    // The other test of this program started threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ProgramState state;
     EXPECT_EQ(state.Existing<HostWithoutStandby>(), nullptr);
     EXPECT_DEATH(Instance<HostWithoutStandby>(), "HostWithoutStandby is asked for before the program provided it");

@@ -419,6 +419,9 @@ TEST_F(ProgramSeams, FailsForASlotOrAnInterfaceThatIsNeverConnected)
     EXPECT_NONFATAL_FAILURE(CheckProvided<SendingHost>("SendingHost"), "SendingHost is not provided");
     EXPECT_NONFATAL_FAILURE(CheckProvided<RetrievalHost>("RetrievalHost"), "RetrievalHost is not provided");
     EXPECT_NONFATAL_FAILURE(CheckProvided<ExchangeWindows>("ExchangeWindows"), "ExchangeWindows is not provided");
+    // Nor is a host without a standby that nothing provided, which the check finds without asking for it.
+    EXPECT_NONFATAL_FAILURE(CheckProvided<MemberHost>("MemberHost"), "MemberHost is not provided");
+    EXPECT_NONFATAL_FAILURE(CheckProvided<RequestHost>("RequestHost"), "RequestHost is not provided");
     Provide<ShownInterface, ShownImplementation>();
     CheckProvided<ShownInterface>("ShownInterface");
 }
