@@ -81,7 +81,7 @@ int main(int argc, char* argv[])
         engine.PaintFrame();
         engine.RedrawAll = false;
         engine.Step = 512;
-        const double step = BestSeconds(3, [&] { engine.PaintFrame(); });
+        const double step = BestSeconds(5, [&] { engine.PaintFrame(); });
         engine.Stop();
         const QString name = value == pvttPanZoom ? QStringLiteral("Pan and zoom") : TransitionName(type);
         Report({.Name = QStringLiteral("%1 (%2): a step at 50 %, against drawImage of the frame").arg(name).arg(value),
