@@ -1,12 +1,14 @@
 #include "app/contact_sync_runs.h"
 
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "exchange/contact_sync_settings.h"
 #include "platform/program_state.h"
 
 bool RunOutlookSync(TOutlookSyncSettings& settings, bool interactive, bool allowDeletion)
 {
-    return PerformOutlookSync(settings, interactive, allowDeletion, Instance<TProgramSettings>().LastSyncDate);
+    return PerformOutlookSync(ProgramMailStore(), settings, interactive, allowDeletion,
+                              Instance<TProgramSettings>().LastSyncDate);
 }
 
 bool QuickOutlookSync()

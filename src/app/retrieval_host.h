@@ -22,4 +22,6 @@ public:
     bool SendMailingList(const QString& recipient, const QString& group) override;
     QString StatusReport() override;
     bool BackupMailingList() override;
+    /// The store that the program built at its start.
+    MailProgram& DesktopStore() override;
 };

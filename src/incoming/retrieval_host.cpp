@@ -25,6 +25,11 @@ bool RetrievalAlone::BackupMailingList()
     throw EError("The backup is not available");
 }
 
+MailProgram& RetrievalAlone::DesktopStore()
+{
+    throw EError("The desktop mail store is not available");
+}
+
 RetrievalHost& RetrievalLayerHost()
 {
     return Instance<RetrievalHost>();

@@ -6,6 +6,7 @@
 // the profile that the e-mail program is logged on with, the repair of the mail program's components, the program's
 // settings that the runs follow, and the member list's mail, the backup and the status report of remote commands.
 
+class MailProgram;
 class RetrievalAlone;
 
 /// The program as the incoming mail reaches it upward; the program's answers are those of ProgramRetrievalHost
@@ -44,6 +45,10 @@ public:
     virtual bool SendMailingList(const QString& recipient, const QString& group) = 0;
     virtual QString StatusReport() = 0;
     virtual bool BackupMailingList() = 0;
+
+    /// The program's desktop mail store, built at its start, which the retrieval from the store, the folder runs and
+    /// the collection from the e-mail program read.
+    virtual MailProgram& DesktopStore() = 0;
 };
 
 /// The answers of this layer on its own: no profile and nothing to register, the auto-responders' and the folder
@@ -64,6 +69,8 @@ public:
     bool SendMailingList(const QString& recipient, const QString& group) override;
     QString StatusReport() override;
     bool BackupMailingList() override;
+    /// Raises: this layer alone has no store.
+    MailProgram& DesktopStore() override;
 };
 
 /// The program's RetrievalHost.

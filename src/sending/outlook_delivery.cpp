@@ -16,6 +16,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/msmtp_configuration.h"
 #include "mailstore/outbox_delivery.h"
@@ -196,7 +197,9 @@ bool TdmMailSend::OutlookSend(const MailCall& call)
         AddToDebugLog(kTag, "Sending account: %s", account->Name);
         const QByteArray bytes = ComposeSmtpMessage(parts);
 
-        const MailStore store(outlook);
+        if (!m_desktopStore)
+            throw EError(QStringLiteral("The desktop mail store is not available."));
+        const MailStore& store = m_desktopStore->Store();
         const auto add = [&] {
             return store.GetDefaultFolder(DefaultFolder::Outbox).Items().Add(bytes, true).FilePath();
         };

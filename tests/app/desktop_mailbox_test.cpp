@@ -5,6 +5,7 @@
 #include "mailstore/outbox_maildir.h"
 #include "tests/sending/delivery_fixture.h"
 #include "tests/support/desktop_tools.h"
+#include "tests/support/scripted_program_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,9 @@ using testing::HasSubstr;
 /// set up there against the tests' SMTP server.
 class DesktopMailboxTest : public DeliveryTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     DesktopMailboxTest()
     {
         Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);

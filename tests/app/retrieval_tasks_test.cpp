@@ -8,6 +8,7 @@
 #include "incoming/retrieval_run.h"
 #include "mailstore/mail_store.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +25,9 @@ public:
 /// A list beside a desktop store with the folders "Forms" and "Join", and the task file the tests write.
 class RetrievalTasksTest : public RequestTest {
 protected:
+    /// The folder runs' host, with the test's desktop store.
+    TestRetrievalHost& retrievalHost = TestRetrievalHost::Use();
+
     RetrievalTasksTest()
     {
         Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);

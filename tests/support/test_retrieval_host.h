@@ -2,8 +2,10 @@
 
 #include "incoming/retrieval_host.h"
 #include "platform/program_state.h"
+#include "tests/support/test_mail_program.h"
 
 #include <functional>
+#include <memory>
 
 /// The incoming mail's host of a test: the layer's own answers, except those that the test sets here.
 class TestRetrievalHost : public RetrievalAlone {
@@ -33,4 +35,15 @@ public:
     {
         return MailingList ? MailingList(recipient, group) : RetrievalAlone::SendMailingList(recipient, group);
     }
+    /// The test's desktop store over its settings record, built on first use.
+    MailProgram& DesktopStore() override { return Mail().Program; }
+    TestMailProgram& Mail()
+    {
+        if (!m_mail)
+            m_mail = std::make_unique<TestMailProgram>();
+        return *m_mail;
+    }
+
+private:
+    std::unique_ptr<TestMailProgram> m_mail;
 };

@@ -13,10 +13,10 @@ const OutlookCommandBarControl* OutlookCommandBars::FindControl(int type, int id
     return nullptr;
 }
 
-OutlookCommandBars StoreCommandBars()
+OutlookCommandBars StoreCommandBars(const TOutlookSettings& settings)
 {
-    const auto sendAndReceive = [] {
-        OutboxRun run = MakeOutboxRun(Instance<TOutlookSettings>());
+    const auto sendAndReceive = [&settings] {
+        OutboxRun run = MakeOutboxRun(settings);
         run.OnItem = [](const OutboxItemOutcome& outcome) {
             AddToDebugLog("SendAndReceive", u"%s: %s %s", outcome.File, outcome.Delivered ? "sent" : "not sent",
                           outcome.Message);

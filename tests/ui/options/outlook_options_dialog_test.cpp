@@ -12,6 +12,7 @@
 #include "members/group_editing.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/options/options_dialog.h"
@@ -49,6 +50,9 @@ public:
 
 class OutlookOptions : public ListTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     OutlookOptions()
     {
         ConnectLayers();
