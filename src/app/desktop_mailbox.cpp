@@ -61,7 +61,7 @@ void DesktopMailbox::DeliverNow()
     run.OnItem = [](const OutboxItemOutcome& item) {
         LogOutcome(item, Shown(item.SentFile.isEmpty() ? item.File : item.SentFile));
     };
-    Instance<OutboxDeliveries>().DeliverAll(run);
+    ProgramMailStore().Deliveries().DeliverAll(run);
 }
 
 void ConnectDesktopMailbox()

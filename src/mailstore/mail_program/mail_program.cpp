@@ -2,6 +2,7 @@
 
 MailProgram::MailProgram(TOutlookSettings& settings, const TDebugSettings& debug, MailProgramHost& host)
     : m_settings(settings), m_debug(debug), m_host(host), m_contacts(settings),
-      m_classes(std::make_unique<OutlookClassRegistry>(settings)), m_application(settings, host, m_contacts)
+      m_classes(std::make_unique<OutlookClassRegistry>(settings)),
+      m_application(settings, host, m_contacts, m_deliveries)
 {
 }

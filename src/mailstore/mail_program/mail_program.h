@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/outbox_delivery.h"
 
 #include <QString>
 
@@ -52,6 +53,8 @@ public:
     /// The class definitions of a machine whose definitions differ from the store's own.
     void UseClassRegistry(std::unique_ptr<OutlookClassRegistry> classes) { m_classes = std::move(classes); }
     const ContactsFolder& Contacts() const { return m_contacts; }
+    /// The program's deliveries from the Outbox, one at a time.
+    OutboxDeliveries& Deliveries() { return m_deliveries; }
 
     QString ClassName;  ///< Of the application, empty until looked up.
     int VersionClass = 0;
@@ -66,6 +69,7 @@ private:
     const TDebugSettings& m_debug;
     MailProgramHost& m_host;
     ContactsFolder m_contacts;
+    OutboxDeliveries m_deliveries;
     std::unique_ptr<OutlookClassRegistry> m_classes;
     OutlookApplication m_application;
 };

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class OutboxDeliveries;
 struct TOutlookSettings;
 
 class OutlookFolderObject;
@@ -54,7 +55,7 @@ private:
 };
 
 /// The store's bars: "Send/Receive" under both of its ids, which hands the Outbox to the sending tool.
-OutlookCommandBars StoreCommandBars(const TOutlookSettings& settings);
+OutlookCommandBars StoreCommandBars(const TOutlookSettings& settings, OutboxDeliveries& deliveries);
 
 /// One window of the mail program.
 class OutlookExplorer {

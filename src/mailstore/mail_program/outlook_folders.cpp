@@ -280,7 +280,7 @@ OutlookFolderObject MailNamespace::GetFolderFromID(const QString& entryID) const
 
 void MailNamespace::SendAndReceive(bool /*showProgress*/) const
 {
-    const OutlookCommandBars bars = StoreCommandBars(m_settings);
+    const OutlookCommandBars bars = StoreCommandBars(m_settings, m_deliveries);
     if (const OutlookCommandBarControl* send = bars.FindControl(kControlButton, kSendReceiveAllControlId))
         send->Execute();
 }
@@ -335,7 +335,8 @@ MailNamespace& OutlookApplication::GetNameSpace(const QString& type)
     if (!m_namespace || root != m_root) {
         if (m_namespace)
             m_retired.push_back(std::move(m_namespace));
-        m_namespace = std::make_unique<MailNamespace>(std::make_unique<MailStore>(m_settings), m_contacts, m_settings);
+        m_namespace = std::make_unique<MailNamespace>(std::make_unique<MailStore>(m_settings), m_contacts, m_settings,
+                                                      m_deliveries);
         m_root = root;
     }
     return *m_namespace;

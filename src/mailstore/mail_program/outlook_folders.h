@@ -49,6 +49,7 @@
 
 class MailProgram;
 class MailProgramHost;
+class OutboxDeliveries;
 
 /// The definitions of the mail program's automation classes, which the class checks read and repair (the
 /// MailProgram's). The store defines the plain class name while the root folder of the settings is there; a class
@@ -180,8 +181,9 @@ struct NamespaceAccount {
 /// The messaging namespace: the store, logged on.
 class MailNamespace {
 public:
-    MailNamespace(std::unique_ptr<MailStore> store, const ContactsFolder& contacts, const TOutlookSettings& settings)
-        : m_store(std::move(store)), m_contacts(contacts), m_settings(settings)
+    MailNamespace(std::unique_ptr<MailStore> store, const ContactsFolder& contacts, const TOutlookSettings& settings,
+                  OutboxDeliveries& deliveries)
+        : m_store(std::move(store)), m_contacts(contacts), m_settings(settings), m_deliveries(deliveries)
     {
     }
 
@@ -211,6 +213,7 @@ private:
     std::unique_ptr<MailStore> m_store;
     const ContactsFolder& m_contacts;
     const TOutlookSettings& m_settings;  ///< For the sending of the Outbox.
+    OutboxDeliveries& m_deliveries;
     bool m_loggedOn = false;
 };
 
@@ -236,8 +239,9 @@ public:
     /// The item kind of CreateItem: a mail item.
     static constexpr int kMailItem = 0;
 
-    OutlookApplication(const TOutlookSettings& settings, MailProgramHost& host, const ContactsFolder& contacts)
-        : m_settings(settings), m_host(host), m_contacts(contacts)
+    OutlookApplication(const TOutlookSettings& settings, MailProgramHost& host, const ContactsFolder& contacts,
+                       OutboxDeliveries& deliveries)
+        : m_settings(settings), m_host(host), m_contacts(contacts), m_deliveries(deliveries)
     {
     }
     OutlookApplication(const OutlookApplication&) = delete;
@@ -259,6 +263,7 @@ private:
     const TOutlookSettings& m_settings;
     MailProgramHost& m_host;
     const ContactsFolder& m_contacts;
+    OutboxDeliveries& m_deliveries;
     std::unique_ptr<MailNamespace> m_namespace;
     QString m_root;  ///< Of the namespace's store: a new root in the settings opens a new one.
     /// The namespaces of earlier roots, kept for the run: a caller may still hold one, and its folders and items.

@@ -90,7 +90,7 @@ MailSearchWindow::MailSearchWindow(MailProgram& store, QWidget* parent) : QDialo
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
     resize(640, 360);
-    m_bars = StoreCommandBars(m_store.Settings());
+    m_bars = StoreCommandBars(m_store.Settings(), m_store.Deliveries());
 }
 
 MailSearchWindow::~MailSearchWindow() = default;
