@@ -16,6 +16,7 @@
 #include "store/database.h"
 #include "store/table_sql.h"
 #include "tests/support/member_list.h"
+#include "tests/support/test_list_host.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,6 +31,7 @@ constexpr int kBlocked = 3000;
 void OpenList(const QString& folder)
 {
     TdmQV& dm = dmQV();
+    TestListHost::Use();
     dm.DBQV.Open({.Folder = folder});
     for (Table* table : dm.ListCursors())
         table->Open();

@@ -15,6 +15,7 @@
 #include "store/dialect.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/member_list.h"
+#include "tests/support/test_member_host.h"
 #include "ui/controls/data_grid.h"
 #include "ui/history/history_page.h"
 
@@ -146,6 +147,7 @@ int main(int argc, char** argv)
     BenchHome home;
     QApplication application(argc, argv);
     UseListHosts();
+    TestMemberHost::Use();
     Instance<Clock>().Set(DateTime(2026, 3, 20, 12, 0));
 
     const Figures small = Measure(home.Path("small/"), 1000, 5000);

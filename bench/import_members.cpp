@@ -19,6 +19,7 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/sending_member_host.h"
+#include "tests/support/test_request_host.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -88,6 +89,7 @@ int OpenNewList(const QString& folder)
     UseListHosts();
     ConnectSendingServices();
     UseSendingMemberHost();
+    TestRequestHost::Use();
     Instance<TDebugSettings>().CheckForInternetConnection = false;
     CreateOrAlterAllTables({.Folder = folder});
     TdmQV& dm = dmQV();

@@ -13,6 +13,7 @@
 #include "database/schema_update.h"
 #include "store/database.h"
 #include "tests/support/list_hosts.h"
+#include "tests/support/test_member_host.h"
 #include "ui/letters/label_sheet_panel.h"
 #include "ui/letters/word_processor.h"
 #include "ui/sending/send_recipients_dialog.h"
@@ -107,6 +108,7 @@ int main(int argc, char** argv)
     BenchHome home;
     QApplication application(argc, argv);
     UseListHosts();
+    TestMemberHost::Use();
 
     const double fewLabels = Print(home.Path("labels-small/"), labels / 10, true);
     const double manyLabels = Print(home.Path("labels-large/"), labels, true);

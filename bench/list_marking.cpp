@@ -12,6 +12,7 @@
 #include "members/search_conditions.h"
 #include "store/database.h"
 #include "tests/support/list_hosts.h"
+#include "tests/support/test_member_host.h"
 
 #include <QCoreApplication>
 
@@ -109,6 +110,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     BenchHome home;
     UseListHosts();
+    TestMemberHost::Use();
     const QString folder = home.Path("list/");
     CreateOrAlterAllTables({.Folder = folder});
 

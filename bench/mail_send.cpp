@@ -37,6 +37,7 @@
 #include "tests/support/mail_servers.h"
 #include "tests/support/member_list.h"
 #include "tests/support/sending_member_host.h"
+#include "tests/support/test_request_host.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -147,6 +148,7 @@ MailingResult RunMailing(int members, int connections, quint16 port)
     ConnectComposeServices();
     ConnectSendingServices();
     UseSendingMemberHost();
+    TestRequestHost::Use();
     Instance<TSendingSettings>().ShowSendingErrors = false;
     Instance<TSendingSettings>().DisplaySendingSummary = 0;
     Instance<TSendingSettings>().PersistentMultiSMTPSend = true;

@@ -18,6 +18,7 @@
 #include "foundation/errors.h"
 #include "store/database.h"
 #include "tests/support/member_list.h"
+#include "tests/support/test_list_host.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,6 +79,7 @@ void MakeList(const QString& folder, qint64 members)
 void OpenList(const QString& folder)
 {
     TdmQV& dm = dmQV();
+    TestListHost::Use();
     dm.DBQV.Open({.Folder = folder});
     for (Table* table : dm.ListCursors())
         table->Open();

@@ -14,6 +14,7 @@
 #include "members/batch_operations.h"
 #include "store/database.h"
 #include "tests/support/list_hosts.h"
+#include "tests/support/test_member_host.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
 #include "ui/main/group_panel.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     BenchHome home;
     QApplication application(argc, argv);
     UseListHosts();
+    TestMemberHost::Use();
 
     const Figures small = Measure(home.Path("small/"), 1000);
     const Figures large = Measure(home.Path("large/"), rows);

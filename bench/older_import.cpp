@@ -20,6 +20,7 @@
 #include "sending/sending_services.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/sending_member_host.h"
+#include "tests/support/test_request_host.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -105,6 +106,7 @@ void OpenNewList(const QString& folder)
     UseListHosts();
     ConnectSendingServices();
     UseSendingMemberHost();
+    TestRequestHost::Use();
     Instance<TDebugSettings>().CheckForInternetConnection = false;
     CreateOrAlterAllTables({.Folder = folder});
     TdmQV& dm = dmQV();

@@ -17,6 +17,7 @@
 #include "platform/program_state.h"
 #include "requests/automated_messages.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_request_host.h"
 
 #include <QCoreApplication>
 
@@ -113,6 +114,8 @@ int main(int argc, char** argv)
         return 1;
     }
     ConnectLayers();
+    // The requests layer's host comes with the windows, which a benchmark does not show.
+    TestRequestHost::Use();
     CreateDefaultAckMessageFile(GetSubscribeAckFile(), "Welcome to the club", "Welcome",
                                 "You are on the list now, %FirstName%. %RESULT%", true);
 

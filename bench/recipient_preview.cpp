@@ -11,6 +11,7 @@
 #include "foundation/settings/database_settings.h"
 #include "store/database.h"
 #include "tests/support/list_hosts.h"
+#include "tests/support/test_member_host.h"
 #include "ui/sending/preview_dialog.h"
 #include "ui/sending/send_recipients_dialog.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv)
     BenchHome home;
     QApplication application(argc, argv);
     UseListHosts();
+    TestMemberHost::Use();
     Instance<TDatabaseSettings>().OnlyInsertEmailEntries = false;
 
     const Figures small = Measure(home.Path("small/"), 1000);

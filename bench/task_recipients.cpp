@@ -12,6 +12,7 @@
 #include "foundation/text.h"
 #include "sending/recipient_table.h"
 #include "sending/send_tasks.h"
+#include "tests/support/test_list_host.h"
 #include "ui/controls/data_grid.h"
 #include "ui/sending/send_task_properties.h"
 #include "ui/sending/task_recipients_page.h"
@@ -37,6 +38,7 @@ int MakeTask(const QString& folder, qint64 rows)
 {
     CreateOrAlterAllTables({.Folder = folder});
     TdmQV& dm = dmQV();
+    TestListHost::Use();
     dm.DBQV.Open({.Folder = folder});
     for (Table* table : dm.ListCursors())
         table->Open();

@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_program.h"
 #include "members/bounces.h"
 #include "net/mime_message.h"
+#include "tests/support/test_list_host.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ TdmQV& OpenList()
     const QString folder = FuzzProgram::Get().Home() + "/list/";
     CreateOrAlterAllTables({.Folder = folder});
     TdmQV& dm = dmQV();
+    TestListHost::Use();
     dm.DBQV.Open({.Folder = folder});
     dm.tblMain.Open();
     dm.tblHistory.Open();

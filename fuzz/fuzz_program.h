@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/program_state.h"
+#include "tests/support/test_foundation_host.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -31,6 +32,7 @@ private:
         qputenv("XDG_DATA_HOME", (m_home.path() + "/.local/share").toUtf8());
         qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        TestFoundationHost::Use();
     }
 
     int m_argc = 1;

@@ -1,5 +1,7 @@
 #include "bench/support/bench.h"
 
+#include "tests/support/test_foundation_host.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -12,6 +14,7 @@ BenchHome::BenchHome()
     qputenv("XDG_DATA_HOME", Path("data").toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", Path("config").toLocal8Bit());
     qputenv("XDG_CACHE_HOME", Path("cache").toLocal8Bit());
+    TestFoundationHost::Use();
 }
 
 double Seconds(const std::function<void()>& work)

@@ -12,26 +12,24 @@
 #include "app/retrieval_timer.h"
 #include "app/settings_load.h"
 #include "compose/compose_services.h"
-#include "incoming/remote_admin.h"
+#include "database/data_module.h"
+#include "incoming/email_command_services.h"
 #include "platform/program_state.h"
 #include "requests/web_forms.h"
 #include "sending/sending_services.h"
 
-namespace {
-
-}  // namespace
-
 void ConnectLayers()
 {
-    Provide<FoundationHost, ProgramFoundationHost>();
-    Provide<ListHost, ProgramListHost>();
+    SetFoundationHost(Instance<ProgramFoundationHost>());
+    // The host before the data module, so that it outlives every use the data module makes of it.
+    ProgramListHost& list = Instance<ProgramListHost>();
+    dmQV().SetHost(list);
     Provide<MemberHost, ProgramMemberHost>();
     Provide<ExchangeHost, ProgramExchangeHost>();
-    Provide<RetrievalHost, ProgramRetrievalHost>();
+    Provide<EmailCommandServices, ListCommandServices>(Provide<RetrievalHost, ProgramRetrievalHost>());
     // The list first, with its data module: the composition's connections replace some of its plain defaults.
     ConnectComposeServices();
     ConnectSendingServices();
     ConnectDesktopMailbox();
-    ConnectRemoteAdministration();
     ConnectProgramStart();
 }

@@ -2,13 +2,14 @@
 
 #include "app/program_mail_store.h"
 #include "app/program_settings.h"
+#include "exchange/contact_sync.h"
 #include "exchange/contact_sync_settings.h"
 #include "platform/program_state.h"
 
 bool RunOutlookSync(TOutlookSyncSettings& settings, bool interactive, bool allowDeletion)
 {
-    return PerformOutlookSync(ProgramMailStore(), settings, interactive, allowDeletion,
-                              Instance<TProgramSettings>().LastSyncDate);
+    return PerformOutlookSync(Instance<ExchangeHost>(), Instance<ExchangeWindows>(), ProgramMailStore(), settings,
+                              interactive, allowDeletion, Instance<TProgramSettings>().LastSyncDate);
 }
 
 bool QuickOutlookSync()

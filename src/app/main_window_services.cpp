@@ -398,7 +398,8 @@ bool ImportMailingListFile(bool promptImmediately, const QString& fileName, bool
     std::optional<DialogBracket> bracket;
     if (!silent)
         bracket.emplace();
-    return ImportMailingList({.FileName = fileName, .PromptImmediately = promptImmediately, .Silent = silent});
+    return ImportMailingList(Instance<ExchangeHost>(), Instance<ExchangeWindows>(),
+                             {.FileName = fileName, .PromptImmediately = promptImmediately, .Silent = silent});
 }
 
 void PrepareSendingEngine()

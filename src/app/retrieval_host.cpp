@@ -86,3 +86,8 @@ MailProgram& ProgramRetrievalHost::DesktopStore()
 {
     return ProgramMailStore();
 }
+
+RetrievalHost& RetrievalLayerHost()
+{
+    return Instance<RetrievalHost>();
+}

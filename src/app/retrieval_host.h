@@ -25,3 +25,7 @@ public:
     /// The store that the program built at its start.
     MailProgram& DesktopStore() override;
 };
+
+/// The program's RetrievalHost, which the routines of the application and of the windows hand to the runs they
+/// start.
+RetrievalHost& RetrievalLayerHost();

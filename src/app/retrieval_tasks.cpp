@@ -1,6 +1,7 @@
 #include "app/retrieval_tasks.h"
 
 #include "app/program_settings.h"
+#include "app/retrieval_host.h"
 #include "app/retrieval_timer.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -12,7 +13,6 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/folder_address_extraction.h"
 #include "incoming/folder_processing_tasks.h"
-#include "incoming/retrieval_host.h"
 #include "platform/program_state.h"
 
 #include <stdexcept>

@@ -283,8 +283,8 @@ SendScan ScanSendingTasks(bool quiet, bool userRequest)
             AddToDebugLog(kTimerTag, "No sending rights");
             return scan;
         }
-        if (IsAllSendingPaused()) {
-            const DateTime until = GetPauseAllSendingUntil();
+        if (IsAllSendingPaused(Instance<SendingHost>())) {
+            const DateTime until = GetPauseAllSendingUntil(Instance<SendingHost>());
             const qint64 ms = (until - now).count();
             AddToDebugLog(kTimerTag, "All sending is paused for %d minutes", static_cast<int>(ms / 60'000));
             // The seconds left, rounded up: the last minute of the pause is still a pause.

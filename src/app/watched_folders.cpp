@@ -8,6 +8,7 @@
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/text.h"
+#include "platform/program_state.h"
 #include "sending/message_forwarding.h"
 
 #include <QFileInfo>
@@ -34,7 +35,8 @@ bool ProcessFile(const QString& fileName, bool send)
 {
     if (send)
         return ForwardMessageFileToGroup(fileName);
-    return ImportMailingList({.FileName = fileName, .PromptImmediately = true, .Silent = true});
+    return ImportMailingList(Instance<ExchangeHost>(), Instance<ExchangeWindows>(),
+                             {.FileName = fileName, .PromptImmediately = true, .Silent = true});
 }
 
 }  // namespace

@@ -4,10 +4,20 @@
 #include "database/table_events.h"
 #include "platform/program_state.h"
 
+#include <QtGlobal>
+
 TdmQV::TdmQV()
 {
     ConnectTableEvents(*this);
     ConnectModuleTableEvents(*this);
+}
+
+ListHost& TdmQV::Host() const
+{
+    if (!m_host) [[unlikely]]
+        qFatal("The list has no host: the program gives the data module its ListHost before anything runs, and a "
+               "test's fixture gives one.");
+    return *m_host;
 }
 
 TdmQV::~TdmQV()

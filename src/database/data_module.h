@@ -10,17 +10,29 @@
 
 #include <memory>
 
+class ListHost;
+
 /// The open list: the connection to its folder, and the cursors and queries that the rest of the program uses. There
 /// is one, reached by dmQV(); a test gets a fresh one with its ProgramTest fixture.
 ///
 /// The cursors exist for the whole run and are opened when a list opens. The operations on them are plain functions
 /// of the database and members layers, in files named for what they do (opening, look-ups, groups, history...).
+///
+/// The data module keeps the host through which the list reaches the program (database/list_host.h): the list's
+/// opening, its transactions, its table events and its look-ups reach the program through Host(). The program gives
+/// it before anything runs, and a routine that reaches it without one stops at once.
 class TdmQV {
 public:
     TdmQV();
     ~TdmQV();
     TdmQV(const TdmQV&) = delete;
     TdmQV& operator=(const TdmQV&) = delete;
+
+    /// The program as the open list reaches it.
+    ListHost& Host() const;
+    /// Gives the host; it must outlive the data module's use of it (the program's state owns both).
+    void SetHost(ListHost& host) { m_host = &host; }
+    bool HasHost() const { return m_host != nullptr; }
 
     Database DBQV;
 
@@ -83,6 +95,9 @@ public:
 
     /// The thirteen list tables and the two extra cursors, in the order in which they are opened.
     QList<Table*> ListCursors();
+
+private:
+    ListHost* m_host = nullptr;
 };
 
 /// The program's one data module.

@@ -303,7 +303,7 @@ bool CopySettingsToFolder(const SettingsCopy& copy)
             if (!ForceFolder(folder))
                 throw EError("Unable to create folder: " + folder);
         if (copy.SaveSettingsFirst)
-            ListLayerHost().SaveAllSettings();
+            dmQV().Host().SaveAllSettings();
     } catch (const std::exception& error) {
         AddToDebugLog("CopySettingsToFolder", "Error: %s", ErrorText(error));
         if (copy.ShowErrors)

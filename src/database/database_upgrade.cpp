@@ -315,7 +315,7 @@ void UpgradeToX1100(const QString& folder)
             QStringList lines = TextToLines(dm.tblMain.Get(Member::CustomFields));
             lines.removeAll(QString());
             if (!lines.isEmpty())
-                ListLayerHost().SetCustomFieldsOfCurrentMember(lines);
+                dmQV().Host().SetCustomFieldsOfCurrentMember(lines);
         });
         const QString old = WithSlash(folder) + "qvn_cust.ddt";
         if (QFileInfo::exists(old)) {
@@ -368,7 +368,7 @@ void ImportBlockedListFile(const QString& fileName)
         for (QString& line : lines)
             line = line.trimmed();
         lines.removeAll(QString());
-        ListLayerHost().ImportBlockedAddresses(lines);
+        dmQV().Host().ImportBlockedAddresses(lines);
         const QString old = fileName.left(fileName.size() - FileExtension(fileName).size()) + ".old";
         QFile::remove(old);
         if (!QFile::rename(fileName, old))

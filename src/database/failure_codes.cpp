@@ -1,5 +1,6 @@
 #include "database/failure_codes.h"
 
+#include "database/data_module.h"
 #include "database/list_host.h"
 #include "foundation/email_address.h"
 #include "foundation/format.h"
@@ -67,7 +68,7 @@ const FailureCode& FailureCodeOf(int code)
 
 QString InvalidAddressReason(const QString& text)
 {
-    return ListLayerHost().InvalidAddressReason(TextToSmtpAddress(text));
+    return dmQV().Host().InvalidAddressReason(TextToSmtpAddress(text));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "foundation/errors.h"
 #include "foundation/smtp_address.h"
 
 #include <QString>
@@ -11,15 +10,10 @@ class Table;
 // What the open list asks of the layers above it: the members layer's counts, caches, names and groups for its
 // opening, keeping and closing, the program's settings and backup, and the main window's part in all of that.
 
-class ListAlone;
-
-/// The program as the list reaches it upward; the program's answers are those of ProgramListHost
-/// (app/list_host.h), which ConnectLayers provides. Until then, and in a program of this layer alone, ListAlone
-/// answers.
+/// The program as the open list reaches it upward, kept by the data module (TdmQV::Host()).
+/// The program's answers are those of ProgramListHost (app/list_host.h), which ConnectLayers gives the data module.
 class ListHost {
 public:
-    using Standby = ListAlone;
-
     virtual ~ListHost() = default;
 
     /// Before a commit: writes the statistics and the groups' counts held in memory while the transaction is open.
@@ -119,74 +113,3 @@ public:
     virtual QString ChooseDatabaseFolder(const QString& caption, const QString& prompt, bool newFolderButton,
                                          bool olderFormatOnly) = 0;
 };
-
-/// The answers of this layer on its own: nothing is held for a commit and no cache is kept above it, every refused
-/// address reads as "Unknown", the pick lists are empty, only the all-groups names name all groups and no group
-/// name is known. A new list's content is written as plain rows, the counts are stored without the statistics'
-/// check, and nothing of an older format is converted or imported. No settings are written, no backup runs, and no
-/// window is shown or changed; a database folder is chosen with the prompts' folder choice. The upgrade's member
-/// and blocked-list steps raise instead, so that a program without the members layer stops before it changes
-/// anything.
-class ListAlone : public ListHost {
-public:
-    void SavePendingStatistics() override {}
-    void DiscardPending() override {}
-    void ClearGroupLookupCache() override {}
-    void ClearGroupFilterCache() override {}
-    void ClearCustomFieldNameCache() override {}
-    void ClearGroupInformationCache() override {}
-    QString InvalidAddressReason(const TSmtpAddress&) override { return QStringLiteral("Unknown"); }
-    bool CustomFieldExists(const QString&) override { return false; }
-    QStringList CustomFieldNames() override { return {}; }
-    QStringList CountryNames() override { return {}; }
-    QStringList TopLevelDomains() override { return {}; }
-    QStringList GroupNames() override { return {}; }
-    int GroupID(const QString&) override { return -1; }
-    bool NamesAllGroups(const QString& groupList) override;
-
-    void UpdateRecordCounts(bool checkDayChange) override;
-    void ResetPendingStatistics() override {}
-    void WritePendingStatistics() override {}
-    void UpgradeOlderDatabase(const QString&) override {}
-    bool ImportOlderDatabase(const QString&) override { return false; }
-    void BackUpMemberList() override {}
-    void ClearDuplicateResults() override {}
-
-    void AddListHistory(int code) override;
-    int GetOrCreateDefaultGroup() override;
-    void CreateCustomField(const QString& name, int fieldType) override;
-    void AddBlockedAddress(const QString& entry) override;
-    void AddExampleMember() override {}
-    void SetRemoveExampleMember(bool) override {}
-
-    void SetCustomFieldsOfCurrentMember(const QStringList&) override { Unavailable("SetCustomFieldsOfCurrentMember"); }
-    void ImportBlockedAddresses(const QStringList&) override { Unavailable("ImportBlockedAddresses"); }
-    void SaveAllSettings() override {}
-
-    void ShowMainWindowCaption(const QString&) override {}
-    void SaveMemberGridPosition() override {}
-    void RestoreMemberGridPosition() override {}
-    void SaveTableGridPosition(Table&) override {}
-    void RestoreTableGridPosition(Table&) override {}
-    void SetDataSourcesEnabled(bool) override {}
-    void LockWindowUpdates(bool) override {}
-    void RefreshDatabaseActions() override {}
-    void RebuildSearchFields() override {}
-    void ApplyLoadAllRecords() override {}
-    void RebuildCustomFieldColumns() override {}
-    void ReloadGroupTree() override {}
-    void RecentDatabasesChanged() override {}
-    void AskToSaveMemberEdits() override {}
-    QString ChooseDatabaseFolder(const QString& caption, const QString& prompt, bool newFolderButton,
-                                 bool olderFormatOnly) override;
-
-private:
-    [[noreturn]] static void Unavailable(const char* name)
-    {
-        throw EError(QString("The routine %1 is not available").arg(QString::fromLatin1(name)));
-    }
-};
-
-/// The program's ListHost, for the routines that no caller hands one to: the data module's table events, and the
-/// free routines that every layer above calls.
-ListHost& ListLayerHost();

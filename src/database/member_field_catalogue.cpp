@@ -1,5 +1,6 @@
 #include "database/member_field_catalogue.h"
 
+#include "database/data_module.h"
 #include "database/list_host.h"
 #include "database/personalization_categories.h"
 #include "database/recent_sent_messages.h"
@@ -168,7 +169,7 @@ QString LabelOf(const FieldSpec& field)
 
 bool CustomFieldExists(const QString& name)
 {
-    return !name.isEmpty() && ListLayerHost().CustomFieldExists(name);
+    return !name.isEmpty() && dmQV().Host().CustomFieldExists(name);
 }
 
 bool EntryWanted(const FieldEntry& entry, unsigned options, const QString& category, const MemberFieldSet& excluded)
@@ -259,13 +260,13 @@ void FillValueList(QStringList& list, FieldValueKind kind)
     list.clear();
     switch (kind) {
     case FieldValueKind::YesNo: list << QStringLiteral("True") << QStringLiteral("False"); break;
-    case FieldValueKind::Country: list = ListLayerHost().CountryNames(); break;
-    case FieldValueKind::TopLevelDomain: list = ListLayerHost().TopLevelDomains(); break;
+    case FieldValueKind::Country: list = dmQV().Host().CountryNames(); break;
+    case FieldValueKind::TopLevelDomain: list = dmQV().Host().TopLevelDomains(); break;
     case FieldValueKind::Language: FillLanguageList(list, false); break;
     case FieldValueKind::Gender:
         list << QStringLiteral("Female") << QStringLiteral("Male") << QStringLiteral("Unspecified");
         break;
-    case FieldValueKind::Group: list = ListLayerHost().GroupNames(); break;
+    case FieldValueKind::Group: list = dmQV().Host().GroupNames(); break;
     case FieldValueKind::SentMessage: ListRecentSentMessages(list); break;
     default: break;
     }
@@ -278,7 +279,7 @@ void FillMemberFieldList(QStringList& list, unsigned options, const QString& cat
         if (EntryWanted(entry, options, category, excluded))
             entries << QString::fromUtf8(entry.Label ? entry.Label : entry.Name);
     if ((options & CustomFieldNames) && (category.isEmpty() || IsFieldInCategory("CustomFields", category, false)))
-        entries << ListLayerHost().CustomFieldNames();
+        entries << dmQV().Host().CustomFieldNames();
     if (category.isEmpty())
         list = entries;
     else

@@ -2,38 +2,36 @@
 
 #include "database/data_module.h"
 #include "database/list_host.h"
-#include "platform/program_state.h"
 
-void tblMainBeforeDelete()
+void tblMainBeforeDelete(TdmQV& dm)
 {
-    if (!dmQV().DBQV.InTransaction())
-        ListLayerHost().SaveMemberGridPosition();
+    if (!dm.DBQV.InTransaction())
+        dm.Host().SaveMemberGridPosition();
 }
 
-void tblMainAfterDelete()
+void tblMainAfterDelete(TdmQV& dm)
 {
-    const TdmQV& dm = dmQV();
     if (!dm.BulkOperation && !dm.DBQV.InTransaction())
-        ListLayerHost().RestoreMemberGridPosition();
+        dm.Host().RestoreMemberGridPosition();
 }
 
-void tblGroupsAfterOpen()
+void tblGroupsAfterOpen(TdmQV& dm)
 {
-    ListLayerHost().ClearGroupLookupCache();
+    dm.Host().ClearGroupLookupCache();
 }
 
-void tblGroupsAfterPost()
+void tblGroupsAfterPost(TdmQV& dm)
 {
-    ListHost& host = ListLayerHost();
+    ListHost& host = dm.Host();
     host.ClearGroupLookupCache();
     host.ClearGroupFilterCache();
 }
 
 void ConnectModuleTableEvents(TdmQV& dm)
 {
-    dm.tblMain.Events.BeforeDelete = tblMainBeforeDelete;
-    dm.tblMain.Events.AfterDelete = tblMainAfterDelete;
-    dm.tblGroups.Events.AfterOpen = tblGroupsAfterOpen;
-    dm.tblGroups.Events.AfterPost = tblGroupsAfterPost;
-    dm.tblGroups.Events.AfterDelete = tblGroupsAfterPost;
+    dm.tblMain.Events.BeforeDelete = [&dm] { tblMainBeforeDelete(dm); };
+    dm.tblMain.Events.AfterDelete = [&dm] { tblMainAfterDelete(dm); };
+    dm.tblGroups.Events.AfterOpen = [&dm] { tblGroupsAfterOpen(dm); };
+    dm.tblGroups.Events.AfterPost = [&dm] { tblGroupsAfterPost(dm); };
+    dm.tblGroups.Events.AfterDelete = [&dm] { tblGroupsAfterPost(dm); };
 }

@@ -256,7 +256,7 @@ void OpenDatabase(const OpenRequest& request)
 {
     AddToDebugLog("OpenDatabase", "Opening: %s", request.Folder);
     TdmQV& dm = dmQV();
-    ListHost& host = ListLayerHost();
+    ListHost& host = dm.Host();
     const OpenScope scope(host);
     QString folder;
     try {
@@ -327,7 +327,7 @@ bool CreateDatabase(const QString& folder, const QString& databaseName)
 
 bool PromptToSelectDatabase(const QString& caption, bool newFolderButton, OpenMode mode, const QString& prompt)
 {
-    const QString folder = ListLayerHost().ChooseDatabaseFolder(caption, prompt, newFolderButton, false);
+    const QString folder = dmQV().Host().ChooseDatabaseFolder(caption, prompt, newFolderButton, false);
     if (folder.isEmpty())
         return false;
     CloseDatabase();
@@ -353,7 +353,7 @@ bool PromptToImportLegacyDatabase()
     if (!Confirm("This function allows you to import all of the members from a database created in Quorvane v4 or "
                  "earlier and add them to your current database.\n\nDo you want to continue?"))
         return false;
-    ListHost& host = ListLayerHost();
+    ListHost& host = dmQV().Host();
     const QString folder = host.ChooseDatabaseFolder(
         "Open Legacy Mailing List Database", "Select a folder containing a legacy Quorvane database", false, true);
     if (folder.isEmpty() || !host.ImportOlderDatabase(folder))
@@ -364,10 +364,11 @@ bool PromptToImportLegacyDatabase()
 
 void CloseDatabase()
 {
-    if (dmQV().DatabaseOpen)
+    TdmQV& dm = dmQV();
+    if (dm.DatabaseOpen)
         SaveDatabase(true);
     if (Instance<TDatabaseBackup>().AutomaticBackUp == TDatabaseBackup::OnClosing)
-        ListLayerHost().BackUpMemberList();
+        dm.Host().BackUpMemberList();
 }
 
 void SaveDatabase(bool reportErrors)
@@ -375,7 +376,7 @@ void SaveDatabase(bool reportErrors)
     const auto hourglass = ShowHourglass();
     TdmQV& dm = dmQV();
     try {
-        ListHost& host = ListLayerHost();
+        ListHost& host = dm.Host();
         host.WritePendingStatistics();
         host.UpdateRecordCounts(true);
         const QString folder = GetDatabasePath();
@@ -393,15 +394,16 @@ void SaveDatabase(bool reportErrors)
 
 void DisableDataSources()
 {
-    dmQV().DataSourcesEnabled = false;
-    ListLayerHost().SetDataSourcesEnabled(false);
+    TdmQV& dm = dmQV();
+    dm.DataSourcesEnabled = false;
+    dm.Host().SetDataSourcesEnabled(false);
 }
 
 void EnableDataSources()
 {
     TdmQV& dm = dmQV();
     dm.DataSourcesEnabled = true;
-    ListLayerHost().SetDataSourcesEnabled(true);
+    dm.Host().SetDataSourcesEnabled(true);
     if (std::exchange(dm.GroupListRefreshDue, false))
         RefreshGroupLists(true);
 }

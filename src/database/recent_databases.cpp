@@ -1,5 +1,6 @@
 #include "database/recent_databases.h"
 
+#include "database/data_module.h"
 #include "database/database_info.h"
 #include "database/list_host.h"
 #include "foundation/errors.h"
@@ -64,7 +65,7 @@ void UpdateRecentDatabasesList(bool prune)
                 paths.removeAt(i);
     }
     try {
-        ListLayerHost().RecentDatabasesChanged();
+        dmQV().Host().RecentDatabasesChanged();
     } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the menu is only a convenience.
     }
 }

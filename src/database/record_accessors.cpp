@@ -55,7 +55,7 @@ bool LocateMembership(int userId, int groupId)
 
 bool LocateTblLinksUserIDGroup(int userId, const QString& groupName)
 {
-    const int groupId = ListLayerHost().GroupID(groupName);
+    const int groupId = dmQV().Host().GroupID(groupName);
     AddToDebugLog("LocateTblLinksUserIDGroup", "%s = %d", groupName, groupId);
     const bool found = groupId >= 0 && LocateMembership(userId, groupId);
     AddToDebugLog("LocateTblLinksUserIDGroup", "%d: %s", userId, BoolToText(found));
@@ -227,7 +227,7 @@ QString GetReminderGroupIDs()
 
 QString DescribeGroupList(const QString& groupList, bool except)
 {
-    if (ListLayerHost().NamesAllGroups(groupList))
+    if (dmQV().Host().NamesAllGroups(groupList))
         return "All Groups";
     const bool several = groupList.contains(',');
     if (except)
@@ -244,7 +244,7 @@ void RefreshGroupLists(bool reload)
     }
     dm.CachedGroupNames.clear();
     if (reload && !IsSplashScreenShown())
-        ListLayerHost().ReloadGroupTree();
+        dm.Host().ReloadGroupTree();
 }
 
 // Sending tasks, send log and removed members
@@ -473,7 +473,7 @@ QString GetTablesStateText()
 
 void RefreshAllCaches()
 {
-    ListHost& host = ListLayerHost();
+    ListHost& host = dmQV().Host();
     host.WritePendingStatistics();
     host.ClearGroupLookupCache();
     host.ClearGroupFilterCache();

@@ -275,7 +275,7 @@ void QVTableOptimizeProgress(const QString& tableFileName, int percent)
 
 void QVTableRestructureProgress(const QString& tableFileName, int percent)
 {
-    ListLayerHost().ShowMainWindowCaption(Format("%d%% of %s Restructured ", percent, tableFileName));
+    dmQV().Host().ShowMainWindowCaption(Format("%d%% of %s Restructured ", percent, tableFileName));
 }
 
 bool RepairDatabase(bool ask)

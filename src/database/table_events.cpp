@@ -90,31 +90,31 @@ ErrorAction QVTableEditError(Table& table, const EDatabaseError& error)
     return ErrorAction::Abort;
 }
 
-void LogsTableBeforeDelete(Table& table)
+void LogsTableBeforeDelete(TdmQV& dm, Table& table)
 {
-    ListLayerHost().SaveTableGridPosition(table);
+    dm.Host().SaveTableGridPosition(table);
 }
 
-void LogsTableAfterDelete(Table& table)
+void LogsTableAfterDelete(TdmQV& dm, Table& table)
 {
-    if (!dmQV().BulkOperation)
-        ListLayerHost().RestoreTableGridPosition(table);
+    if (!dm.BulkOperation)
+        dm.Host().RestoreTableGridPosition(table);
 }
 
-void tblLinksAfterPost()
+void tblLinksAfterPost(TdmQV& dm)
 {
-    ListLayerHost().ClearGroupFilterCache();
+    dm.Host().ClearGroupFilterCache();
 }
 
-void tblCustomFieldListAfterPost()
+void tblCustomFieldListAfterPost(TdmQV& dm)
 {
-    ListLayerHost().ClearCustomFieldNameCache();
+    dm.Host().ClearCustomFieldNameCache();
 }
 
-void tblMainBeforeScroll()
+void tblMainBeforeScroll(TdmQV& dm)
 {
-    if (!dmQV().BulkOperation)
-        ListLayerHost().AskToSaveMemberEdits();
+    if (!dm.BulkOperation)
+        dm.Host().AskToSaveMemberEdits();
 }
 
 void QVTableUpgradeProgress(const QString& tableFileName, const QString& step, int percentDone)
@@ -144,16 +144,18 @@ void ConnectTableEvents(TdmQV& dm)
                          &dm.tblRemoved, &dm.tblSendLog})
         table->Events.OnDeleteError = deleteError(*table);
     for (Table* table : {&dm.tblHistory, &dm.tblPending, &dm.tblErrors, &dm.tblRemoved, &dm.tblSendLog}) {
-        table->Events.BeforeDelete = [table] { LogsTableBeforeDelete(*table); };
-        table->Events.AfterDelete = [table] { LogsTableAfterDelete(*table); };
+        table->Events.BeforeDelete = [&dm, table] { LogsTableBeforeDelete(dm, *table); };
+        table->Events.AfterDelete = [&dm, table] { LogsTableAfterDelete(dm, *table); };
     }
-    dm.tblLinks.Events.AfterOpen = tblLinksAfterPost;
-    dm.tblLinks.Events.AfterPost = tblLinksAfterPost;
-    dm.tblLinks.Events.AfterDelete = tblLinksAfterPost;
-    dm.tblCustomFieldList.Events.AfterOpen = tblCustomFieldListAfterPost;
-    dm.tblCustomFieldList.Events.AfterPost = tblCustomFieldListAfterPost;
-    dm.tblCustomFieldList.Events.AfterDelete = tblCustomFieldListAfterPost;
-    dm.tblMain.Events.BeforeScroll = tblMainBeforeScroll;
+    const auto links = [&dm] { tblLinksAfterPost(dm); };
+    dm.tblLinks.Events.AfterOpen = links;
+    dm.tblLinks.Events.AfterPost = links;
+    dm.tblLinks.Events.AfterDelete = links;
+    const auto fields = [&dm] { tblCustomFieldListAfterPost(dm); };
+    dm.tblCustomFieldList.Events.AfterOpen = fields;
+    dm.tblCustomFieldList.Events.AfterPost = fields;
+    dm.tblCustomFieldList.Events.AfterDelete = fields;
+    dm.tblMain.Events.BeforeScroll = [&dm] { tblMainBeforeScroll(dm); };
 }
 
 void DataModuleDestroy(TdmQV& dm)

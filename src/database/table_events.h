@@ -20,11 +20,11 @@ ErrorAction tblMainDeleteError(Table& table, const EDatabaseError& error);
 /// given up, with a message except in the statistics, history and groups tables.
 ErrorAction QVTableEditError(Table& table, const EDatabaseError& error);
 
-void LogsTableBeforeDelete(Table& table);
-void LogsTableAfterDelete(Table& table);
-void tblLinksAfterPost();
-void tblCustomFieldListAfterPost();
-void tblMainBeforeScroll();
+void LogsTableBeforeDelete(TdmQV& dm, Table& table);
+void LogsTableAfterDelete(TdmQV& dm, Table& table);
+void tblLinksAfterPost(TdmQV& dm);
+void tblCustomFieldListAfterPost(TdmQV& dm);
+void tblMainBeforeScroll(TdmQV& dm);
 /// Shows an upgrade step of one table in the progress display.
 void QVTableUpgradeProgress(const QString& tableFileName, const QString& step, int percentDone);
 

@@ -20,7 +20,7 @@ bool& Open()
 void StartTransaction()
 {
     // Nothing held for an earlier transaction that the engine ended by itself may reach this one's commit.
-    ListLayerHost().DiscardPending();
+    dmQV().Host().DiscardPending();
     dmQV().DBQV.StartTransaction();
     Open() = true;
 }
@@ -30,7 +30,7 @@ void CommitAndRestartTransaction()
     if (!InListTransaction())
         return;
     // The counts of the committed part go with it, so that a run that is killed later leaves true statistics.
-    ListLayerHost().SavePendingStatistics();
+    dmQV().Host().SavePendingStatistics();
     Database& db = dmQV().DBQV;
     db.Commit(true);
     db.StartTransaction();
@@ -40,7 +40,7 @@ void CommitTransaction(bool flush)
 {
     if (!InListTransaction())
         return;
-    ListLayerHost().SavePendingStatistics();
+    dmQV().Host().SavePendingStatistics();
     dmQV().DBQV.Commit(flush);
     Open() = false;
 }
@@ -50,7 +50,7 @@ void RollbackTransaction()
     if (!InListTransaction())
         return;
     Open() = false;
-    ListLayerHost().DiscardPending();
+    dmQV().Host().DiscardPending();
     dmQV().DBQV.Rollback();
 }
 

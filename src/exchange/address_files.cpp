@@ -138,7 +138,7 @@ AddressScanResult ScanFilesForAddresses(const AddressScan& scan)
     return result;
 }
 
-bool RetrieveAddressesFromChoice(const RetrieveFromFoldersSettings& choice)
+bool RetrieveAddressesFromChoice(ExchangeHost& host, const RetrieveFromFoldersSettings& choice)
 {
     SetProcessingCancelled(false);
     const bool folderMode = !choice.LoadFromFile;
@@ -154,7 +154,7 @@ bool RetrieveAddressesFromChoice(const RetrieveFromFoldersSettings& choice)
         return true;
     if (!found.Addresses.isEmpty()) {
         HideProgress();
-        ExchangeLayerHost().ProcessAddresses(
+        host.ProcessAddresses(
             QStringLiteral("Process Addresses (Step 2 of 2)"),
             Format("%s addresses were retrieved from your file", FormatThousands(found.Addresses.size())),
             found.Addresses);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/exchange_host.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,4 +47,4 @@ AddressScanResult ScanFilesForAddresses(const AddressScan& scan);
 /// Steps 3 on of the wizard for the choice made in its first step: reads the files, hands the addresses found to
 /// the address-processing step (ExchangeHost::ProcessAddresses) or tells what was found. False when the folder holds
 /// no file of the kind, so that the choice is offered again.
-bool RetrieveAddressesFromChoice(const RetrieveFromFoldersSettings& choice);
+bool RetrieveAddressesFromChoice(ExchangeHost& host, const RetrieveFromFoldersSettings& choice);

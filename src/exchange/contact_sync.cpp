@@ -540,7 +540,8 @@ QList<TdmOutlookSyncData::SyncRow> TdmOutlookSyncData::SyncRows()
 // Carrying out the actions
 
 bool TdmOutlookSyncData::SynchronizeContacts(const TOutlookFolder& folder, const QString& addContactsToGroup,
-                                             bool sendAcknowledgements, bool interactive, bool allowDeletion)
+                                             bool sendAcknowledgements, bool interactive, bool allowDeletion,
+                                             bool showFailures)
 {
     const qint64 rows = SyncRowCount();
     AddToDebugLog("SynchronizeContacts", "tblOutlookSync RecordCount: %d", rows);
@@ -605,7 +606,7 @@ bool TdmOutlookSyncData::SynchronizeContacts(const TOutlookFolder& folder, const
         }();
         if (BlockedList.size() != blockedBefore)
             BlockedListModified = true;
-        if (success && interactive && !errors.isEmpty() && ExchangeLayerHost().AlwaysShowProcessingFailures())
+        if (success && interactive && !errors.isEmpty() && showFailures)
             ShowProcessingSummary(Format("%s was unable to add all specified Outlook Contacts to your mailing list "
                                          "due to errors or blocking rules",
                                          "Quorvane"),
@@ -787,8 +788,8 @@ void AppendErrorToSyncLog(const QString& message)
 
 }  // namespace
 
-bool PerformOutlookSync(MailProgram& store, TOutlookSyncSettings& settings, bool interactive, bool allowDeletion,
-                        DateTime& lastSyncDate)
+bool PerformOutlookSync(ExchangeHost& host, ExchangeWindows& windows, MailProgram& store,
+                        TOutlookSyncSettings& settings, bool interactive, bool allowDeletion, DateTime& lastSyncDate)
 {
     constexpr char kTag[] = "PerformOutlookSync";
     const ProgressScope progress;
@@ -837,7 +838,7 @@ bool PerformOutlookSync(MailProgram& store, TOutlookSyncSettings& settings, bool
                 ShowNothingToDo(settings.SyncAction);
                 return false;
             }
-            if (!Instance<ExchangeWindows>().ConfirmSyncActions(*data, settings.SyncAction, includeUnchanged, actions))
+            if (!windows.ConfirmSyncActions(*data, settings.SyncAction, includeUnchanged, actions))
                 return false;
             data->StageCount = 7;
             data->ResetStage();
@@ -845,7 +846,8 @@ bool PerformOutlookSync(MailProgram& store, TOutlookSyncSettings& settings, bool
 
         BeginSyncLog(*data, interactive, allowDeletion, actions);
         if (!data->SynchronizeContacts(settings.OutlookContactsFolder, settings.AddContactsToGroup,
-                                       settings.SendAcknowledgements, interactive, allowDeletion))
+                                       settings.SendAcknowledgements, interactive, allowDeletion,
+                                       interactive && host.AlwaysShowProcessingFailures()))
             return false;
         data->UpdateLastSyncDateForQVNContacts(runStart);
         lastSyncDate = runStart;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/exchange_host.h"
+#include "exchange/exchange_windows.h"
 #include "foundation/log_file.h"
 #include "foundation/outlook_folder.h"
 #include "platform/date_time.h"
@@ -136,8 +138,9 @@ public:
     /// Every row, in the order of the addresses.
     QList<SyncRow> SyncRows();
     /// Carries out the actions; false when cancelled or a pass was stopped.
+    /// showFailures: an interactive run ends with a summary of the contacts that could not be added.
     bool SynchronizeContacts(const TOutlookFolder& folder, const QString& addContactsToGroup, bool sendAcknowledgements,
-                             bool interactive, bool allowDeletion);
+                             bool interactive, bool allowDeletion, bool showFailures);
     /// Stamps every member matched with a contact (runStart, or the time just after its action), leaving out the
     /// rows whose action failed and those whose change or one-sided address the run passed over.
     void UpdateLastSyncDateForQVNContacts(DateTime runStart);
@@ -200,5 +203,5 @@ QString ActionShortText(int action);
 /// One run with these settings: true only when the actions were carried out to the end. Interactive runs review the
 /// actions and show errors; the daily run shows nothing but the progress.
 /// lastSyncDate is the time of the last successful run, which a successful run sets to the time at which it began.
-bool PerformOutlookSync(MailProgram& store, TOutlookSyncSettings& settings, bool interactive, bool allowDeletion,
-                        DateTime& lastSyncDate);
+bool PerformOutlookSync(ExchangeHost& host, ExchangeWindows& windows, MailProgram& store,
+                        TOutlookSyncSettings& settings, bool interactive, bool allowDeletion, DateTime& lastSyncDate);

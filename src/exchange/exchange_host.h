@@ -7,15 +7,11 @@
 // wizard's remembered choices and the program's settings, command scripts and web-form submissions, the main
 // window's dialog for collected addresses.
 
-class ExchangeAlone;
-
 /// The program as the exchange layer reaches it upward; the program's answers are those of ProgramExchangeHost
-/// (app/exchange_host.h), which ConnectLayers provides. Until then, and in a program of this layer alone,
-/// ExchangeAlone answers.
+/// (app/exchange_host.h), which ConnectLayers provides. An ImportSession, a multi-column import, a contact
+/// synchronisation and the address collection take it from their caller.
 class ExchangeHost {
 public:
-    using Standby = ExchangeAlone;
-
     virtual ~ExchangeHost() = default;
 
     /// The group that new members get by default.
@@ -41,23 +37,7 @@ public:
     virtual void ProcessAddresses(const QString& caption, const QString& message, const QStringList& addresses) = 0;
 };
 
-/// The answers of this layer on its own: the settings' default group, nothing remembered, no script or web form
-/// processed, no delimiter kept, locked groups open to imports, failures shown, and the collected addresses only
-/// counted to the user.
-class ExchangeAlone : public ExchangeHost {
-public:
-    QString DefaultGroupForNewMembers() override;
-    void SetSessionAddGroup(const QString&) override {}
-    int RunScriptLines(const QStringList&, bool) override { return -1; }
-    bool ProcessWebFormTestLines(const QStringList&, bool, bool, bool) override { return false; }
-    QString DefaultDelimiter() override { return {}; }
-    void SetDefaultDelimiter(const QString&) override {}
-    bool ImportingDefaultToUpdate() override { return false; }
-    void SetImportingDefaultToUpdate(bool) override {}
-    bool CanJoinLockedGroupWhenManuallyInserting() override { return true; }
-    bool AlwaysShowProcessingFailures() override { return true; }
-    void ProcessAddresses(const QString& caption, const QString& message, const QStringList& addresses) override;
-};
-
-/// The program's ExchangeHost.
+/// The program's ExchangeHost, for the two routines that no caller hands one to: ImportFile, which the incoming
+/// mail, remote administration, the history and the windows call, and the import engine's loading of a text file,
+/// which reads the delimiter kept with the settings. This is the one place where the layer reads it.
 ExchangeHost& ExchangeLayerHost();

@@ -9,15 +9,11 @@ struct SyncStatusActions;
 // The windows that the imports and the contact synchronisation open: the import wizard over a session, the choice of
 // an import file, and the review of a synchronisation's actions.
 
-class ExchangeWindowsAlone;
-
 /// The windows as the exchange layer reaches them; the program's are those of ProgramExchangeWindows
-/// (ui/exchange/program_exchange_windows.h), which ConnectWindows provides. Until then, and in a program without
-/// windows, ExchangeWindowsAlone answers.
+/// (ui/exchange/program_exchange_windows.h), which ConnectWindows provides. The import command and the contact
+/// synchronisation take them from their caller.
 class ExchangeWindows {
 public:
-    using Standby = ExchangeWindowsAlone;
-
     virtual ~ExchangeWindows() = default;
 
     /// Shows the import wizard modally over the session; true when the import ran.
@@ -27,13 +23,4 @@ public:
     /// The review of a synchronisation's actions; false when the user cancelled.
     virtual bool ConfirmSyncActions(TdmOutlookSyncData& data, int syncAction, bool includeUnchanged,
                                     const SyncStatusActions& actions) = 0;
-};
-
-/// Nobody to show a window to: no wizard and no file chosen, so nothing is imported, and a synchronisation goes on
-/// without review.
-class ExchangeWindowsAlone : public ExchangeWindows {
-public:
-    bool ShowImportWizard(ImportSession&) override { return false; }
-    QString BrowseForImportFile(const QString&) override { return {}; }
-    bool ConfirmSyncActions(TdmOutlookSyncData&, int, bool, const SyncStatusActions&) override { return true; }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/exchange_host.h"
 #include "foundation/smtp_address.h"
 #include "members/bounces.h"
 #include "requests/request_arguments.h"
@@ -130,7 +131,7 @@ struct MultiColumnImport {
 };
 
 /// True when at least one row with an address was processed.
-bool ImportMultiColumnFile(const MultiColumnImport& import);
+bool ImportMultiColumnFile(ExchangeHost& host, const MultiColumnImport& import);
 
 /// The chosen file, or defaultName when none was chosen. includeUnformatted also offers text, XML, HTML and RTF
 /// files read for the addresses they hold.

@@ -650,23 +650,24 @@ bool ImportSession::DoImport()
         QString group = GroupEnabled() ? Group : QString();
         if (Silent && group.trimmed().isEmpty())
             group = DefaultGroupOfSettings();
-        return ImportMultiColumnFile({
-            .FileName = m_fileName,
-            .HasHeaderRow = m_hasHeaderRow,
-            .Delimiter = QString(DelimiterChar()),
-            .UseImportEngine = UsesImportEngine(),
-            .Mapping = MappingCodes(),
-            .MappingOffset = 1,
-            .SummaryMode = Silent ? ImportSummaryMode::None : ImportSummaryMode::Always,
-            .SendAcknowledgement = acknowledge,
-            .DoubleOptIn = doubleOptIn,
-            .DefaultGroup = group,
-            .TextLines = m_lines,
-            .Engine = UsesImportEngine() ? m_engine.get() : nullptr,
-            .RowCount = RowCount(),
-            .UpdateMode = UpdateMode,
-            .Quiet = Silent,
-        });
+        return ImportMultiColumnFile(m_host,
+                                     {
+                                         .FileName = m_fileName,
+                                         .HasHeaderRow = m_hasHeaderRow,
+                                         .Delimiter = QString(DelimiterChar()),
+                                         .UseImportEngine = UsesImportEngine(),
+                                         .Mapping = MappingCodes(),
+                                         .MappingOffset = 1,
+                                         .SummaryMode = Silent ? ImportSummaryMode::None : ImportSummaryMode::Always,
+                                         .SendAcknowledgement = acknowledge,
+                                         .DoubleOptIn = doubleOptIn,
+                                         .DefaultGroup = group,
+                                         .TextLines = m_lines,
+                                         .Engine = UsesImportEngine() ? m_engine.get() : nullptr,
+                                         .RowCount = RowCount(),
+                                         .UpdateMode = UpdateMode,
+                                         .Quiet = Silent,
+                                     });
     }
 
     m_host.SetSessionAddGroup(Group);
@@ -697,12 +698,10 @@ bool ImportSession::DoImport()
            }) > 0;
 }
 
-bool ImportMailingList(const MailingListImport& request)
+bool ImportMailingList(ExchangeHost& host, ExchangeWindows& windows, const MailingListImport& request)
 {
     constexpr char kTag[] = "ImportMailingList";
     AddToDebugLog(kTag, "Start, PromptImmediatelyForFile: %s", BoolText(request.PromptImmediately));
-    ExchangeHost& host = ExchangeLayerHost();
-    ExchangeWindows& windows = Instance<ExchangeWindows>();
     if (request.PromptImmediately && HasExtension(request.FileName, u".vtscript")) {
         QStringList lines;
         if (!LoadListFromFile(lines, request.FileName))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exchange/exchange_host.h"
+#include "exchange/exchange_windows.h"
 #include "exchange/import_file.h"
 #include "foundation/prompts.h"
 
@@ -183,4 +185,4 @@ struct MailingListImport {
 /// The import command: a command script runs as a script; any other file goes through the wizard (the program's
 /// ExchangeWindows), which is shown only when the mapping needs a decision (never when silent). True when the import
 /// ran.
-bool ImportMailingList(const MailingListImport& request);
+bool ImportMailingList(ExchangeHost& host, ExchangeWindows& windows, const MailingListImport& request);

@@ -204,8 +204,8 @@ RowValues ReadRow(const QStringList& cells, ColumnMapping& mapping, bool fixedDa
 
 class MultiColumnRun {
 public:
-    explicit MultiColumnRun(const MultiColumnImport& import)
-        : m_import(import), m_defaultGroup(import.DefaultGroup),
+    MultiColumnRun(ExchangeHost& host, const MultiColumnImport& import)
+        : m_host(host), m_import(import), m_defaultGroup(import.DefaultGroup),
           m_rowTotal(import.RowCount > 0 ? import.RowCount : static_cast<int>(import.TextLines.size())),
           m_source(MaskConnectionPassword(import.FileName)),
           m_changeReason(EncodeChangeReason(ChangeReason::Import, QFileInfo(m_source).fileName()))
@@ -314,7 +314,7 @@ private:
 
     bool Carry(const RowValues& row, const QString& group, const TSmtpAddress& address) const
     {
-        const bool joinLocked = ExchangeLayerHost().CanJoinLockedGroupWhenManuallyInserting();
+        const bool joinLocked = m_host.CanJoinLockedGroupWhenManuallyInserting();
         if (m_import.UpdateMode)
             return ProcessModifyUserEntry({.UpdateGroups = true,
                                            .UpdateDetails = true,
@@ -374,6 +374,7 @@ private:
                                           .Failures = m_failures});
     }
 
+    ExchangeHost& m_host;
     const MultiColumnImport& m_import;
     std::optional<ImportTransaction> m_transaction;
     QString m_defaultGroup;
@@ -389,7 +390,7 @@ private:
 
 }  // namespace
 
-bool ImportMultiColumnFile(const MultiColumnImport& import)
+bool ImportMultiColumnFile(ExchangeHost& host, const MultiColumnImport& import)
 {
-    return MultiColumnRun(import).Run();
+    return MultiColumnRun(host, import).Run();
 }

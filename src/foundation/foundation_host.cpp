@@ -1,20 +1,38 @@
 #include "foundation/foundation_host.h"
 
-#include "foundation/email_address.h"
 #include "platform/program_state.h"
 
-bool FoundationAlone::IsValidEmailAddress(const QString& text)
+#include <QtGlobal>
+
+namespace {
+
+/// The host that the program gave, kept with the program's other objects.
+struct GivenFoundationHost {
+    FoundationHost* Host = nullptr;
+};
+
+FoundationHost*& GivenHost()
 {
-    return LooksLikeEmailAddress(text);
+    return Instance<GivenFoundationHost>().Host;
 }
 
-bool FoundationAlone::HasPersonalizationField(const QString& text)
+}  // namespace
+
+void SetFoundationHost(FoundationHost& host)
 {
-    const qsizetype first = text.indexOf(u'%');
-    return first >= 0 && text.indexOf(u'%', first + 1) > first;
+    GivenHost() = &host;
+}
+
+bool FoundationHostGiven()
+{
+    return GivenHost() != nullptr;
 }
 
 FoundationHost& Foundation()
 {
-    return Instance<FoundationHost>();
+    FoundationHost* host = GivenHost();
+    if (!host) [[unlikely]]
+        qFatal("The program has no FoundationHost: the program gives one before anything runs, and a test's "
+               "fixture gives one.");
+    return *host;
 }

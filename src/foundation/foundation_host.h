@@ -7,15 +7,10 @@
 // What the text, address and settings records ask of the layers above them: the members' references and the full
 // address check, message tokens, the excluded domain, and a few facts of the open list and the mail programs.
 
-class FoundationAlone;
-
-/// The program as the foundation reaches it upward; the program's answers are those of ProgramFoundationHost
-/// (app/foundation_host.h), which ConnectLayers provides. Until then, and in a program of this layer alone,
-/// FoundationAlone answers.
+/// The program as the foundation's value types, records and free routines reach it upward, through Foundation().
+/// The program's answers are those of ProgramFoundationHost (app/foundation_host.h), which ConnectLayers gives.
 class FoundationHost {
 public:
-    using Standby = FoundationAlone;
-
     virtual ~FoundationHost() = default;
 
     /// The text is "UID" and a member ID.
@@ -38,21 +33,11 @@ public:
     virtual void ClearSchemaNameCache() = 0;
 };
 
-/// The answers of this layer on its own, for a program without the layers above (the add-in, a benchmark, a fuzz
-/// target) and before ConnectLayers: no member references, the quick look of LooksLikeEmailAddress, a "%" with
-/// another after it for a token, no excluded domain, no retrieval account, no open list, no 64-bit mail program.
-class FoundationAlone : public FoundationHost {
-public:
-    bool IsUIDAddress(const QString&) override { return false; }
-    TSmtpAddress GetAddressFromUID(const QString&) override { return {}; }
-    bool IsValidEmailAddress(const QString& text) override;
-    bool HasPersonalizationField(const QString& text) override;
-    bool IsRestrictedAddress(const QString&) override { return false; }
-    bool HasEnabledPopAccount() override { return false; }
-    QString FirstCachedGroupName() override { return {}; }
-    bool OutlookIs64Bit() override { return false; }
-    void ClearSchemaNameCache() override {}
-};
-
-/// The program's FoundationHost.
+/// Gives the program's FoundationHost, owned by the program's state, before anything runs: ConnectLayers in the
+/// program, the add-in host's start, ProgramTest in a test.
+void SetFoundationHost(FoundationHost& host);
+bool FoundationHostGiven();
+/// The program's FoundationHost. An address, an address list or a settings record has no object to ask and is made
+/// in every layer, so this is the one place where they read it; a routine that reaches it before the program gave
+/// one stops at once.
 FoundationHost& Foundation();

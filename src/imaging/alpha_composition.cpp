@@ -1,6 +1,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/fast_resampling.h"
 #include "imaging/filtered_resampling.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 #include "imaging/pixel_combine.h"
 #include "imaging/resample_to_size.h"
@@ -238,7 +239,7 @@ void TPVBitmap::MergeWithAlpha(TPVBitmap& source, int x, int y, int width, int h
     const auto yEnd =
         static_cast<int>(std::clamp<long long>(static_cast<long long>(height) + y - skipY, 0, GetHeight()));
     const int layerW = layer->GetWidth(), layerH = layer->GetHeight();
-    const PixelCombiner combiner(operation);
+    const PixelCombiner combiner(operation, SettingsGreyWeights(LibraryContext().Settings()));
     const int limit = std::clamp(transparency, 0, 255);
 
     std::vector<std::uint8_t> sourceRow, sourceAlphaRow;

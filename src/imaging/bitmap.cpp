@@ -53,6 +53,12 @@ QVector<QRgb> GreyColorTable()
 
 }  // namespace
 
+TPVLibraryContext& LibraryContextOf(const TPVBaseBitmap& picture)
+{
+    const auto* bitmap = dynamic_cast<const TPVBitmap*>(&picture);
+    return bitmap ? bitmap->LibraryContext() : CurrentLibraryContext();
+}
+
 BitmapMemory& HeapBitmapMemory()
 {
     static HeapMemory heap;
@@ -853,7 +859,7 @@ TPVRGB TPVBitmap::GetPixelAsRGB(int x, int y)
         const auto grey = static_cast<std::uint8_t>(std::isnan(value) ? 0 : std::clamp(value, 0.0f, 1.0f) * 255);
         return {grey, grey, grey};
     }
-    case pvCMYK: return CMYKToRGB(GetPixel32(x, y));
+    case pvCMYK: return CMYKToRGB(context_->Settings(), GetPixel32(x, y));
     case pvRGB48: {
         std::uint16_t red = 0, green = 0, blue = 0;
         GetPixel48(x, y, red, green, blue);

@@ -230,8 +230,11 @@ public:
     /// True when the format is in allowed (an empty set allows every format), or, with convert, once it has been
     /// changed into one that is. Bit n of allowed stands for format code n.
     bool ConvertToAllowedFormat(std::uint16_t allowed, bool convert);
-    /// A new, fully opaque alpha channel.
+    /// A new, fully opaque alpha channel in the current library context.
     static std::unique_ptr<TPVBitmap> CreateAlpha(int width, int height, TPVLocation location);
+    /// The same in the given context, that of the picture it is for.
+    static std::unique_ptr<TPVBitmap> CreateAlpha(TPVLibraryContext& context, int width, int height,
+                                                  TPVLocation location);
     /// The alpha channel, made fully opaque on first use; null for a picture that is itself an alpha channel.
     TPVBitmap* GetAlphaChannel();
     bool HasAlphaChannel() const { return static_cast<bool>(AlphaChannel); }
@@ -475,3 +478,6 @@ std::unique_ptr<TPVCanvas> CreateCanvasForRect(TPVBitmap& bitmap, std::array<int
 /// Makes dest an 8-bit grey raster image of a 24-bit source, with a grey ramp colour table and the weighted grey of
 /// each pixel. False, with dest untouched, when the source is not 24 bits or the memory cannot be had.
 bool VclToGrey8(RasterImage& source, RasterImage& dest);
+
+/// The library context of a picture: a TPVBitmap's own, and the current one for a drawing picture, which keeps none.
+TPVLibraryContext& LibraryContextOf(const TPVBaseBitmap& picture);

@@ -65,11 +65,11 @@ std::uint16_t FloatToWord(float v)
     return v >= 1 ? 65535 : static_cast<std::uint16_t>(v * 65535);
 }
 
-// Weighted grey of 8-bit samples through three product tables; the sum is divided by 100 and clamped to a byte.
+// Weighted grey of 8-bit samples through three product tables, with the weights of the given settings (those of the
+// converted picture's context); the sum is divided by 100 and clamped to a byte.
 struct GreyTable {
-    GreyTable()
+    explicit GreyTable(const TPVPictavoGlobalSettings& settings)
     {
-        const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
         for (int i = 0; i < 256; ++i) {
             red[i] = settings.GreyWeightRed * i;
             green[i] = settings.GreyWeightGreen * i;
@@ -230,7 +230,7 @@ void ConvertGreyRows(TPVBitmap& dest, TPVBitmap& source)
     std::vector<std::uint8_t> range;
     if (to == pv24RGB && (from == pv8g || from == pv16g))
         range = RangeTable(dest, from == pv8g ? 256 : 65536, from == pv8g ? 0 : 8);
-    const GreyTable grey;
+    const GreyTable grey(source.LibraryContext().Settings());
     // Every index has an entry: those beyond the recorded palette are black.
     std::array<TPVRGB, 256> pal{};
     if (from == pv8p && source.GetPalette())
@@ -327,7 +327,8 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
     const TPVPixelFormat to = dest.GetPixelFormat();
     const int width = source.GetWidth();
     const int height = source.GetHeight();
-    const GreyTable grey;
+    TPVPictavoGlobalSettings& settings = source.LibraryContext().Settings();
+    const GreyTable grey(settings);
     std::vector<std::uint8_t> cmykRow;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = source.Scanline(y);
@@ -364,7 +365,7 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
             continue;
         }
         if (from == pvCMYK && to == pv24RGB) {
-            CMYKRowToRGB(s, d, width);
+            CMYKRowToRGB(settings, s, d, width);
             continue;
         }
         if (from == pvCMYK || from == pv32RGB) {
@@ -372,7 +373,7 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
             std::size_t step = 4;
             if (from == pvCMYK) {
                 cmykRow.resize(3 * static_cast<std::size_t>(width));
-                CMYKRowToRGB(s, cmykRow.data(), width);
+                CMYKRowToRGB(settings, s, cmykRow.data(), width);
                 colours = cmykRow.data();
                 step = 3;
             }
@@ -393,7 +394,7 @@ void ConvertColourRows(TPVBitmap& dest, TPVBitmap& source)
             case pv16g: Write<std::uint16_t>(d + 2 * x, Grey16(r, g, b)); break;
             case pv32f: Write<float>(d + 4 * x, Luma(r, g, b)); break;
             case pvCMYK:
-                Write<std::uint32_t>(d + 4 * x, RGBToCMYK(static_cast<std::uint32_t>(r) << 16 | g << 8 | b));
+                Write<std::uint32_t>(d + 4 * x, RGBToCMYK(settings, static_cast<std::uint32_t>(r) << 16 | g << 8 | b));
                 break;
             default: PutRgb(d, to, x, r, g, b); break;
             }
@@ -418,7 +419,7 @@ void ConvertColourToGreyRows(TPVBitmap& dest, TPVBitmap& source)
 {
     const int width = source.GetWidth();
     const int height = source.GetHeight();
-    const GreyTable grey;
+    const GreyTable grey(source.LibraryContext().Settings());
     const bool plain = grey.red[1] >= 0 && grey.green[1] >= 0 && grey.blue[1] >= 0 &&
                        grey.red[1] + grey.green[1] + grey.blue[1] <= 100;
     // A band of fewer rows costs more to start than it saves.
@@ -664,6 +665,12 @@ std::unique_ptr<TPVBitmap> TPVBitmap::CreateAlpha(int width, int height, TPVLoca
     return MakeAlpha(CurrentLibraryContext(), width, height, location, nullptr);
 }
 
+std::unique_ptr<TPVBitmap> TPVBitmap::CreateAlpha(TPVLibraryContext& context, int width, int height,
+                                                  TPVLocation location)
+{
+    return MakeAlpha(context, width, height, location, nullptr);
+}
+
 TPVBitmap* TPVBitmap::GetAlphaChannel()
 {
     if (IsAlpha)
@@ -749,7 +756,7 @@ void BitmapToMask(TPVBitmap& bitmap, TPVMask& mask)
     const int height = bitmap.GetHeight();
     mask.AllocateBits(width, height, format == pv1g ? 1 : 8);
     const std::int64_t bytes = std::min<std::int64_t>(mask.RowLen, bitmap.GetRowLen());
-    const GreyTable grey;
+    const GreyTable grey(bitmap.LibraryContext().Settings());
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = bitmap.Scanline(y);
         std::uint8_t* d = mask.GetScanline(y);
@@ -778,7 +785,8 @@ bool VclToGrey8(RasterImage& source, RasterImage& dest)
     for (int i = 0; i < 256; ++i)
         ramp[i] = qRgb(i, i, i);
     dest.SetColorTable(ramp);
-    const GreyTable grey;
+    // A canvas picture keeps no library context: the weights are the current context's.
+    const GreyTable grey(CurrentLibraryContext().Settings());
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* s = source.Row(y);
         std::uint8_t* d = dest.Row(y);

@@ -52,7 +52,9 @@ struct FillPixel {
     bool full = false;
 };
 
-FillPixel EncodeFill(TPVPixelFormat format, double value, std::int64_t v, bool valueAsFloat)
+// The CMYK value comes through the settings of the filled picture's context.
+FillPixel EncodeFill(TPVPictavoGlobalSettings& settings, TPVPixelFormat format, double value, std::int64_t v,
+                     bool valueAsFloat)
 {
     FillPixel pixel;
     const TRGB colour = TColorToRGB(static_cast<TColor>(static_cast<std::uint64_t>(v) & 0xFFFFFFFFu));
@@ -88,7 +90,8 @@ FillPixel EncodeFill(TPVPixelFormat format, double value, std::int64_t v, bool v
     }
     case pvCMYK: {
         pixel.size = 4;
-        const std::uint32_t cmyk = RGBToCMYK(static_cast<std::uint32_t>(colour.r) << 16 | colour.g << 8 | colour.b);
+        const std::uint32_t cmyk =
+            RGBToCMYK(settings, static_cast<std::uint32_t>(colour.r) << 16 | colour.g << 8 | colour.b);
         std::memcpy(pixel.bytes, &cmyk, 4);
         pixel.full = IsWhite(colour);
         break;
@@ -192,7 +195,7 @@ void TPVBitmap::Fill(double value)
                 std::memset(row, v != 0 ? 0xFF : 0, rowLen_);
         full = v != 0;
     } else {
-        const FillPixel pixel = EncodeFill(format, value, v, true);
+        const FillPixel pixel = EncodeFill(context_->Settings(), format, value, v, true);
         if (pixel.size == 1) {
             for (int y = 0; y < height_; ++y)
                 if (std::uint8_t* row = Scanline(y))
@@ -228,7 +231,7 @@ void TPVBitmap::FillRect(int x1, int y1, int x2, int y2, double value)
     const std::int64_t v = TruncatedValue(value);
     const bool written = y2 >= y1 && x2 >= x1;
     if (written) {
-        const FillPixel pixel = EncodeFill(format, value, v, false);
+        const FillPixel pixel = EncodeFill(context_->Settings(), format, value, v, false);
         for (int y = y1; y <= y2; ++y) {
             if (format == pv1g) {
                 if (std::uint8_t* row = Scanline(y))

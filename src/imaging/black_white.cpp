@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/colour_quantizer.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/ordered_dither.h"
 #include "imaging/run_time.h"
 
@@ -14,12 +15,11 @@
 
 namespace {
 
-// Grey levels through three product tables, made once per call from the settings.
+// Grey levels through three product tables, made once per call from the settings (those of the picture's context).
 class GreyScale {
 public:
-    GreyScale()
+    explicit GreyScale(const TPVPictavoGlobalSettings& settings)
     {
-        const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
         for (int i = 0; i < 256; ++i) {
             red_[i] = settings.GreyWeightRed * i;
             green_[i] = settings.GreyWeightGreen * i;
@@ -132,7 +132,7 @@ int GreyOfAverage(TPVBitmap& bitmap)
 {
     int r = 0, g = 0, b = 0;
     GetAverageColor(bitmap, r, g, b);
-    const GreyScale grey;
+    const GreyScale grey(bitmap.LibraryContext().Settings());
     return grey(std::clamp(r, 0, 255), std::clamp(g, 0, 255), std::clamp(b, 0, 255));
 }
 
@@ -140,7 +140,8 @@ int GreyOfAverage(TPVBitmap& bitmap)
 
 int GreyLevel(TRGB colour)
 {
-    return GreyScale()(colour.r, colour.g, colour.b);
+    // A colour without a picture: the current context's weights.
+    return GreyScale(CurrentLibraryContext().Settings())(colour.r, colour.g, colour.b);
 }
 
 void GetAverageColor(TPVBitmap& bitmap, int& red, int& green, int& blue)
@@ -213,7 +214,7 @@ void ComputeGrayHistogram(TPVBitmap& bitmap, std::array<std::int32_t, 256>& hist
             bitmap.ReleaseAllMappedRows();
         return;
     }
-    const GreyScale grey;
+    const GreyScale grey(bitmap.LibraryContext().Settings());
     ColourRows rows(bitmap);
     for (int y = 0; y < height; ++y) {
         const TPVRGB* row = rows.Read(y);
@@ -284,7 +285,7 @@ bool ConvertToBlackWhite(TPVBitmap& source, TPVBitmap& target, int threshold, co
             threshold = MaximumEntropyThreshold(source);
         else if (threshold == kMeanColourThreshold)
             threshold = GreyOfAverage(source);
-        const GreyScale grey;
+        const GreyScale grey(source.LibraryContext().Settings());
         std::vector<std::uint8_t> bits(static_cast<std::size_t>((width + 7) / 8));
         ColourRows rows(source);
         for (int y = 0; y < height; ++y) {
@@ -314,7 +315,7 @@ bool DitherToBW(TPVBitmap& source, TPVBitmap& target, const ProgressRec& progres
     const int height = source.GetHeight();
     ProgressRec record = progress;
     record.RowFactor = 100 / (height + 0.5);
-    const GreyScale grey;
+    const GreyScale grey(source.LibraryContext().Settings());
     std::vector<std::uint8_t> bits(static_cast<std::size_t>((width + 7) / 8));
     ColourRows rows(source);
     for (int y = 0; y < height; ++y) {
@@ -397,7 +398,7 @@ std::unique_ptr<TPVBitmap> ConvertTwoColorsToBW(TPVBitmap& bitmap, TRGB& color1,
     }
     if (colours.size() != 2)
         return nullptr;
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = bitmap.LibraryContext().Settings();
     auto level = [&settings](TRGB c) {
         return RoundHalfEven(
             (settings.GreyWeightRed * c.r + settings.GreyWeightGreen * c.g + settings.GreyWeightBlue * c.b) / 100.0);

@@ -2,6 +2,7 @@
 
 #include "imaging/colour_profile.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,7 +13,7 @@
 struct CMYKConversionProfiles {
     explicit CMYKConversionProfiles(const QByteArray& source) : Source(source)
     {
-        Cmyk.LoadDefaultCMYK();
+        Cmyk.LoadDefaultCMYK(Source);
         Srgb.LoadSRGB();
         Usable = Cmyk.IsValid() && Cmyk.MatchesColorFormat(pvcfCMYK) && Srgb.IsValid() &&
                  Cmyk.PrepareTransform(Srgb, pvcfCMYK, pvcfBGR24) && Srgb.PrepareTransform(Cmyk, pvcfBGR24, pvcfCMYK);
@@ -26,20 +27,13 @@ struct CMYKConversionProfiles {
 
 namespace {
 
-// A lock for making the shared profiles; the conversions hold it only to take them.
-std::mutex& ProfilesMutex()
+// The pair when colour management is on and a usable default profile is set, else none. The settings' lock is held
+// only to take or make the pair.
+std::shared_ptr<const CMYKConversionProfiles> ManagedProfiles(TPVPictavoGlobalSettings& settings)
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// The pair when colour management is on and a usable default profile is set, else none.
-std::shared_ptr<const CMYKConversionProfiles> ManagedProfiles()
-{
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
     if (!settings.EnableColorManagement || settings.DefaultCMYKProfile.isEmpty())
         return nullptr;
-    const std::lock_guard lock(ProfilesMutex());
+    const std::lock_guard lock(settings.CMYKProfilesLock);
     auto& cached = settings.CMYKProfiles;
     // The pair keeps a reference to the bytes it was made from: other bytes have another address.
     if (!cached || cached->Source.constData() != settings.DefaultCMYKProfile.constData())
@@ -105,19 +99,29 @@ void TransformedRow(void* transform, const std::uint8_t* source, std::uint8_t* d
 
 }  // namespace
 
-TPVRGB CMYKToRGB(std::uint32_t value)
+TPVRGB CMYKToRGB(TPVPictavoGlobalSettings& settings, std::uint32_t value)
 {
     const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
                                    static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
     std::uint8_t bgr[3];
-    CMYKRowToRGB(bytes, bgr, 1);
+    CMYKRowToRGB(settings, bytes, bgr, 1);
     return {bgr[0], bgr[1], bgr[2]};
+}
+
+TPVRGB CMYKToRGB(std::uint32_t value)
+{
+    return CMYKToRGB(CurrentLibraryContext().Settings(), value);
 }
 
 std::uint32_t RGBToCMYK(std::uint32_t color)
 {
+    return RGBToCMYK(CurrentLibraryContext().Settings(), color);
+}
+
+std::uint32_t RGBToCMYK(TPVPictavoGlobalSettings& settings, std::uint32_t color)
+{
     const int r = color >> 16 & 0xFF, g = color >> 8 & 0xFF, b = color & 0xFF;
-    if (const auto pair = ManagedProfiles()) {
+    if (const auto pair = ManagedProfiles(settings)) {
         const std::uint16_t words[3] = {static_cast<std::uint16_t>(r * 257), static_cast<std::uint16_t>(g * 257),
                                         static_cast<std::uint16_t>(b * 257)};
         std::uint16_t ink[4] = {};
@@ -136,9 +140,15 @@ std::uint32_t RGBToCMYK(std::uint32_t color)
 
 void CMYKRowToRGB(const std::uint8_t* source, std::uint8_t* dest, int count, const std::int32_t* alpha)
 {
+    CMYKRowToRGB(CurrentLibraryContext().Settings(), source, dest, count, alpha);
+}
+
+void CMYKRowToRGB(TPVPictavoGlobalSettings& settings, const std::uint8_t* source, std::uint8_t* dest, int count,
+                  const std::int32_t* alpha)
+{
     if (source == nullptr || dest == nullptr || count <= 0)
         return;
-    if (const auto pair = ManagedProfiles())
+    if (const auto pair = ManagedProfiles(settings))
         TransformedRow(pair->Cmyk.TransformHandle, source, dest, count, alpha);
     else
         PlainRow(source, dest, count, alpha);

@@ -17,15 +17,23 @@
 // - An alpha value is 0 to 255 shifted left by 10 bits; a blended channel d becomes d + (((v - d) x alpha) >> 18),
 //   keeping its low eight bits.
 
+// - A conversion for a picture takes the settings of the picture's library context; the forms without settings, for
+//   a colour or row of no picture, take the current context's.
+
 class TPVICC;
+struct TPVPictavoGlobalSettings;
 
 /// The stored CMYK value (byte 0 cyan, byte 3 black) as a colour; plain: each channel is its byte times black / 255.
+TPVRGB CMYKToRGB(TPVPictavoGlobalSettings& settings, std::uint32_t value);
 TPVRGB CMYKToRGB(std::uint32_t value);
 /// A colour packed as (red << 16) | (green << 8) | blue, as a stored CMYK value; plain: black is the brightest
 /// channel, each other byte its channel times 255 / black, and black itself gives 255, 255, 255, 0.
+std::uint32_t RGBToCMYK(TPVPictavoGlobalSettings& settings, std::uint32_t color);
 std::uint32_t RGBToCMYK(std::uint32_t color);
 /// Converts count four-byte CMYK pixels into three-byte pixels blue, green, red; with alpha (count values, or null)
 /// each result is blended into dest instead of written.
+void CMYKRowToRGB(TPVPictavoGlobalSettings& settings, const std::uint8_t* source, std::uint8_t* dest, int count,
+                  const std::int32_t* alpha = nullptr);
 void CMYKRowToRGB(const std::uint8_t* source, std::uint8_t* dest, int count, const std::int32_t* alpha = nullptr);
 /// The same through profile's transform from pvcfCMYK to pvcfBGR24, made by TPVICC::PrepareTransform. A holder
 /// without such a transform converts by the plain formulas.

@@ -4,6 +4,7 @@
 #include "imaging/colour_models.h"
 #include "imaging/global_settings.h"
 #include "imaging/grey_row.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 #include "imaging/row_band_blocks.h"
 #include "imaging/row_bands.h"
@@ -37,12 +38,12 @@ void ReportRow(const TPVProgressEvent& onProgress, void* sender, int done, int r
         onProgress(sender, static_cast<int>(done * 100 / (rows - 0.5)));
 }
 
-// Grey levels with the settings' weights, read once per call.
+// Grey levels with the weights of the picture's settings, read once per call.
 class Grey {
 public:
-    Grey()
+    explicit Grey(const TPVBitmap& bitmap)
     {
-        const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+        const TPVPictavoGlobalSettings& settings = bitmap.LibraryContext().Settings();
         red_ = settings.GreyWeightRed;
         green_ = settings.GreyWeightGreen;
         blue_ = settings.GreyWeightBlue;
@@ -237,7 +238,7 @@ void ConvertRectToGray(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, const 
 {
     if (!Is24(bitmap))
         return;
-    const Grey grey;
+    const Grey grey(bitmap);
     ForEachPixel(bitmap, Clamped(bitmap, x1, y1, x2, y2), onProgress, sender, [&](TRGB& p) {
         const auto g = static_cast<std::uint8_t>(grey(p));
         p = {g, g, g};
@@ -351,7 +352,7 @@ void HistAutoEqualizeRect(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, con
     const int height = bitmap.GetHeight();
     const Area area = Clamped(bitmap, x1, y1, x2, y2);
 
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = bitmap.LibraryContext().Settings();
     const GreyWeightsOf weights{settings.GreyWeightRed, settings.GreyWeightGreen, settings.GreyWeightBlue};
     const std::array<std::uint64_t, 256> greyCounts = GreyHistogram(bitmap, weights);
     const double target = static_cast<double>(width) * height / 256;
@@ -450,7 +451,7 @@ void CalcHistogram(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, TPVMask* m
     if (area.Empty())
         return;
     const bool everyPixel = mask == nullptr || mask->IsEmpty();
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = bitmap.LibraryContext().Settings();
     std::array<int, 256> red{}, green{}, blue{};
     for (int i = 0; i < 256; ++i) {
         red[i] = settings.GreyWeightRed * i;

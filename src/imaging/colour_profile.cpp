@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/inflate_buffer.h"
+#include "imaging/library_context.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
 
@@ -324,8 +325,13 @@ void TPVICC::LoadAdobeRGB()
 
 void TPVICC::LoadDefaultCMYK()
 {
+    // A profile holder belongs to no picture: the current context's profile.
+    LoadDefaultCMYK(CurrentLibraryContext().Settings().DefaultCMYKProfile);
+}
+
+void TPVICC::LoadDefaultCMYK(const QByteArray& stored)
+{
     Clear();
-    const QByteArray stored = GetGlobalSettings().DefaultCMYKProfile;
     if (stored.size() > 40 && stored.mid(36, 4) == "acsp") {
         LoadFromBuffer(stored.constData(), static_cast<int>(stored.size()));
         return;

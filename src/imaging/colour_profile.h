@@ -91,7 +91,10 @@ public:
     /// A holder on which LoadSRGB has been called.
     static TPVICC SRGB();
     void LoadAdobeRGB();
+    /// Loads the current library context's DefaultCMYKProfile.
     void LoadDefaultCMYK();
+    /// Loads a stored default profile, plain or zlib-compressed, as DefaultCMYKProfile holds it.
+    void LoadDefaultCMYK(const QByteArray& stored);
 
     bool IsValid() const { return profileHandle_ != nullptr; }
     bool HasTransform() const { return TransformHandle != nullptr; }

@@ -70,7 +70,10 @@ private:
 class TPVWorkBitmap {
 public:
     /// Allocates when both sizes are above 0. The blocks come from memory when one is given (tests hand in one that
-    /// refuses), else from the library's large-block allocators.
+    /// refuses), else from the library's large-block allocators. The settings of the context (that of the resampled
+    /// picture) decide whether the rows may be split; the context must outlive the work picture.
+    TPVWorkBitmap(TPVLibraryContext& context, int width, int height, int bitsPerPixel, BitmapMemory* memory = nullptr);
+    /// The same in the current library context.
     TPVWorkBitmap(int width, int height, int bitsPerPixel, BitmapMemory* memory = nullptr);
     ~TPVWorkBitmap();
     TPVWorkBitmap(const TPVWorkBitmap&) = delete;
@@ -97,5 +100,6 @@ private:
     void FreeBlock(void*& block, bool whole);
     bool AllocateSplit();
 
+    TPVLibraryContext* context_;
     BitmapMemory* memory_ = nullptr;
 };

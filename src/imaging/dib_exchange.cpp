@@ -428,7 +428,7 @@ int DIBToPVBitmap(const void* dib, qint64 dibSize, TPVBitmap& target, const void
     } else if (!RowsFit(packed)) {
         return 0;
     }
-    if (!CheckFilePictureSize(packed.width, packed.height, {}))
+    if (!CheckFilePictureSize(packed.width, packed.height, {.Library = &target.LibraryContext()}))
         return 0;
     if (!target.Allocate(packed.width, packed.height, packed.bitCount == 1 && !frame ? pv1g : pv24RGB))
         return 0;

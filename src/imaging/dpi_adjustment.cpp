@@ -4,6 +4,7 @@
 #include "imaging/filtered_resampling.h"
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
+#include "imaging/library_context.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,11 +25,11 @@ std::unique_ptr<TPVBitmap> AdjustBitmapDPI(TPVBitmap& bitmap, TPVIOParams& param
     else
         width = rescaled(width, params.DpiX, params.DpiY);
 
-    auto target = std::make_unique<TPVBitmap>();
+    auto target = std::make_unique<TPVBitmap>(bitmap.LibraryContext());
     const TPVPixelFormat format = filtered ? pv24RGB : bitmap.GetPixelFormat();
     if (!target->Allocate(width, height, format))
         return nullptr;
-    TResampleFilter filter = GetGlobalSettings().DefaultResampleFilter;
+    TResampleFilter filter = bitmap.LibraryContext().Settings().DefaultResampleFilter;
     if (filter == rfNone)
         filter = rfFastLinear;
     if (filtered)

@@ -1,12 +1,13 @@
 #include "imaging/drawing_canvas.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 
 // The smooth drawing's users, and the pen and brush that keep their settings both for the wrapped canvas and for the
 // smooth drawing.
 
 void GdiPlusStartupRef()
 {
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    TPVPictavoGlobalSettings& settings = CurrentLibraryContext().Settings();
     ++settings.GdiPlusUsers;
     if (settings.GdiPlusStarted || !settings.UseGdiPlus)
         return;
@@ -16,7 +17,7 @@ void GdiPlusStartupRef()
 
 bool GdiPlusShutdownRef()
 {
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    TPVPictavoGlobalSettings& settings = CurrentLibraryContext().Settings();
     --settings.GdiPlusUsers;
     if (settings.GdiPlusStarted && settings.GdiPlusUsers <= 0)
         settings.GdiPlusStarted = false;
@@ -25,12 +26,12 @@ bool GdiPlusShutdownRef()
 
 bool GdiPlusLoaded()
 {
-    return GetGlobalSettings().GdiPlusStarted;
+    return CurrentLibraryContext().Settings().GdiPlusStarted;
 }
 
 bool GdiPlusEnabled()
 {
-    return GetGlobalSettings().UseGdiPlus && GdiPlusLoaded();
+    return CurrentLibraryContext().Settings().UseGdiPlus && GdiPlusLoaded();
 }
 
 // Pen

@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/dib_bitmap.h"
+#include "imaging/library_context.h"
 #include "imaging/resampling_support.h"
 #include "imaging/row_bands.h"
 
@@ -276,7 +277,8 @@ void FastLinear(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender, cons
         });
         return;
     }
-    TPVWorkBitmap work(size.targetWidth, size.sourceHeight, static_cast<int>(8 * sizeof(Sample)) * channels);
+    TPVWorkBitmap work(LibraryContextOf(source), size.targetWidth, size.sourceHeight,
+                       static_cast<int>(8 * sizeof(Sample)) * channels);
     const long double factor = static_cast<double>(100.0L / (size.sourceHeight + size.targetHeight + 0.5L));
     const auto rows = [&](int from, int to, bool report) {
         std::vector<std::int64_t> scratch;
@@ -418,7 +420,7 @@ void ResampleFastLinearMono(TPVBaseBitmap& source, TPVBaseBitmap& target, void* 
     }
     // At least one direction grows: both interpolate, between bit values 0 and 255, into grey work pixels.
     const auto columns = BuildFastColumns(size.sourceWidth, size.targetWidth, sx);
-    TPVWorkBitmap work(size.targetWidth, size.sourceHeight, 24);
+    TPVWorkBitmap work(LibraryContextOf(source), size.targetWidth, size.sourceHeight, 24);
     ProgressReporter progress(onProgress, sender, false);
     const long double factor = static_cast<double>(100.0L / (size.sourceHeight + size.targetHeight + 0.5L));
     for (int r = 0; r < size.sourceHeight; ++r) {

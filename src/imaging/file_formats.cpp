@@ -1,5 +1,6 @@
 #include "imaging/file_formats.h"
 
+#include "imaging/bitmap.h"
 #include "imaging/camera_raw_codec.h"
 #include "imaging/dicom_codec.h"
 #include "imaging/emf_codec.h"
@@ -92,9 +93,19 @@ QString TPVFileFormatInfo::Extension(int index) const
     return index >= 0 && index < parts.size() ? parts[index] : QString();
 }
 
+TPVLibraryContext& TPVProgressContext::LibraryContext() const
+{
+    return Library ? *Library : CurrentLibraryContext();
+}
+
+TPVLibraryContext& ReadingContext(const TPVProgressContext& progress, const TPVBitmap* bitmap)
+{
+    return progress.Library || !bitmap ? progress.LibraryContext() : bitmap->LibraryContext();
+}
+
 bool CheckFilePictureSize(std::int64_t width, std::int64_t height, const TPVProgressContext& progress)
 {
-    const std::int64_t most = GetGlobalSettings().MaxFilePixels;
+    const std::int64_t most = progress.LibraryContext().Settings().MaxFilePixels;
     if (width <= 0 || height <= 0) {
         progress.Refuse(QStringLiteral("The picture's size, %1 × %2 pixels, is not one a picture can have.")
                             .arg(width)
@@ -142,7 +153,7 @@ void IOStaticInit()
 
 void IOStaticFinal()
 {
-    GetGlobalSettings().FileFormats.reset();
+    CurrentLibraryContext().Settings().FileFormats.reset();
 }
 
 const TPVFileFormatInfo* FindFileFormatByType(const std::vector<TPVFileFormatInfo>& formats, int fileType)

@@ -65,6 +65,12 @@ struct TPVProgressContext {
     bool Stopped() const { return Aborting && Aborting->load(std::memory_order_relaxed); }
     /// Where a reader says why it refused a file; null when nobody asks.
     QString* Error = nullptr;
+    /// The library context of the component or picture that reads, whose settings bound the read; null for the current
+    /// one, when a reader is called on its own.
+    TPVLibraryContext* Library = nullptr;
+
+    /// Library, else the current context.
+    TPVLibraryContext& LibraryContext() const;
 
     void Fail() const
     {
@@ -85,9 +91,14 @@ struct TPVProgressContext {
     }
 };
 
+/// The library context whose settings a read follows: the reading component's, else that of the picture read into,
+/// else the current one.
+TPVLibraryContext& ReadingContext(const TPVProgressContext& progress, const TPVBitmap* bitmap);
+
 /// Whether a file may ask for a picture of width x height pixels: both sides positive and no more pixels than the
-/// settings' MaxFilePixels. When not, the context is refused with a text that gives the size and the limit. Readers
-/// call it with the size that the file declares, before they allocate anything for its pixels.
+/// MaxFilePixels of the progress context's library settings. When not, the context is refused with a text that gives
+/// the size and the limit. Readers call it with the size that the file declares, before they allocate anything for its
+/// pixels.
 bool CheckFilePictureSize(std::int64_t width, std::int64_t height, const TPVProgressContext& progress);
 
 /// Reads the picture at the stream's position. bitmap is null, or paramsOnly set, when only the parameters are asked.

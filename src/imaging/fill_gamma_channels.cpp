@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/colour_helpers.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ void FillRectColor(TPVBitmap& bitmap, int x1, int y1, int x2, int y2, std::uint3
             bitmap.FillRect(x1, y1, x2 - 1, y2 - 1, static_cast<double>(SwapRedBlue(color)));
         return;
     }
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = bitmap.LibraryContext().Settings();
     const auto grey = static_cast<std::uint8_t>(ClampToByte(
         (settings.GreyWeightRed * colour.r + settings.GreyWeightGreen * colour.g + settings.GreyWeightBlue * colour.b) /
         100));

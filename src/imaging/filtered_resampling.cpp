@@ -5,6 +5,7 @@
 #include "imaging/fast_resampling.h"
 #include "imaging/global_settings.h"
 #include "imaging/interpolated_resampling.h"
+#include "imaging/library_context.h"
 #include "imaging/processor_cores.h"
 #include "imaging/resampling_support.h"
 #include "imaging/run_time.h"
@@ -507,7 +508,7 @@ void TwoPass24(TPVBaseBitmap& source, TPVBaseBitmap& target, void* sender, const
     if (targetWidth <= 0 || targetHeight <= 0)
         return;
     FreshPagesMemory workMemory;
-    TPVWorkBitmap work(targetWidth, sourceHeight, 24, &workMemory);
+    TPVWorkBitmap work(LibraryContextOf(source), targetWidth, sourceHeight, 24, &workMemory);
     HorizontalJob job;
     {
         const FlatContributions horizontal(BuildContributions(sourceWidth, targetWidth, filter), sourceWidth);
@@ -575,7 +576,7 @@ void TwoPassOneChannel(TPVBaseBitmap& source, TPVBaseBitmap& target, TResampleFi
     if (targetWidth <= 0 || targetHeight <= 0)
         return;
     const int maxValue = sizeof(Sample) == 1 ? 255 : 65535;
-    TPVWorkBitmap work(targetWidth, sourceHeight, 8 * static_cast<int>(sizeof(Sample)));
+    TPVWorkBitmap work(LibraryContextOf(source), targetWidth, sourceHeight, 8 * static_cast<int>(sizeof(Sample)));
     {
         const FlatContributions list(BuildContributions(sourceWidth, targetWidth, filter), sourceWidth);
         OneChannelRows<Sample> rows(source, oneBit);
@@ -602,10 +603,10 @@ bool IsInterpolating(TResampleFilter filter)
     return filter == rfBilinear || filter == rfBicubic;
 }
 
-/// The settings' default filter, which stands in for the interpolating filters where they cannot serve.
-TResampleFilter DefaultFilter()
+/// The default filter of the source's settings, which stands in for the interpolating filters where they cannot serve.
+TResampleFilter DefaultFilter(TPVBaseBitmap& source)
 {
-    const TResampleFilter filter = GetGlobalSettings().DefaultResampleFilter;
+    const TResampleFilter filter = LibraryContextOf(source).Settings().DefaultResampleFilter;
     return IsInterpolating(filter) || filter > rfProjectWB ? rfFastLinear : filter;
 }
 
@@ -753,7 +754,7 @@ void ResampleWithFilter(TPVBaseBitmap& source, TPVBaseBitmap& target, TPVBitmap*
         if (sameFormat && (sourceFormat == pvRGB48 || sourceFormat == pv16g) &&
             ResampleInterpolated16(source, target, sender, onProgress, mode))
             return;
-        filter = DefaultFilter();
+        filter = DefaultFilter(source);
     }
     if (sameFormat && (sourceFormat == pv8g || sourceFormat == pv16g)) {
         auto* from = dynamic_cast<TPVBitmap*>(&source);

@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 #include "imaging/selection_mask.h"
 
@@ -183,7 +184,7 @@ void TPVFtImage::BuildFT(TPVBitmap& bitmap, int kind)
     const std::array<int, 3> channels = Channels(count);
     passCount_ = count;
     passIndex_ = 0;
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = bitmap.LibraryContext().Settings();
     for (int c = 0; c < count; ++c) {
         const int channel = channels[c];
         Matrix matrix = NewMatrix(n_);

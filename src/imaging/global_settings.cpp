@@ -50,7 +50,11 @@ void FreeGlobalSettings()
 
 QFont& GetDefaultFont()
 {
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    return GetDefaultFont(GetGlobalSettings());
+}
+
+QFont& GetDefaultFont(TPVPictavoGlobalSettings& settings)
+{
     if (!settings.DefaultFont) {
         QString family = QStringLiteral("Tahoma");
         int pixels = 11;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -72,8 +73,10 @@ struct TPVPictavoGlobalSettings {
     bool EnableColorManagement = true;
     /// The default CMYK press profile, zlib-compressed or plain; empty for none. It starts as BuiltInCMYKProfileData.
     QByteArray DefaultCMYKProfile;
-    /// The profiles and transforms that the CMYK conversions make from it on first use.
+    /// The profiles and transforms that the CMYK conversions make from it on first use, and the lock under which
+    /// they take or make them (conversions may run on several threads).
     std::shared_ptr<const CMYKConversionProfiles> CMYKProfiles;
+    std::mutex CMYKProfilesLock;
     /// The zoomed renderers draw a CMYK picture through its own colour profile when it holds a valid one.
     bool RenderCMYKWithProfile = true;
     /// The custom colours of the colour dialog, one "ColorA=D670DA" line each; only the colour prompt reads and
@@ -213,10 +216,14 @@ struct TPVPictavoGlobalSettings {
     QString DebugLogFileName;
 };
 
-/// The current library context's settings (library_context.h), made with their defaults on the first call.
+/// The current library context's settings (library_context.h), made with their defaults on the first call: the same as
+/// CurrentLibraryContext().Settings(). A routine that works on a picture, the component or a view reads the settings
+/// of that object's context instead.
 TPVPictavoGlobalSettings& GetGlobalSettings();
 /// Frees the current context's settings and what they own: the next GetGlobalSettings makes new ones.
 void FreeGlobalSettings();
 /// The library's default user-interface font, made on the first call and kept by the settings: "Segoe UI" of 12
 /// pixels when the font database has it, else "Tahoma" of 11 pixels; no style.
+QFont& GetDefaultFont(TPVPictavoGlobalSettings& settings);
+/// The same of the current context's settings.
 QFont& GetDefaultFont();

@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
+#include "imaging/library_context.h"
 #include "imaging/params_tags_injection.h"
 #include "imaging/params_tags_reading.h"
 #include "imaging/stream.h"
@@ -282,6 +283,8 @@ struct TPVWICReader::Impl {
     PKImageDecode* Decoder = nullptr;
     TPVStream* Stream = nullptr;
     qint64 Start = 0;
+    /// The settings of the reader's context, whose tag the library's block is read from.
+    const TPVPictavoGlobalSettings* Settings = nullptr;
     int Width = 0;
     int Height = 0;
     double ResolutionX = 0;
@@ -298,9 +301,12 @@ struct TPVWICReader::Impl {
     bool Decode(TPVBitmap& bitmap, TPVPixelFormat kept, const TPVProgressContext& progress);
 };
 
-TPVWICReader::TPVWICReader() : impl_(std::make_unique<Impl>())
+TPVWICReader::TPVWICReader() : TPVWICReader(CurrentLibraryContext()) {}
+
+TPVWICReader::TPVWICReader(TPVLibraryContext& context) : impl_(std::make_unique<Impl>())
 {
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = context.Settings();
+    impl_->Settings = &settings;
     impl_->ResolutionX = settings.DefaultDpiX;
     impl_->ResolutionY = settings.DefaultDpiY;
 }
@@ -484,7 +490,7 @@ void TPVWICReader::ReadFrame(int index, TPVBitmap* bitmap, const TPVProgressCont
     if (d.Stream) {
         const qint64 at = d.Stream->Position();
         d.Stream->Seek(d.Start, SeekOrigin::Beginning);
-        ReadParamsTags(*d.Stream, *params);
+        ReadParamsTags(*d.Stream, *params, *d.Settings);
         d.Stream->Seek(at, SeekOrigin::Beginning);
     }
     params->FileType = kFileTypeHDPhoto;
@@ -518,9 +524,11 @@ struct TPVWICWriter::Impl {
     ~Impl() { Release(); }
 };
 
-TPVWICWriter::TPVWICWriter() : impl_(std::make_unique<Impl>())
+TPVWICWriter::TPVWICWriter() : TPVWICWriter(CurrentLibraryContext()) {}
+
+TPVWICWriter::TPVWICWriter(TPVLibraryContext& context) : impl_(std::make_unique<Impl>())
 {
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = context.Settings();
     ResolutionX = settings.DefaultDpiX;
     ResolutionY = settings.DefaultDpiY;
     impl_->File.Writable = true;
@@ -632,6 +640,7 @@ bool TPVWICWriter::WriteFrame(TPVBitmap& bitmap, const TPVIOParams* params)
     options.cNumOfSliceMinus1V = SplitTiles(VerticalTileSlices, width, options.uiTileX);
     options.cNumOfSliceMinus1H = SplitTiles(HorizontalTileSlices, height, options.uiTileY);
 
+    const TPVPictavoGlobalSettings& settings = bitmap.LibraryContext().Settings();
     bool done = false;
     PKImageEncode* encoder = nullptr;
     if (Failed(PKImageEncode_Create_WMP(&encoder)) || !encoder)
@@ -642,8 +651,8 @@ bool TPVWICWriter::WriteFrame(TPVBitmap& bitmap, const TPVIOParams* params)
                !Failed(encoder->SetPixelFormat(encoder, *CodecFormat(format))) &&
                !Failed(encoder->SetSize(encoder, width, height)) &&
                !Failed(encoder->SetResolution(
-                   encoder, static_cast<Float>(ResolutionX > 0 ? ResolutionX : GetGlobalSettings().DefaultDpiX),
-                   static_cast<Float>(ResolutionY > 0 ? ResolutionY : GetGlobalSettings().DefaultDpiY))) &&
+                   encoder, static_cast<Float>(ResolutionX > 0 ? ResolutionX : settings.DefaultDpiX),
+                   static_cast<Float>(ResolutionY > 0 ? ResolutionY : settings.DefaultDpiY))) &&
                !Failed(encoder->WritePixelsBandedBegin(encoder, nullptr));
         const std::size_t rowBytes = (static_cast<std::size_t>(width) * PixelFormatBits(format) + 7) / 8;
         const std::size_t stride = (rowBytes + 15) / 16 * 16;
@@ -698,7 +707,7 @@ bool ReadHDPhoto(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, cons
         context.Aborting = &aborting;
     context.Report(0);
     {
-        TPVWICReader reader;
+        TPVWICReader reader(ReadingContext(context, bitmap));
         if (!reader.Open(stream, kFileTypeHDPhoto)) {
             context.Fail();
         } else {
@@ -725,7 +734,7 @@ bool WriteHDPhoto(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, con
     if (written) {
         TPVDeviceStream made(buffer);
         {
-            TPVWICWriter writer;
+            TPVWICWriter writer(bitmap.LibraryContext());
             written = writer.Open(made, kFileTypeHDPhoto) && writer.WriteFrame(bitmap, &params) && writer.Close();
         }
         written = written && made.Seek(0, SeekOrigin::Beginning) == 0 && InjectParamsTags(made, params);

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TPVBitmap;
+class TPVLibraryContext;
 class TPVIOParams;
 class TPVStream;
 
@@ -34,6 +35,9 @@ class TPVStream;
 /// Reads frames of an HD Photo file from a stream.
 class TPVWICReader {
 public:
+    /// Reads with the default resolution of the given context's settings (that of the reading component).
+    explicit TPVWICReader(TPVLibraryContext& context);
+    /// The same with the current context's.
     TPVWICReader();
     ~TPVWICReader();
     TPVWICReader(const TPVWICReader&) = delete;
@@ -64,12 +68,15 @@ private:
 /// Writes one picture as an HD Photo file into a stream.
 class TPVWICWriter {
 public:
+    /// Writes with the default resolution of the given context's settings (that of the written picture).
+    explicit TPVWICWriter(TPVLibraryContext& context);
+    /// The same with the current context's.
     TPVWICWriter();
     ~TPVWICWriter();
     TPVWICWriter(const TPVWICWriter&) = delete;
     TPVWICWriter& operator=(const TPVWICWriter&) = delete;
 
-    /// The encoder's options. The resolution is the global settings' default until a frame's parameters give theirs.
+    /// The encoder's options. The resolution is the context's default until a frame's parameters give theirs.
     double ResolutionX = 300;
     double ResolutionY = 300;
     /// The quality from 0 to 1 (1 lossless); below 0 the codec's default of 0.9.

@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/dib_exchange.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 #include "imaging/stream_helpers.h"
 
@@ -303,7 +304,8 @@ QByteArray TPVImagingAnnot::SaveToBuffer() const
     out.Int(1);
     out.TextBlock(kOutsideBlock, "OiGroup", "0");
     out.TextBlock(kOutsideBlock, "OiIndex", "1");
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    // Annotations belong to no picture: the screen's resolution is the current context's.
+    const TPVPictavoGlobalSettings& settings = CurrentLibraryContext().Settings();
     for (std::size_t k = 0; k < Items.size(); ++k) {
         const TPVImagingObject& item = *Items[k];
         const std::uint32_t type = item.ItemType();

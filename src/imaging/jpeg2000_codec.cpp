@@ -29,6 +29,7 @@
 #include "imaging/cmyk_conversion.h"
 #include "imaging/io_params.h"
 #include "imaging/jpeg2000_header.h"
+#include "imaging/library_context.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 
@@ -200,7 +201,7 @@ bool StoreImage(const opj_image_t& image, TPVBitmap& bitmap, TPVIOParams& params
                 std::uint32_t stored = 0;
                 for (int c = 0; c < 4; ++c)
                     stored |= static_cast<std::uint32_t>(255 - colours[c].At(x, y)) << (8 * c);
-                const TPVRGB colour = CMYKToRGB(stored);
+                const TPVRGB colour = CMYKToRGB(bitmap.LibraryContext().Settings(), stored);
                 row[x * 3] = colour.b;
                 row[x * 3 + 1] = colour.g;
                 row[x * 3 + 2] = colour.r;

@@ -1,6 +1,7 @@
 #include "imaging/language_words.h"
 
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 
 #include <QFile>
 
@@ -117,7 +118,7 @@ QString GetLanguageWord(std::uint16_t index)
 
 QString GetLanguageWord(std::uint16_t index, const QLocale& systemLocale)
 {
-    const std::uint8_t language = GetGlobalSettings().Language;
+    const std::uint8_t language = CurrentLibraryContext().Settings().Language;
     if (language == kLanguageFromLocale)
         return WordAt(LanguageFromLocale(systemLocale), index);  // no fallback here: a missing word stays empty
     QString word = WordAt(language, index);

@@ -7,8 +7,9 @@
 
 // What the image library's routines read of the program around them: the library's settings, among them the memory
 // threshold, the split and file fall-backs and the temporary folder of every picture's storage, and the registry of
-// picture file formats. A TPVBitmap, a TPictavoIO and a TPVVirtualImageList keep a reference to the context they are
-// made in; the other routines read the current one.
+// picture file formats. A TPVBitmap, a TPictavoIO, a TPVVirtualImageList and the views and windows of ui/imaging that
+// read the settings keep a reference to the context they are made in, and a routine that works on one of them reads
+// that context's settings; a routine with no such object to ask reads the current one, and says so.
 //
 // Decisions:
 // - The program has one context, its own, made on first use, whose settings the library's shutdown frees; it is the
@@ -16,7 +17,7 @@
 //   to its end, as a ProgramState is, so that whatever the test sets in it goes with it and the next test starts
 //   afresh.
 // - Contexts nest: the end of one makes current again the one that was current before it. They are made and ended
-//   on the main thread; worker threads only read the current one, as they read the settings.
+//   on the main thread; worker threads only read the one of the picture they work on, or the current one.
 // - A picture keeps its context for its whole life: it must not outlive it.
 
 class TPVLibraryContext {

@@ -2,6 +2,7 @@
 
 #include "foundation/text.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/library_errors.h"
 #include "platform/clock.h"
 
@@ -21,7 +22,7 @@ std::mutex& LogLock()
 
 void WriteDebugLog(const QString& message)
 {
-    const QString fileName = GetGlobalSettings().DebugLogFileName;
+    const QString fileName = CurrentLibraryContext().Settings().DebugLogFileName;
     if (fileName.isEmpty())
         return;
     const DateTime now = Now();

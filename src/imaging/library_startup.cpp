@@ -4,6 +4,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/input_output_startup.h"
 #include "imaging/language_words.h"
+#include "imaging/library_context.h"
 #include "imaging/library_definitions.h"
 #include "imaging/system_services.h"
 #include "imaging/unit_startups.h"
@@ -104,12 +105,12 @@ int LibraryStartupCount()
 
 void UtilsUnitInit()
 {
-    GetGlobalSettings();
+    CurrentLibraryContext().Settings();
     FillLanguageWords();
     CosineRamp();
 }
 
 void UtilsUnitFinal()
 {
-    GetGlobalSettings().DefaultFont.reset();
+    CurrentLibraryContext().Settings().DefaultFont.reset();
 }

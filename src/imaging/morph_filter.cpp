@@ -3,6 +3,7 @@
 #include "imaging/bit_helpers.h"
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 
 #include <algorithm>
 #include <cmath>
@@ -174,7 +175,7 @@ void MorphFilter24(TPVBitmap& bitmap, int radius, int mode, int x1, int y1, int 
     if (bitmap.GetPixelFormat() != pv24RGB || bitmap.IsEmpty() || passes.empty() ||
         !ClipRect(bitmap, x1, y1, x2, y2, rect))
         return;
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = bitmap.LibraryContext().Settings();
     const int width = rect.Width();
     const int height = rect.Height();
     const PassProgress progress{onProgress, sender, height, static_cast<int>(passes.size())};

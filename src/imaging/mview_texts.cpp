@@ -233,10 +233,12 @@ QString DefaultTextToMacro(TPVPictavoMViewDefaultText kind, const QString& fileN
 
 TPVMTextMacro FindTextMacro(const QString& caption)
 {
-    if (!caption.startsWith(u'$'))
+    // Each paint of a cell asks: the ends and the length rule most texts out before a comparison without case.
+    if (caption.size() < 2 || !caption.startsWith(u'$') || !caption.endsWith(u'$'))
         return TPVMTextMacro::None;
     for (const MacroName& entry : kMacros)
-        if (caption.compare(QLatin1String(entry.Name), Qt::CaseInsensitive) == 0)
+        if (const QLatin1String name(entry.Name);
+            name.size() == caption.size() && caption.compare(name, Qt::CaseInsensitive) == 0)
             return entry.Macro;
     return TPVMTextMacro::None;
 }

@@ -4,6 +4,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
 #include "imaging/language_words.h"
+#include "imaging/library_context.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -67,7 +68,7 @@ QString CaseBlindPattern(const QString& mask)
 
 bool EnglishLanguage()
 {
-    const std::uint8_t language = GetGlobalSettings().Language;
+    const std::uint8_t language = CurrentLibraryContext().Settings().Language;
     return language == kLanguageEnglish ||
            (language == kLanguageFromLocale && QLocale::system().language() == QLocale::English);
 }

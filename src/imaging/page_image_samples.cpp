@@ -65,9 +65,9 @@ const std::uint8_t* TPVPageImageSamples::Row(int y)
     return row_.data();
 }
 
-TPVPageSize PageSizeAtResolution(int width, int height, const TPVIOParams& params)
+TPVPageSize PageSizeAtResolution(int width, int height, const TPVIOParams& params,
+                                 const TPVPictavoGlobalSettings& settings)
 {
-    const auto& settings = GetGlobalSettings();
     const int dpiX = params.DpiX > 0 ? params.DpiX : (settings.DefaultDpiX > 0 ? settings.DefaultDpiX : 300);
     const int dpiY = params.DpiY > 0 ? params.DpiY : (settings.DefaultDpiY > 0 ? settings.DefaultDpiY : 300);
     return {width * 72.0 / dpiX, height * 72.0 / dpiY};

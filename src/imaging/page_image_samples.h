@@ -9,6 +9,7 @@
 #include <vector>
 
 class TPVIOParams;
+struct TPVPictavoGlobalSettings;
 
 // A picture as the sample rows of a page image, the form that the PostScript and PDF writers both place on a page.
 //
@@ -54,9 +55,10 @@ private:
 };
 
 /// The picture's size on the page in points (1/72 inch) at its resolution: the parameters' DpiX and DpiY, or the
-/// global settings' default resolution where they give none.
+/// default resolution of the given settings (those of the written picture's context) where they give none.
 struct TPVPageSize {
     double Width;
     double Height;
 };
-TPVPageSize PageSizeAtResolution(int width, int height, const TPVIOParams& params);
+TPVPageSize PageSizeAtResolution(int width, int height, const TPVIOParams& params,
+                                 const TPVPictavoGlobalSettings& settings);

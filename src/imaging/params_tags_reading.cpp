@@ -3,6 +3,7 @@
 #include "imaging/exif_block.h"
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
+#include "imaging/library_context.h"
 #include "imaging/stream.h"
 #include "imaging/tiff_directory_reader.h"
 
@@ -58,6 +59,11 @@ void ReadResolution(TPVTIFFIFDReader& directory, TPVIOParams& params)
 
 bool ReadParamsTags(TPVStream& stream, TPVIOParams& params)
 {
+    return ReadParamsTags(stream, params, CurrentLibraryContext().Settings());
+}
+
+bool ReadParamsTags(TPVStream& stream, TPVIOParams& params, const TPVPictavoGlobalSettings& settings)
+{
     const qint64 start = stream.Position();
     if (start < 0)
         return false;
@@ -91,7 +97,7 @@ bool ReadParamsTags(TPVStream& stream, TPVIOParams& params)
     LoadTIFFParams(stream, params);
     ReadResolution(directory, params);
     QByteArray library;
-    directory.ReadBytes(static_cast<std::uint16_t>(GetGlobalSettings().LibraryAnnotationTiffTag), library);
+    directory.ReadBytes(static_cast<std::uint16_t>(settings.LibraryAnnotationTiffTag), library);
     if (!library.isEmpty())
         params.PictavoAnnot.SetFromBuffer(library.constData(), library.size());
     stream.Seek(start, SeekOrigin::Beginning);

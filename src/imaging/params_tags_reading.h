@@ -2,6 +2,7 @@
 
 class TPVIOParams;
 class TPVStream;
+struct TPVPictavoGlobalSettings;
 
 // Reading the tags of a TIFF-structured file into the parameters, as the TIFF reader does when it reads the parameters
 // alone: for files whose pixels another codec decodes (an HD Photo file keeps its tags in the same container, with
@@ -16,4 +17,7 @@ class TPVStream;
 /// Reads the tags of the TIFF-structured file that starts at the stream's position into params, and puts the stream
 /// back where it stood. Accepts the classic header ("II" or "MM" with 42) and the HD Photo one ("II", 0xBC, 1). False,
 /// with params unchanged, when the stream holds neither header or its main directory cannot be read.
+/// The library's block is in the tag that the settings name, those of the reading component's context.
+bool ReadParamsTags(TPVStream& stream, TPVIOParams& params, const TPVPictavoGlobalSettings& settings);
+/// The same with the current context's settings.
 bool ReadParamsTags(TPVStream& stream, TPVIOParams& params);

@@ -1,6 +1,7 @@
 #include "imaging/pdf_codec.h"
 
 #include "imaging/file_buffer.h"
+#include "imaging/library_context.h"
 #include "imaging/library_errors.h"
 #include "imaging/page_image_samples.h"
 #include "imaging/pdf_objects.h"
@@ -40,6 +41,9 @@ private:
 // file can be made the data stays in memory.
 class StreamData final : public TPVStream {
 public:
+    /// The temporary file goes into the folder of the settings, those of the written picture's context.
+    explicit StreamData(const TPVPictavoGlobalSettings& settings) : settings_(settings) {}
+
     qint64 Read(void*, qint64) override { return 0; }
     qint64 Write(const void* buffer, qint64 count) override
     {
@@ -81,7 +85,7 @@ private:
     void MoveToFile()
     {
         int error = 0;
-        const QString name = NewTempFileName();
+        const QString name = NewTempFileName(settings_);
         std::unique_ptr<TPVTemporaryFileStream> file;
         if (!name.isEmpty())
             file = TPVTemporaryFileStream::OpenClaimed(name, error);
@@ -92,6 +96,7 @@ private:
         memory_.squeeze();
     }
 
+    const TPVPictavoGlobalSettings& settings_;
     QByteArray memory_;
     std::unique_ptr<TPVTemporaryFileStream> file_;
     qint64 size_ = 0;
@@ -113,7 +118,8 @@ TPVPDFObject* ColourSpace(const TPVPageImageSamples& samples)
 }
 
 // The image object with its compressed samples; null when the save was stopped.
-std::unique_ptr<TPVPDFStreamObject> ImageObject(TPVPageImageSamples& samples, const TPVProgressContext& progress)
+std::unique_ptr<TPVPDFStreamObject> ImageObject(TPVPageImageSamples& samples, const TPVPictavoGlobalSettings& settings,
+                                                const TPVProgressContext& progress)
 {
     auto image = std::make_unique<TPVPDFStreamObject>();
     TPVPDFDictionaryObject& dictionary = *image->Dictionary;
@@ -125,7 +131,7 @@ std::unique_ptr<TPVPDFStreamObject> ImageObject(TPVPageImageSamples& samples, co
     dictionary.Add("BitsPerComponent", new TPVPDFNumericObject(samples.BitsPerComponent()));
     dictionary.Add("Filter", new TPVPDFNameObject("FlateDecode"));
 
-    StreamData data;
+    StreamData data(settings);
     {
         TZCompressionStream compressed(data);
         const int height = samples.Height();
@@ -151,10 +157,12 @@ bool WritePdf(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const T
         return false;
     progress.Report(0);
     try {
-        const TPVPageSize page = PageSizeAtResolution(samples.Width(), samples.Height(), params);
+        const TPVPageSize page =
+            PageSizeAtResolution(samples.Width(), samples.Height(), params, bitmap.LibraryContext().Settings());
         TPVPDFObjectList objects;
         CreatePDFCatalog(objects);
-        std::unique_ptr<TPVPDFStreamObject> picture = ImageObject(samples, progress);
+        std::unique_ptr<TPVPDFStreamObject> picture =
+            ImageObject(samples, bitmap.LibraryContext().Settings(), progress);
         if (!picture)
             return false;
         const TPVPDFStreamObject* image = AddPDFObject(objects, std::move(picture));

@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 
 #include <algorithm>
@@ -198,7 +199,7 @@ void BumpMapRect(TPVBitmap& bitmap, int lightX, int lightY, int lightWidth, int 
         for (int j = 0; j < 256; ++j)
             light[i * 256 + j] = static_cast<std::uint8_t>(std::min(spot(i, j), 255));
     light[128 * 256 + 128] = static_cast<std::uint8_t>((spot(129, 129) + spot(127, 127)) >> 1);
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = bitmap.LibraryContext().Settings();
     const int columns = lastX - x1 + 1;
     const int rows = lastY - y1 + 1;
     std::vector<int> grey(static_cast<std::size_t>(columns) * rows);

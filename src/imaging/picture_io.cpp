@@ -60,7 +60,7 @@ bool TPictavoIO::Finish(bool result)
 
 TPVProgressContext TPictavoIO::Context()
 {
-    return {OnProgress, this, &aborting_, &errorText_};
+    return {OnProgress, this, &aborting_, &errorText_, &context_};
 }
 
 bool TPictavoIO::Read(TPVStream& stream, const TPVFileFormatInfo* format, bool paramsOnly)

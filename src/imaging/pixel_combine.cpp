@@ -3,6 +3,7 @@
 #include "imaging/colour_models.h"
 #include "imaging/cosine_ramp.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 
 #include <array>
@@ -230,15 +231,17 @@ constexpr auto RowRoutines(std::index_sequence<Operations...>)
 constexpr auto kPixelRoutines = PixelRoutines(std::make_index_sequence<kRenderOperationCount>());
 constexpr auto kRowRoutines = RowRoutines(std::make_index_sequence<kRenderOperationCount>());
 
-GreyWeights SettingsWeights()
+}  // namespace
+
+GreyWeights SettingsGreyWeights(const TPVPictavoGlobalSettings& settings)
 {
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
     return {.Red = settings.GreyWeightRed, .Green = settings.GreyWeightGreen, .Blue = settings.GreyWeightBlue};
 }
 
-}  // namespace
-
-PixelCombiner::PixelCombiner(TPVRenderOperation operation) : PixelCombiner(operation, SettingsWeights()) {}
+PixelCombiner::PixelCombiner(TPVRenderOperation operation)
+    : PixelCombiner(operation, SettingsGreyWeights(CurrentLibraryContext().Settings()))
+{
+}
 
 PixelCombiner::PixelCombiner(TPVRenderOperation operation, const GreyWeights& weights)
     : context_{.Weights = weights, .Ramp = CosineRamp().data()}

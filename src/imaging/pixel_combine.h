@@ -68,9 +68,14 @@ enum TPVRenderOperation : std::uint8_t {
 inline constexpr int kRenderOperationCount = 44;
 
 /// One operation, chosen once for many pixels.
+struct TPVPictavoGlobalSettings;
+
+/// The grey weights of the given settings (those of the pictures combined).
+GreyWeights SettingsGreyWeights(const TPVPictavoGlobalSettings& settings);
+
 class PixelCombiner {
 public:
-    /// Takes the grey weights from the library's settings as they are now.
+    /// Takes the grey weights from the current library context's settings as they are now, for pixels of no picture.
     explicit PixelCombiner(TPVRenderOperation operation);
     PixelCombiner(TPVRenderOperation operation, const GreyWeights& weights);
 

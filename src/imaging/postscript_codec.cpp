@@ -1,5 +1,6 @@
 #include "imaging/postscript_codec.h"
 
+#include "imaging/library_context.h"
 #include "imaging/page_image_samples.h"
 #include "imaging/pdf_objects.h"
 #include "imaging/print_encoders.h"
@@ -119,7 +120,8 @@ bool WritePostScript(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, 
     const int height = samples.Height();
     const qsizetype rowBytes = static_cast<qsizetype>(samples.RowBytes());
     progress.Report(0);
-    const QByteArray header = Header(samples, PageSizeAtResolution(samples.Width(), height, params));
+    const QByteArray header =
+        Header(samples, PageSizeAtResolution(samples.Width(), height, params, bitmap.LibraryContext().Settings()));
     if (!WriteAll(stream, header.constData(), header.size()))
         return false;
 

@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/fourier_image.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/morph_filter.h"
 #include "imaging/number_helpers.h"
 #include "imaging/picture_effects.h"
@@ -22,6 +23,13 @@
 namespace {
 
 constexpr std::uint16_t kOnly24Bits = 1u << pv24RGB;
+
+// The settings of the processed picture's context; the current context's while the component holds no picture.
+const TPVPictavoGlobalSettings& SettingsOf(const TPictavoProc& proc)
+{
+    const TPVBitmap* work = proc.WorkBitmap();
+    return (work ? work->LibraryContext() : CurrentLibraryContext()).Settings();
+}
 
 /// The view's picture as 24 bits, or null when there is none.
 TPVBitmap* Picture24(TPictavoProc& proc)
@@ -206,7 +214,7 @@ QString TRotatePageModel::Apply(TPictavoProc& proc, const TPreviewApplication& h
         description += QStringLiteral(" Flip Vertical");
     }
     if (Angle != 0) {
-        const int mode = how.Preview ? 1 : GetGlobalSettings().DefaultRotateAntialias;
+        const int mode = how.Preview ? 1 : SettingsOf(proc).DefaultRotateAntialias;
         proc.Rotate(Angle, static_cast<std::uint8_t>(mode), Background);
     }
     return description;
@@ -232,8 +240,8 @@ void BuildFftPreviewTransform(TPVFtImage& transform, TPVBitmap& source, bool gre
     int height = 0;
     TPVFtImage::CalcPreviewSize(source.GetWidth(), source.GetHeight(), width, height);
     TPVBitmap reduced;
-    if (!ResampleBitmapTo(source, reduced, width, height, GetGlobalSettings().DefaultResampleFilter, false, {},
-                          nullptr))
+    if (!ResampleBitmapTo(source, reduced, width, height, source.LibraryContext().Settings().DefaultResampleFilter,
+                          false, {}, nullptr))
         return;
     if (reduced.GetPixelFormat() != pv24RGB)
         reduced.ChangePixelFormat(pv24RGB);
@@ -483,7 +491,7 @@ QString TResizePageModel::Apply(TPictavoProc& proc, const TPreviewApplication& h
         description =
             QStringLiteral("Resize ") + WidthPercent + QStringLiteral("% / ") + HeightPercent + QStringLiteral("%");
     }
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = SettingsOf(proc);
     const LentProgress progress(proc, how);
     proc.Resample(w, h, how.Preview ? settings.PreviewResampleFilter : settings.DefaultResampleFilter, false);
     return description;

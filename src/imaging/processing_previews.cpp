@@ -3,6 +3,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/preview_dialog_call.h"
 #include "imaging/preview_dialog_params.h"
 #include "imaging/processing_component.h"
@@ -106,7 +107,7 @@ bool TPictavoProc::DoPreviews(std::uint32_t effects, bool sizeable, int width, i
         .ShowResetButton = (options & prppShowResetButton) != 0,
         .HardReset = (options & prppHardReset) != 0,
         .ResetAllPages = (options & prppResetSelectedTab) == 0,
-        .Font = previewFontEnabled_ ? previewFont_ : GetDefaultFont(),
+        .Font = previewFontEnabled_ ? previewFont_ : GetDefaultFont(work_->LibraryContext().Settings()),
         .FilterFolder = FilterFolder,
     };
     std::unique_ptr<TPVPreviewDialog> dialog = Instance<TPVPreviewDialogs>().MakePreviewDialog(setup);

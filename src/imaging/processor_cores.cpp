@@ -1,6 +1,7 @@
 #include "imaging/processor_cores.h"
 
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ int CountCores()
 
 int GetProcessorCoreCount()
 {
-    auto& settings = GetGlobalSettings();
+    auto& settings = CurrentLibraryContext().Settings();
     if (settings.ProcessorCoreCount < 1)
         settings.ProcessorCoreCount = CountCores();
     return settings.ProcessorCoreCount;

@@ -5,6 +5,7 @@
 #include "imaging/colour_profile.h"
 #include "imaging/global_settings.h"
 #include "imaging/lab_colour.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ public:
     {
         pixels_.resize(static_cast<std::size_t>(width_) * 3);
         if (operation_ != pvroCopy) {
-            combiner_.emplace(operation_);
+            combiner_.emplace(operation_, SettingsGreyWeights(source_.LibraryContext().Settings()));
             under_.resize(pixels_.size());
         }
         if (job.blended) {
@@ -412,7 +413,7 @@ void ConvertCMYK(RowRenderer& self, int r, std::uint8_t* out)
     if constexpr (WithProfile)
         CMYKRowToRGBWithProfile(work.data(), out, self.Width(), source.ColorProfile, nullptr);
     else
-        CMYKRowToRGB(work.data(), out, self.Width(), nullptr);
+        CMYKRowToRGB(source.LibraryContext().Settings(), work.data(), out, self.Width(), nullptr);
 }
 
 // A pixel callback's pixels; the provider's rows when it gives rows but draws nothing itself.
@@ -507,7 +508,7 @@ void RenderRGB48(const RenderJob& job)
 void RenderCMYK(const RenderJob& job)
 {
     TPVBitmap& source = *job.source;
-    const bool profile = GetGlobalSettings().RenderCMYKWithProfile && source.ColorProfile.IsValid() &&
+    const bool profile = source.LibraryContext().Settings().RenderCMYKWithProfile && source.ColorProfile.IsValid() &&
                          source.ColorProfile.PrepareTransform(source.DisplayProfile, pvcfCMYK, pvcfBGR24);
     RowRenderer(job, pvroCopy, Adjust::None, false).Run(profile ? ConvertCMYK<true> : ConvertCMYK<false>);
 }

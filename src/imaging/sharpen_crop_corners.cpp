@@ -1,6 +1,7 @@
 #include "imaging/sharpen_crop_corners.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 #include "imaging/picture_geometry.h"
 #include "imaging/row_band_blocks.h"
@@ -198,7 +199,7 @@ bool CropBitmap(TPVBitmap& bitmap, int x1, int y1, int x2, int y2)
     std::unique_ptr<TPVBitmap> alpha;
     if (bitmap.HasAlphaChannel()) {
         TPVBitmap& old = *bitmap.GetAlphaChannel();
-        alpha = TPVBitmap::CreateAlpha(width, height, old.Location());
+        alpha = TPVBitmap::CreateAlpha(bitmap.LibraryContext(), width, height, old.Location());
         if (!alpha || alpha->IsEmpty())
             return false;
         old.CopyRectTo(*alpha, box.Left, box.Top, 0, 0, width, height);

@@ -1,6 +1,7 @@
 #include "imaging/system_services.h"
 
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/raster_canvas.h"
 
 #include <QFontMetrics>
@@ -10,7 +11,7 @@
 
 bool IsNewerWindowsVersion()
 {
-    const std::uint8_t version = GetGlobalSettings().WindowsVersion;
+    const std::uint8_t version = CurrentLibraryContext().Settings().WindowsVersion;
     return version >= 7 && version <= 10;
 }
 

@@ -1,6 +1,7 @@
 #include "imaging/temp_file_names.h"
 
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "platform/folders.h"
 
 #include <QFile>
@@ -43,7 +44,12 @@ QString MakeTempFileName(const QString& prefix, const QString& folder, const Tem
 
 QString NewTempFileName()
 {
-    QString folder = GetGlobalSettings().TemporaryFolder;
+    return NewTempFileName(CurrentLibraryContext().Settings());
+}
+
+QString NewTempFileName(const TPVPictavoGlobalSettings& settings)
+{
+    QString folder = settings.TemporaryFolder;
     if (folder.isEmpty())
         folder = SystemTempFolder();
     if (!folder.endsWith('/'))

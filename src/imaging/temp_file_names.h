@@ -10,6 +10,8 @@
 // name, or plant a file or link under it, between the choice and the first write; a name already taken is drawn
 // again. The caller opens the file it is given and removes it when done.
 
+struct TPVPictavoGlobalSettings;
+
 /// Draws numbers from 0 to 2147483646.
 using TempNameSource = std::function<uint32_t()>;
 
@@ -18,6 +20,8 @@ using TempNameSource = std::function<uint32_t()>;
 /// right to write there), or when a thousand names in a row are taken.
 QString MakeTempFileName(const QString& prefix, const QString& folder, const TempNameSource& numbers = {});
 
-/// MakeTempFileName with the prefix "pvtemp" in the library's temporary folder when the settings name one, else in
-/// the system's.
+/// MakeTempFileName with the prefix "pvtemp" in the library's temporary folder when the settings (those of the
+/// picture the file is for) name one, else in the system's.
+QString NewTempFileName(const TPVPictavoGlobalSettings& settings);
+/// The same with the current context's settings, for a file of no picture.
 QString NewTempFileName();

@@ -40,8 +40,10 @@ const TIFFField* KnownByteField(TIFF* tif, std::uint32_t tag)
 {
     if (const TIFFField* field = TIFFFindField(tif, tag, TIFF_ANY))
         return field;
-    static char name[] = "AnnotationBytes";
-    const TIFFFieldInfo info{tag, TIFF_VARIABLE2, TIFF_VARIABLE2, TIFF_BYTE, FIELD_CUSTOM, 1, 1, name};
+    // The codec keeps the name and never writes through it, though its record takes it as char*.
+    static const char name[] = "AnnotationBytes";
+    const TIFFFieldInfo info{tag, TIFF_VARIABLE2,         TIFF_VARIABLE2, TIFF_BYTE, FIELD_CUSTOM, 1,
+                             1,   const_cast<char*>(name)};
     if (TIFFMergeFieldInfo(tif, &info, 1) != 0)
         return nullptr;
     return TIFFFindField(tif, tag, TIFF_ANY);
@@ -60,19 +62,19 @@ void SetByteTag(TIFF* tif, std::uint32_t tag, const QByteArray& bytes)
 
 }  // namespace
 
-void ReadTiffAnnotationTags(TIFF* tif, TPVIOParams& params, bool withImaging)
+void ReadTiffAnnotationTags(TIFF* tif, TPVIOParams& params, bool withImaging, const TPVPictavoGlobalSettings& settings)
 {
     if (withImaging) {
         const QByteArray imaging = ByteTag(tif, kImagingAnnotationTag);
         if (!imaging.isEmpty())
             params.GetImagingAnnot().LoadFromBuffer(imaging.constData(), imaging.size());
     }
-    const QByteArray library = ByteTag(tif, static_cast<std::uint32_t>(GetGlobalSettings().LibraryAnnotationTiffTag));
+    const QByteArray library = ByteTag(tif, static_cast<std::uint32_t>(settings.LibraryAnnotationTiffTag));
     if (!library.isEmpty())
         params.PictavoAnnot.SetFromBuffer(library.constData(), library.size());
 }
 
-void WriteTiffAnnotationTags(TIFF* tif, TPVIOParams& params)
+void WriteTiffAnnotationTags(TIFF* tif, TPVIOParams& params, const TPVPictavoGlobalSettings& settings)
 {
     if (params.ImagingAnnot) {
         const QByteArray imaging = params.ImagingAnnot->SaveToBuffer();
@@ -81,5 +83,5 @@ void WriteTiffAnnotationTags(TIFF* tif, TPVIOParams& params)
     }
     const QByteArray library = params.PictavoAnnot.GetBuffer();
     if (!library.isEmpty())
-        SetByteTag(tif, static_cast<std::uint32_t>(GetGlobalSettings().LibraryAnnotationTiffTag), library);
+        SetByteTag(tif, static_cast<std::uint32_t>(settings.LibraryAnnotationTiffTag), library);
 }

@@ -18,6 +18,7 @@
 // A compression that libtiff lacks or that does not suit the pixels fails the save.
 #include "imaging/bitmap.h"
 #include "imaging/io_params.h"
+#include "imaging/library_context.h"
 #include "imaging/picture_codecs.h"
 #include "imaging/stream.h"
 #include "imaging/tiff_annotation_tags.h"
@@ -487,7 +488,7 @@ bool ReadTiff(TPVBitmap* bitmap, TPVStream& stream, TPVIOParams& params, const T
     std::uint16_t orientation = 1;
     if (TIFFGetField(tif, TIFFTAG_ORIENTATION, &orientation))
         params.SetOrientation(orientation);
-    ReadTiffAnnotationTags(tif, params, !paramsOnly && bitmap);
+    ReadTiffAnnotationTags(tif, params, !paramsOnly && bitmap, ReadingContext(progress, bitmap).Settings());
     if (paramsOnly || !bitmap)
         return true;
     if (!CheckFilePictureSize(layout.Width, layout.Height, progress))
@@ -604,7 +605,7 @@ bool WriteTiff(TPVBitmap& bitmap, TPVStream& stream, TPVIOParams& params, const 
         TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, params.ImageDescription.toUtf8().constData());
     if (params.TIFFAppend)
         TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
-    WriteTiffAnnotationTags(tif, params);
+    WriteTiffAnnotationTags(tif, params, bitmap.LibraryContext().Settings());
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
 
     const tmsize_t lineSize = TIFFScanlineSize(tif);

@@ -1,7 +1,6 @@
 #include "imaging/transition_picture.h"
 
 #include "imaging/bit_helpers.h"
-#include "imaging/row_bands.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,7 +19,6 @@ TPVTransitionPicture::~TPVTransitionPicture()
 bool TPVTransitionPicture::Resize(int width, int height)
 {
     EndPainting();
-    image32_ = QImage();
     width = std::max(width, 1);
     height = std::max(height, 1);
     const std::int64_t rowLen = RowBytes(width, 24, 32);
@@ -117,66 +115,6 @@ void TPVTransitionPicture::DrawPictureMapped(const TPVTransitionPicture& source,
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
     const QRectF imageRect = source.RowOrder().mapRect(sourceRect);
     painter.drawImage(imageRect, source.image_, imageRect);
-    painter.restore();
-}
-
-QImage& TPVTransitionPicture::Refresh32()
-{
-    if (image32_.width() != width_ || image32_.height() != height_ || !image32_.isDetached())
-        image32_ = QImage(width_, height_, QImage::Format_RGB32);
-    if (image32_.isNull())
-        return image32_;
-    ShareRowsOut(*bitmap_, *bitmap_, height_, 32, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            const std::uint8_t* from = block_.data() + static_cast<std::int64_t>(y) * rowLen_;
-            auto* to = reinterpret_cast<std::uint32_t*>(image32_.scanLine(y));
-            // Four bytes read at each pixel, the fourth of them the next pixel's: all but the last pixel.
-            const int last = width_ - 1;
-            for (int x = 0; x < last; ++x) {
-                std::uint32_t pixel;
-                std::memcpy(&pixel, from + 3 * x, 4);
-                to[x] = pixel | 0xFF000000u;
-            }
-            const std::uint8_t* p = from + 3 * last;
-            to[last] =
-                0xFF000000u | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[1]) << 8 | p[0];
-        }
-    });
-    return image32_;
-}
-
-void TPVTransitionPicture::FromImage32(const QImage& image)
-{
-    if (image.width() != width_ || image.height() != height_ || image.depth() != 32)
-        return;
-    ShareRowsOut(*bitmap_, *bitmap_, height_, 32, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            std::uint8_t* to = block_.data() + static_cast<std::int64_t>(y) * rowLen_;
-            const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-            // Four bytes written at each pixel, the fourth written again by the next: all but the last pixel.
-            const int last = width_ - 1;
-            for (int x = 0; x < last; ++x)
-                std::memcpy(to + 3 * x, from + x, 4);
-            const std::uint32_t pixel = from[last];
-            std::uint8_t* p = to + 3 * last;
-            p[0] = static_cast<std::uint8_t>(pixel);
-            p[1] = static_cast<std::uint8_t>(pixel >> 8);
-            p[2] = static_cast<std::uint8_t>(pixel >> 16);
-        }
-    });
-}
-
-void TPVTransitionPicture::DrawImage32Mapped(QPainter& painter, const TPVTransitionPicture& source,
-                                             const QImage& source32, const QTransform& mapping,
-                                             const QRectF& sourceRect) const
-{
-    if (sourceRect.width() <= 0 || sourceRect.height() <= 0)
-        return;
-    painter.save();
-    painter.setTransform(source.RowOrder() * mapping * RowOrder());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRectF imageRect = source.RowOrder().mapRect(sourceRect);
-    painter.drawImage(imageRect, source32, imageRect);
     painter.restore();
 }
 

@@ -66,19 +66,6 @@ public:
     /// The source must be another picture: to move this picture's own content, copy rows.
     void DrawPictureMapped(const TPVTransitionPicture& source, const QTransform& mapping, const QRectF& sourceRect,
                            bool smooth = false);
-    /// The picture's 32-bit copy (RGB32, rows in memory order as in Image()), made anew from the block and kept
-    /// between calls so that a step costs no new memory; null when the memory cannot be had. Qt draws onto a 32-bit
-    /// image without turning every row to 32 bits and back, and from one without a call a pixel: where one step
-    /// draws many times, draw on these and put the frame back once.
-    QImage& Refresh32();
-    /// Puts back a 32-bit image of this picture's size (a copy made by Refresh32, of this picture or another).
-    void FromImage32(const QImage& image);
-    /// Draws as DrawPictureMapped does (plain, no smoothing) with a painter begun on a 32-bit copy of this picture,
-    /// from a 32-bit copy of the source picture. The source must be seen as ARGB32 (a view of the RGB32 copy's
-    /// bytes): Qt has a shortcut of its own for sheared RGB32 onto RGB32 that picks other pixels at the edges, while
-    /// for ARGB32 it takes the same path, with the same pixels, as for the 24-bit pictures.
-    void DrawImage32Mapped(QPainter& painter, const TPVTransitionPicture& source, const QImage& source32,
-                           const QTransform& mapping, const QRectF& sourceRect) const;
     /// Fills a rectangle of picture coordinates with a colour (system colours resolved).
     void FillRect(const QRect& rect, TColor color);
     /// Draws this picture the right way up on a painter at (0, 0), one picture pixel to a painter unit.
@@ -97,6 +84,5 @@ private:
     std::unique_ptr<TPVBitmap> bitmap_;
     std::vector<std::uint8_t*> rows_;
     QImage image_;
-    QImage image32_;
     std::unique_ptr<QPainter> painter_;
 };

@@ -2,7 +2,10 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
+#include "imaging/row_bands.h"
 #include "imaging/transition_engine.h"
+#include "imaging/transition_stretch.h"
 
 #include <QImage>
 #include <QPainter>
@@ -78,7 +81,7 @@ TransitionPictures PicturesOf(TPVTransitionEffects& engine)
             engine.FrameWidth,
             engine.FrameHeight,
             engine.Background,
-            GetGlobalSettings().AlternateTransitions};
+            engine.Frame.Bitmap().LibraryContext().Settings().AlternateTransitions};
 }
 
 void CopyBlock(TPVBitmap& dest, int dx, int dy, TPVBitmap& source, int sx, int sy, int w, int h)
@@ -140,8 +143,6 @@ bool StretchOneWay(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& s
     const bool self = &dest == &source;
     const int width = source.GetWidth();
     const std::size_t rowBytes = 3 * static_cast<std::size_t>(width);
-    // The copy holds eight bytes more, for the reads of eight bytes below.
-    std::vector<std::uint8_t> copy(self ? rowBytes + 8 : 0);
     const std::vector<Tap> taps = MakeTaps(x0, x1, dx, dw, sx, sw, sx, sx + sw - 1);
 #if defined(__SSE2__)
     // A tap whose two pixels lie side by side is read as eight bytes from its first one and blended with the weights
@@ -173,35 +174,40 @@ bool StretchOneWay(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& s
 #else
     const std::size_t paired = 0;
 #endif
-    for (int y = y0; y < y1; ++y) {
-        const std::uint8_t* in = source.Scanline(sy + (y - dy));
-        if (self) {
-            std::memcpy(copy.data(), in, rowBytes);
-            in = copy.data();
-        }
-        std::uint8_t* out = dest.Scanline(y) + 3 * x0;
-        std::size_t i = 0;
+    // Each row is made alone, so the rows are shared out among the cores.
+    ShareRowsOut(source, dest, y1 - y0, 16, [&](int firstRow, int endRow) {
+        // The copy holds eight bytes more, for the reads of eight bytes below.
+        std::vector<std::uint8_t> copy(self ? rowBytes + 8 : 0);
+        for (int y = y0 + firstRow; y < y0 + endRow; ++y) {
+            const std::uint8_t* in = source.Scanline(sy + (y - dy));
+            if (self) {
+                std::memcpy(copy.data(), in, rowBytes);
+                in = copy.data();
+            }
+            std::uint8_t* out = dest.Scanline(y) + 3 * x0;
+            std::size_t i = 0;
 #if defined(__SSE2__)
-        for (; i < paired; i += 2, out += 6) {
-            const __m128i both = _mm_packus_epi16(blendTap(in, i), blendTap(in, i + 1));
-            const std::uint32_t first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(both));
-            const std::uint32_t second = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(both, 8)));
-            // Four bytes each: the fourth of the first is the second's first, written next; the fourth of the second
-            // is the next tap's, written after it.
-            std::memcpy(out, &first, 4);
-            std::memcpy(out + 3, &second, 4);
-        }
+            for (; i < paired; i += 2, out += 6) {
+                const __m128i both = _mm_packus_epi16(blendTap(in, i), blendTap(in, i + 1));
+                const std::uint32_t first = static_cast<std::uint32_t>(_mm_cvtsi128_si32(both));
+                const std::uint32_t second = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(both, 8)));
+                // Four bytes each: the fourth of the first is the second's first, written next; the fourth of the
+                // second is the next tap's, written after it.
+                std::memcpy(out, &first, 4);
+                std::memcpy(out + 3, &second, 4);
+            }
 #endif
-        for (; i < taps.size(); ++i, out += 3) {
-            const Tap& t = taps[i];
-            const std::uint8_t* a = in + 3 * t.first;
-            const std::uint8_t* b = in + 3 * t.second;
-            const unsigned keep = 256 - t.weight;
-            out[0] = static_cast<std::uint8_t>((a[0] * keep + b[0] * t.weight + 128) >> 8);
-            out[1] = static_cast<std::uint8_t>((a[1] * keep + b[1] * t.weight + 128) >> 8);
-            out[2] = static_cast<std::uint8_t>((a[2] * keep + b[2] * t.weight + 128) >> 8);
+            for (; i < taps.size(); ++i, out += 3) {
+                const Tap& t = taps[i];
+                const std::uint8_t* a = in + 3 * t.first;
+                const std::uint8_t* b = in + 3 * t.second;
+                const unsigned keep = 256 - t.weight;
+                out[0] = static_cast<std::uint8_t>((a[0] * keep + b[0] * t.weight + 128) >> 8);
+                out[1] = static_cast<std::uint8_t>((a[1] * keep + b[1] * t.weight + 128) >> 8);
+                out[2] = static_cast<std::uint8_t>((a[2] * keep + b[2] * t.weight + 128) >> 8);
+            }
         }
-    }
+    });
     return true;
 }
 
@@ -276,7 +282,8 @@ void StretchBlock(TPVBitmap& dest, int dx, int dy, int dw, int dh, TPVBitmap& so
         return;
     }
     if (StretchOneWay(dest, dx, dy, dw, dh, source, sx, sy, sw, sh) ||
-        StretchRows(dest, dx, dy, dw, dh, source, sx, sy, sw, sh))
+        StretchRows(dest, dx, dy, dw, dh, source, sx, sy, sw, sh) ||
+        StretchSmoothly(dest, dx, dy, dw, dh, source, sx, sy, sw, sh))
         return;
     WrappedRows to = Wrap(dest);
     WrappedRows from = Wrap(source);

@@ -27,7 +27,7 @@ struct TransitionPictures {
     int width = 0;      ///< of all three
     int height = 0;
     TColor background = 0;   ///< what fades and shades go towards
-    bool alternate = false;  ///< the settings' AlternateTransitions
+    bool alternate = false;  ///< the AlternateTransitions of the frame's settings
     /// The engine the pictures are of, which counts the passes of the effects' loops; none outside an engine.
     TPVTransitionEffects* engine = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "imaging/font_records.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 #include "imaging/picture_geometry.h"
 
@@ -138,7 +139,7 @@ int WordRenderHeight(const TPVTransitionRect& rect, int renderHeight)
 std::optional<QRegion> CreateWordRegion(const TPVTransitionRect& rect, int percent, int fromPercent, int toPercent,
                                         bool wholeWord, bool cellHeight)
 {
-    TPVWordTransitionParams& params = GetGlobalSettings().WordTransitionParams;
+    TPVWordTransitionParams& params = CurrentLibraryContext().Settings().WordTransitionParams;
     RepairWordTransitionParams(params);
     TPVTextBitmapRequest request;
     request.Text = ChooseWordText(params.Word, percent, fromPercent, toPercent, wholeWord);

@@ -2,6 +2,7 @@
 #include "imaging/number_helpers.h"
 #include "imaging/transition_families.h"
 #include "imaging/transition_mask.h"
+#include "imaging/transition_shear.h"
 #include "imaging/transition_word_region.h"
 
 #include <QPoint>
@@ -354,25 +355,13 @@ void DrawPolygonStep(TPVTransitionEffects& engine)
 
 namespace {
 
-// The mapping that takes a source rectangle onto the parallelogram of its upper-left, upper-right and lower-left
-// corners.
-QTransform ParallelogramMapping(const QRectF& source, QPointF upperLeft, QPointF upperRight, QPointF lowerLeft)
-{
-    const double m11 = (upperRight.x() - upperLeft.x()) / source.width();
-    const double m12 = (upperRight.y() - upperLeft.y()) / source.width();
-    const double m21 = (lowerLeft.x() - upperLeft.x()) / source.height();
-    const double m22 = (lowerLeft.y() - upperLeft.y()) / source.height();
-    const double dx = upperLeft.x() - m11 * source.x() - m21 * source.y();
-    const double dy = upperLeft.y() - m12 * source.x() - m22 * source.y();
-    return QTransform(m11, m12, m21, m22, dx, dy);
-}
-
+// The whole picture into the parallelogram of its upper-left, upper-right and lower-left corners, nearest pixel.
 void DrawInto(TPVTransitionPicture& frame, const TPVTransitionPicture& picture, const QRectF& source, QPointF ul,
               QPointF ur, QPointF ll)
 {
     if (source.width() <= 0 || source.height() <= 0)
         return;
-    frame.DrawPictureMapped(picture, ParallelogramMapping(source, ul, ur, ll), source);
+    DrawShearedTiles(frame, picture, {{ParallelogramMapping(source, ul, ur, ll), source.toRect()}});
 }
 
 }  // namespace
@@ -401,43 +390,25 @@ void DrawTwistStep(TPVTransitionEffects& engine)
     const int b = MulDiv(tw, engine.Step, 1024);
     const int c = MulDiv(th, engine.Step, 1024);
     const bool in = engine.Transition == pvttMultipleAngledTwistIn;
-    TPVTransitionPicture& tiles = in ? engine.Target : engine.Source;
-    if (tw <= 0 || th <= 0) {
-        if (!in)
-            engine.Frame.CopyFrom(engine.Target);
-        return;
-    }
-    // Twenty-four tiles drawn one by one on the 24-bit pictures cost Qt a call a pixel and a conversion of every row
-    // each time: draw them all on 32-bit copies and put the frame back once (Out starts from the target's copy).
-    // When the copies cannot be had, the tiles go straight onto the frame.
-    engine.Frame.EndPainting();
-    QImage& frame = (in ? engine.Frame : engine.Target).Refresh32();
-    const QImage tiles32 = frame.isNull() ? QImage() : tiles.Refresh32();
-    const QImage tilesView = tiles32.isNull() ? QImage()
-                                              : QImage(tiles32.constBits(), tiles32.width(), tiles32.height(),
-                                                       tiles32.bytesPerLine(), QImage::Format_ARGB32);
-    const bool copies = !tiles32.isNull();
-    if (!copies && !in)
+    const TPVTransitionPicture& tiles = in ? engine.Target : engine.Source;
+    // Out draws over the whole target.
+    if (!in)
         engine.Frame.CopyFrom(engine.Target);
-    {
-        QPainter painter;
-        if (copies)
-            painter.begin(&frame);
-        for (int i = 0; i <= 3; ++i)
-            for (int j = 0; j <= 5; ++j) {
-                const int x = j * tw;
-                const int y = i * th;
-                const QRectF tile(x, y, tw, th);
-                const QTransform mapping = in ? ParallelogramMapping(tile, QPointF(x + (tw - b) / 2, y + (th - c) / 2),
-                                                                     QPointF(x + tw, y - 1), QPointF(x - 1, y + th))
-                                              : ParallelogramMapping(tile, QPointF(x + b / 2, y + c / 2),
-                                                                     QPointF(x + tw, y), QPointF(x, y + th));
-                if (copies)
-                    engine.Frame.DrawImage32Mapped(painter, tiles, tilesView, mapping, tile);
-                else
-                    engine.Frame.DrawPictureMapped(tiles, mapping, tile);
-            }
-    }
-    if (copies)
-        engine.Frame.FromImage32(frame);
+    if (tw <= 0 || th <= 0)
+        return;
+    // Twenty-four sheared tiles, nearest pixel, walked row by row.
+    std::vector<TPVShearedTile> sheared;
+    sheared.reserve(24);
+    for (int i = 0; i <= 3; ++i)
+        for (int j = 0; j <= 5; ++j) {
+            const int x = j * tw;
+            const int y = i * th;
+            const QRectF tile(x, y, tw, th);
+            const QTransform mapping =
+                in ? ParallelogramMapping(tile, QPointF(x + (tw - b) / 2, y + (th - c) / 2), QPointF(x + tw, y - 1),
+                                          QPointF(x - 1, y + th))
+                   : ParallelogramMapping(tile, QPointF(x + b / 2, y + c / 2), QPointF(x + tw, y), QPointF(x, y + th));
+            sheared.push_back({mapping, tile.toRect()});
+        }
+    DrawShearedTiles(engine.Frame, tiles, sheared);
 }

@@ -3,12 +3,13 @@
 #include "imaging/clipboard_formats.h"
 #include "imaging/filter_registry.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/processor_cores.h"
 #include "imaging/vector_objects.h"
 
 void CanvasStaticInit()
 {
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    TPVPictavoGlobalSettings& settings = CurrentLibraryContext().Settings();
     settings.GdiPlusUsers = 0;
     settings.GdiPlusStarted = false;
 }
@@ -17,29 +18,30 @@ void CanvasStaticFinal() {}
 
 void ResetXorPen()
 {
-    GetGlobalSettings().PixelGridPen = RasterPen{.Width = 1, .Style = psSolid, .Mode = pmNot};
+    CurrentLibraryContext().Settings().PixelGridPen = RasterPen{.Width = 1, .Style = psSolid, .Mode = pmNot};
 }
 
 void FreeXorPen()
 {
-    GetGlobalSettings().PixelGridPen.reset();
+    CurrentLibraryContext().Settings().PixelGridPen.reset();
 }
 
 void PictavoVectInit()
 {
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    TPVPictavoGlobalSettings& settings = CurrentLibraryContext().Settings();
     settings.VectorClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO VECT"));
     settings.ExtendedObjectClasses = std::make_unique<TPVExtendedObjectClasses>();
 }
 
 void PictavoVectDone()
 {
-    GetGlobalSettings().ExtendedObjectClasses.reset();
+    CurrentLibraryContext().Settings().ExtendedObjectClasses.reset();
 }
 
 void RegisterTextMemoFormat()
 {
-    GetGlobalSettings().TextMemoClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO TEXTMEMO"));
+    CurrentLibraryContext().Settings().TextMemoClipboardFormat =
+        RegisterClipboardFormat(QStringLiteral("PICTAVO TEXTMEMO"));
 }
 
 void PictavoProcStaticInit()
@@ -47,7 +49,8 @@ void PictavoProcStaticInit()
     InitFilterRegistry();
     // Counted once here, since resampling asks for it on the loading threads of the multi-image view as well.
     GetProcessorCoreCount();
-    GetGlobalSettings().RawClipboardFormat = RegisterClipboardFormat(QStringLiteral("PICTAVO RAW FORMAT"));
+    CurrentLibraryContext().Settings().RawClipboardFormat =
+        RegisterClipboardFormat(QStringLiteral("PICTAVO RAW FORMAT"));
 }
 
 void PictavoProcStaticDone()

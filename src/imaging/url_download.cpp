@@ -1,6 +1,7 @@
 #include "imaging/url_download.h"
 
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/stream.h"
 #include "platform/build_settings.h"
 
@@ -119,7 +120,7 @@ bool Configure(CURL* easy, const TPVDownloadRequest& request, TransferState& sta
 {
     const QByteArray url = request.Url.toUtf8();
     const QByteArray userAgent = ("Quorvane/" + BuildSettings::Version()).toUtf8();
-    const QByteArray caFile = GetGlobalSettings().DownloadCAFile.toLocal8Bit();
+    const QByteArray caFile = CurrentLibraryContext().Settings().DownloadCAFile.toLocal8Bit();
     bool ok = curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText) == CURLE_OK;
     const auto set = [&](CURLoption option, auto value) {
         ok = ok && curl_easy_setopt(easy, option, value) == CURLE_OK;

@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/drawing_canvas.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/number_helpers.h"
 #include "imaging/row_bands.h"
 #include "imaging/soft_shadow.h"
@@ -552,7 +553,7 @@ bool TPVVectorDrawer::DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, T
     const TPVVRect painted = object.PaintedRect;
     const int paintedWidth = object.PaintedPenWidth;
     // The alpha: the shape again in the grey of the object's transparency, or a picture's own alpha.
-    auto alpha = TPVBitmap::CreateAlpha(tw, th, t.Location());
+    auto alpha = TPVBitmap::CreateAlpha(t.LibraryContext(), tw, th, t.Location());
     alpha->Fill(0);
     const bool picture = object.Kind == pvokBITMAP && objects_.GetBitmapByIndex(object.BitmapIndex);
     if (picture) {
@@ -629,7 +630,7 @@ bool TPVVectorDrawer::DrawThroughBitmap(TPVBitmap& target, TPVVDrawHost& host, T
     const QRect dest(area.left() + affected.left() / scale, area.top() + affected.top() / scale,
                      std::max(1, affected.width() / scale), std::max(1, affected.height() / scale));
     const auto operation = static_cast<TPVRenderOperation>(object.BlendOperation);
-    const TResampleFilter filter = scale == 2 ? GetGlobalSettings().VectorSupersampleFilter : rfNone;
+    const TResampleFilter filter = scale == 2 ? target.LibraryContext().Settings().VectorSupersampleFilter : rfNone;
     if (target.HasAlphaChannel()) {
         target.MergeWithAlpha(t, dest.left(), dest.top(), dest.width(), dest.height(), 255, filter, operation,
                               scale != 1, affected.left(), affected.top(), 1.0);

@@ -1,6 +1,7 @@
 #include "imaging/vector_measure.h"
 
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/text_helpers.h"
 
 #include <algorithm>
@@ -37,7 +38,7 @@ QString MeasureNumberText(double value, int digits, int precision)
 QString MeasureValueText(double value, int unit, bool area, int digits, int precision)
 {
     QString text = MeasureNumberText(value, digits, precision) + u' ';
-    const auto& names = GetGlobalSettings().MeasureUnitNames;
+    const auto& names = CurrentLibraryContext().Settings().MeasureUnitNames;
     if (unit >= 0 && unit < static_cast<int>(names.size()))
         text += names[static_cast<std::size_t>(unit)];
     if (area)

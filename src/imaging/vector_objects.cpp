@@ -2,6 +2,7 @@
 
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/library_errors.h"
 #include "imaging/picture_codecs.h"
 
@@ -114,13 +115,13 @@ QString TPVExtendedObjectClasses::ClassName(const TPVExtendedObject& instance) c
 
 std::unique_ptr<TPVExtendedObject> TPVVectorObjects::CreateExtendedObject(const QString& name)
 {
-    const TPVExtendedObjectClasses* classes = GetGlobalSettings().ExtendedObjectClasses.get();
+    const TPVExtendedObjectClasses* classes = CurrentLibraryContext().Settings().ExtendedObjectClasses.get();
     return classes ? classes->Create(name) : nullptr;
 }
 
 QString TPVVectorObjects::GetExtendedObjectClassName(const TPVExtendedObject& instance)
 {
-    const TPVExtendedObjectClasses* classes = GetGlobalSettings().ExtendedObjectClasses.get();
+    const TPVExtendedObjectClasses* classes = CurrentLibraryContext().Settings().ExtendedObjectClasses.get();
     return classes ? classes->ClassName(instance) : QString();
 }
 

@@ -1,6 +1,7 @@
 #include "imaging/vector_stream.h"
 
 #include "imaging/bitmap.h"
+#include "imaging/library_context.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
@@ -644,7 +645,8 @@ std::unique_ptr<TPVBitmap> ReadPicture(TPVStream& stream, int version)
         QByteArray packed;
         if (!ReadExactly(stream, length, packed))
             return nullptr;
-        auto alpha = TPVBitmap::CreateAlpha(bitmap->GetWidth(), bitmap->GetHeight(), bitmap->Location());
+        auto alpha = TPVBitmap::CreateAlpha(bitmap->LibraryContext(), bitmap->GetWidth(), bitmap->GetHeight(),
+                                            bitmap->Location());
         if (!alpha)
             return nullptr;
         const qint64 rowLen = alpha->RowLen64();

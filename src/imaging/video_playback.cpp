@@ -1,6 +1,7 @@
 #include "imaging/video_playback.h"
 
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/picture_io.h"
 
 #include <QFileInfo>
@@ -9,7 +10,7 @@
 
 bool IsVideoFile(const QString& fileName)
 {
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = CurrentLibraryContext().Settings();
     if (settings.WindowsVersion < 4)
         return false;
     // The masks name files, not folders: a point or a star in a folder's name must not make a match.

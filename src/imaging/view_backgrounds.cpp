@@ -1,6 +1,7 @@
 #include "imaging/view_backgrounds.h"
 
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/raster_image.h"
 #include "imaging/shadow_painters.h"
 
@@ -138,7 +139,7 @@ TColor ButtonFaceColour()
 
 int BackgroundMargin(TPVBackgroundStyle style, bool horizontal)
 {
-    const TPVPictavoGlobalSettings& s = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& s = CurrentLibraryContext().Settings();
     switch (style) {
     case pvbsCropped: return horizontal ? s.EdgeWidth : s.EdgeHeight;
     case pvbsCropShadow: return 5;
@@ -183,7 +184,7 @@ void DrawBackground(RasterCanvas& canvas, bool withBitmap, bool designTime, cons
     case pvbsCropped:
         Fill(canvas, ButtonFaceColour(), bsSolid, x, y, x2, y2);
         if (image2x2) {
-            const auto& s = GetGlobalSettings();
+            const auto& s = CurrentLibraryContext().Settings();
             SunkenEdge(canvas, imageLeft - s.EdgeWidth, imageTop - s.EdgeHeight, imageRight + s.EdgeWidth,
                        imageBottom + s.EdgeHeight);
         }

@@ -1,4 +1,5 @@
 #include "imaging/bitmap.h"
+#include "imaging/library_context.h"
 #include "imaging/resample_to_size.h"
 #include "imaging/rotation.h"
 #include "imaging/shape_hit_tests.h"
@@ -51,7 +52,7 @@ std::unique_ptr<TPVBitmap> CombineWithMask(TPVLayer& layer, TPVLayer& mask, bool
     TPVBitmap& bitmap = *layer.Bitmap;
     const int width = bitmap.GetWidth();
     const int height = bitmap.GetHeight();
-    auto combined = TPVBitmap::CreateAlpha(width, height, pvMemory);
+    auto combined = TPVBitmap::CreateAlpha(bitmap.LibraryContext(), width, height, pvMemory);
     MakeMaskGrey(*mask.Bitmap);
     TPVBitmap& maskBitmap = *mask.Bitmap;
     const int maskWidth = maskBitmap.GetWidth();
@@ -116,7 +117,7 @@ TPVLayer::TurnedPicture& Turn(TPVLayer& layer, int antialias)
     if (display->HasAlphaChannel()) {
         alpha = TPVBitmap::CreateCopy(*display->GetAlphaChannel());
     } else {
-        alpha = TPVBitmap::CreateAlpha(w, h, pvMemory);
+        alpha = TPVBitmap::CreateAlpha(display->LibraryContext(), w, h, pvMemory);
     }
     auto pixels = std::make_unique<TPVBitmap>();
     auto turnedAlpha = std::make_unique<TPVBitmap>();

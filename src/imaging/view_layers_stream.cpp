@@ -1,5 +1,6 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/picture_io.h"
 #include "imaging/stream.h"
 #include "imaging/stream_helpers.h"
@@ -481,7 +482,7 @@ bool TPVLayer::LoadFromStream(TPVStream& stream)
         TPVBitmap& picture = hasBitmap == 1 ? *read.Bitmap : *Bitmap;
         const std::int64_t width = read.Width != 0 ? read.Width : picture.GetWidth();
         const std::int64_t height = read.Height != 0 ? read.Height : picture.GetHeight();
-        if (width > 0 && height > GetGlobalSettings().MaxFilePixels / width)
+        if (width > 0 && height > picture.LibraryContext().Settings().MaxFilePixels / width)
             in.Fail();
     }
     if (!in.Ok()) {
@@ -623,12 +624,12 @@ bool TPVLayerList::LoadLayersFromStream(TPVStream& stream)
         end = std::max(end, stream.Position());
     }
 
-    // A display size asks for a picture of that size wherever the layer is resized or turned.
-    const std::int64_t most = GetGlobalSettings().MaxFilePixels;
+    // A display size asks for a picture of that size wherever the layer is resized or turned; the bound is that of
+    // the settings of the layer's picture.
     for (auto& entry : read) {
         const std::int64_t width = entry.Layer->GetWidth();
         const std::int64_t height = entry.Layer->GetHeight();
-        if (width > 0 && height > most / width)
+        if (width > 0 && height > entry.Layer->Bitmap->LibraryContext().Settings().MaxFilePixels / width)
             return fail();
     }
 

@@ -1,6 +1,6 @@
 #include "imaging/bit_helpers.h"
 #include "imaging/dib_bitmap.h"
-#include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/memory_helpers.h"
 
 #include <new>
@@ -15,7 +15,13 @@ constexpr std::int64_t kSmallestSplitBlock = 10485760;
 
 }  // namespace
 
-TPVWorkBitmap::TPVWorkBitmap(int width, int height, int bitsPerPixel, BitmapMemory* memory) : memory_(memory)
+TPVWorkBitmap::TPVWorkBitmap(int width, int height, int bitsPerPixel, BitmapMemory* memory)
+    : TPVWorkBitmap(CurrentLibraryContext(), width, height, bitsPerPixel, memory)
+{
+}
+
+TPVWorkBitmap::TPVWorkBitmap(TPVLibraryContext& context, int width, int height, int bitsPerPixel, BitmapMemory* memory)
+    : context_(&context), memory_(memory)
 {
     if (width > 0 && height > 0)
         Allocate(width, height, bitsPerPixel);
@@ -65,7 +71,7 @@ void TPVWorkBitmap::Allocate(int width, int height, int bitsPerPixel)
     Memory = AllocateBlock(rowLen * height, true);
     if (Memory)
         return;
-    if (GetGlobalSettings().AllowSplitMemory && AllocateSplit())
+    if (context_->Settings().AllowSplitMemory && AllocateSplit())
         return;
     FreeMemory();
     throw std::bad_alloc();

@@ -1,43 +1,34 @@
 #include "incoming/email_command_services.h"
 
 #include "database/member_lookup.h"
-#include "foundation/debug_log.h"
+#include "incoming/remote_admin.h"
 #include "members/address_changes.h"
 #include "members/request_checks.h"
 #include "members/vacation.h"
+#include "requests/automated_messages.h"
 #include "requests/subscribe.h"
 
-namespace {
-
-bool NotAvailable(const char* what)
-{
-    AddToDebugLog("EmailCommandServices", "Not available: %s", QString::fromLatin1(what));
-    return false;
-}
-
-}  // namespace
-
-bool EmailCommandServices::IsMemberReference(const QString& word)
+bool ListCommandServices::IsMemberReference(const QString& word)
 {
     return IsUIDAddress(word);
 }
 
-QString EmailCommandServices::MemberReferenceAddress(const QString& word)
+QString ListCommandServices::MemberReferenceAddress(const QString& word)
 {
     return GetAddressFromUID(word).Address;
 }
 
-bool EmailCommandServices::GroupExists(const QString& group)
+bool ListCommandServices::GroupExists(const QString& group)
 {
     return SupportedGroup(group);
 }
 
-int EmailCommandServices::RemoteAdminCommandFromName(const QString&)
+int ListCommandServices::RemoteAdminCommandFromName(const QString& word)
 {
-    return 0;
+    return ::RemoteAdminCommandFromName(word);
 }
 
-bool EmailCommandServices::ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request)
+bool ListCommandServices::ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request)
 {
     return ::ProcessSubscribeOrUnsubscribe(request.Subscribe, {.Address = request.Address,
                                                                .Group = request.Group,
@@ -49,44 +40,44 @@ bool EmailCommandServices::ProcessSubscribeOrUnsubscribe(const EmailSubscription
                                                                .MessageFile = request.DetailsText});
 }
 
-bool EmailCommandServices::ChangeAddress(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
-                                         bool acknowledge, DateTime date)
+bool ListCommandServices::ChangeAddress(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress,
+                                        bool acknowledge, DateTime date)
 {
     return ChangeEmailAddressOrDomain(oldAddress, newAddress, {.SendAcknowledgement = acknowledge, .Date = date});
 }
 
-bool EmailCommandServices::PerformRemoteAdminCommand(const RemoteAdminCommandRequest&)
+bool ListCommandServices::PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request)
 {
-    return NotAvailable("remote administration");
+    return ::PerformRemoteAdminCommand(m_host, request);
 }
 
-void EmailCommandServices::SendSubscriptionInformationAdvisory(const TSmtpAddress&, const QString&)
+void ListCommandServices::SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& group)
 {
-    NotAvailable("subscription information");
+    ::SendSubscriptionInformationAdvisory(address, group);
 }
 
-void EmailCommandServices::SendGroupInformationAdvisory(const TSmtpAddress&, const QString&)
+void ListCommandServices::SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group)
 {
-    NotAvailable("group information");
+    ::SendGroupInformationAdvisory(address, group);
 }
 
-bool EmailCommandServices::SetVacationStatusFromCommand(const TSmtpAddress& address, const QString& argument,
-                                                        bool acknowledge, DateTime date)
+bool ListCommandServices::SetVacationStatusFromCommand(const TSmtpAddress& address, const QString& argument,
+                                                       bool acknowledge, DateTime date)
 {
     return ::SetVacationStatusFromCommand(address, argument, acknowledge, date);
 }
 
-bool EmailCommandServices::MarkAddressUndeliverable(BounceKind kind, const TSmtpAddress& address, DateTime date)
+bool ListCommandServices::MarkAddressUndeliverable(BounceKind kind, const TSmtpAddress& address, DateTime date)
 {
     return ::MarkAddressUndeliverable(kind, address, date);
 }
 
-bool EmailCommandServices::RecordResponse(const TSmtpAddress& address, const QString& detail, DateTime date)
+bool ListCommandServices::RecordResponse(const TSmtpAddress& address, const QString& detail, DateTime date)
 {
     return ::RecordResponse(address, detail, date);
 }
 
-bool EmailCommandServices::RecordReadReceipt(const TSmtpAddress& address, DateTime date)
+bool ListCommandServices::RecordReadReceipt(const TSmtpAddress& address, DateTime date)
 {
     return ::RecordReadReceipt(address, {}, date);
 }

@@ -44,30 +44,57 @@ struct RemoteAdminCommandRequest {
     CommandMessageSource MessageDetails;  ///< May be empty.
 };
 
-/// What e-mail commands need of the rest of the program. The defaults are the list's own routines, the request
-/// handling among them; remote administration and the information advisories answer false and do nothing until the
-/// program provides its own object (Provide<EmailCommandServices, ...>).
+/// What e-mail commands carry out: the member references and groups of the open list, the requests, remote
+/// administration and the information advisories. ListCommandServices is the program's, which ConnectLayers provides.
 class EmailCommandServices {
 public:
     virtual ~EmailCommandServices() = default;
 
     /// "UID" and a member ID.
-    virtual bool IsMemberReference(const QString& word);
+    virtual bool IsMemberReference(const QString& word) = 0;
     /// The address of the referenced member; empty when there is none.
-    virtual QString MemberReferenceAddress(const QString& word);
-    virtual bool GroupExists(const QString& group);
+    virtual QString MemberReferenceAddress(const QString& word) = 0;
+    virtual bool GroupExists(const QString& group) = 0;
     /// The code of a remote-administration keyword; 0 for a word that is none.
-    virtual int RemoteAdminCommandFromName(const QString& word);
+    virtual int RemoteAdminCommandFromName(const QString& word) = 0;
 
-    virtual bool ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request);
+    virtual bool ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request) = 0;
     virtual bool ChangeAddress(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress, bool acknowledge,
-                               DateTime date);
-    virtual bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request);
-    virtual void SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& group);
-    virtual void SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group);
+                               DateTime date) = 0;
+    virtual bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request) = 0;
+    virtual void SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& group) = 0;
+    virtual void SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group) = 0;
     virtual bool SetVacationStatusFromCommand(const TSmtpAddress& address, const QString& argument, bool acknowledge,
-                                              DateTime date);
-    virtual bool MarkAddressUndeliverable(BounceKind kind, const TSmtpAddress& address, DateTime date);
-    virtual bool RecordResponse(const TSmtpAddress& address, const QString& detail, DateTime date);
-    virtual bool RecordReadReceipt(const TSmtpAddress& address, DateTime date);
+                                              DateTime date) = 0;
+    virtual bool MarkAddressUndeliverable(BounceKind kind, const TSmtpAddress& address, DateTime date) = 0;
+    virtual bool RecordResponse(const TSmtpAddress& address, const QString& detail, DateTime date) = 0;
+    virtual bool RecordReadReceipt(const TSmtpAddress& address, DateTime date) = 0;
+};
+
+class RetrievalHost;
+
+/// The program's answers: the open list's routines for each command, and remote administration, whose member list's
+/// mail, backup and status report come from the retrieval's host.
+class ListCommandServices : public EmailCommandServices {
+public:
+    explicit ListCommandServices(RetrievalHost& host) : m_host(host) {}
+
+    bool IsMemberReference(const QString& word) override;
+    QString MemberReferenceAddress(const QString& word) override;
+    bool GroupExists(const QString& group) override;
+    int RemoteAdminCommandFromName(const QString& word) override;
+    bool ProcessSubscribeOrUnsubscribe(const EmailSubscriptionRequest& request) override;
+    bool ChangeAddress(const TSmtpAddress& oldAddress, const TSmtpAddress& newAddress, bool acknowledge,
+                       DateTime date) override;
+    bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request) override;
+    void SendSubscriptionInformationAdvisory(const TSmtpAddress& address, const QString& group) override;
+    void SendGroupInformationAdvisory(const TSmtpAddress& address, const QString& group) override;
+    bool SetVacationStatusFromCommand(const TSmtpAddress& address, const QString& argument, bool acknowledge,
+                                      DateTime date) override;
+    bool MarkAddressUndeliverable(BounceKind kind, const TSmtpAddress& address, DateTime date) override;
+    bool RecordResponse(const TSmtpAddress& address, const QString& detail, DateTime date) override;
+    bool RecordReadReceipt(const TSmtpAddress& address, DateTime date) override;
+
+private:
+    RetrievalHost& m_host;
 };

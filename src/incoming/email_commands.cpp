@@ -20,6 +20,9 @@ const QString kResponseWords = QStringLiteral("PROCESSRESPONSE;");
 const QString kReadReceiptWords = QStringLiteral("PROCESSREAD;");
 const QString kVacationArguments = QStringLiteral(";ENABLE;ON;DISABLE;OFF;CANCEL;");
 
+/// The program's e-mail command services. Every command line comes here, from the retrieval's classification, the
+/// command scripts and the tests, and most reach it through the parsing of a line's words: this is the one place
+/// where the e-mail commands read it.
 EmailCommandServices& Services()
 {
     return Instance<EmailCommandServices>();

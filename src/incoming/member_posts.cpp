@@ -7,6 +7,7 @@
 #include "foundation/mail_records.h"
 #include "foundation/settings/database_settings.h"
 #include "incoming/member_post_review.h"
+#include "incoming/remote_admin.h"
 #include "incoming/retrieval_run.h"
 #include "members/group_filter.h"
 #include "members/group_names.h"
@@ -137,6 +138,7 @@ bool Forward(const TRetrievalRun& run, const QString& group)
                                   .SenderEmailOption = options.ForwardedMessageSenderEmailOption,
                                   .MemberPost = true,
                                   .IncomingSender = run.Sender,
+                                  .SenderAdministersGroup = IsAdminForGroup(run.Sender.GetAddress(), group),
                                   .DeleteAttachments = true,
                                   .ArrivedByMail = true});
 }

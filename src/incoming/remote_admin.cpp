@@ -465,11 +465,11 @@ void Complete(CommandRun& run)
 
 }  // namespace
 
-bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request)
+bool PerformRemoteAdminCommand(RetrievalHost& host, const RemoteAdminCommandRequest& request)
 {
     if (!request.FromScript && !Instance<TRemoteAdminCommands>().AllowRemoteAdminCommands)
         return false;
-    CommandRun run{.Host = RetrievalLayerHost(),
+    CommandRun run{.Host = host,
                    .Request = request,
                    .Code = static_cast<Command>(request.Code),
                    .Keyword = RemoteAdminCommandToName(request.Code),

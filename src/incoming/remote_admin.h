@@ -2,10 +2,10 @@
 
 #include "foundation/smtp_address.h"
 #include "incoming/email_command_services.h"
+#include "incoming/retrieval_host.h"
 
 #include <QString>
 #include <QStringList>
-
 
 // Remote administration: commands that permitted administrators mail to the list (and that command scripts run),
 // checked against the password setting and the list of administrator addresses, carried out, written to the
@@ -73,12 +73,9 @@ bool RemoveGroupAdmin(const QString& address, const QString& groups, QString& re
 QString RemovePasswordWord(const QString& text);
 
 /// Carries out one command and, unless it comes from a script, answers it. The member list's mail, the backup and the
-/// status report come from the program's RetrievalHost. False only when remote administration
-/// is off and the command does not come from a script.
-bool PerformRemoteAdminCommand(const RemoteAdminCommandRequest& request);
+/// status report come from the host. False only when remote administration is off and the command does not come from
+/// a script.
+bool PerformRemoteAdminCommand(RetrievalHost& host, const RemoteAdminCommandRequest& request);
 
 /// The list's name and folder, its members, groups and waiting tasks.
 QString BasicStatusReport();
-
-/// Puts remote administration into the e-mail command services and the forwarding's administrator check.
-void ConnectRemoteAdministration();

@@ -4,18 +4,16 @@
 
 // What the retrieval, the folder runs, the auto-responders and remote administration ask of the layers above them:
 // the profile that the e-mail program is logged on with, the repair of the mail program's components, the program's
-// settings that the runs follow, and the member list's mail, the backup and the status report of remote commands.
+// settings that the runs follow, the member list's mail, the backup and the status report of remote commands, and the
+// program's desktop mail store.
 
 class MailProgram;
-class RetrievalAlone;
 
 /// The program as the incoming mail reaches it upward; the program's answers are those of ProgramRetrievalHost
-/// (app/retrieval_host.h), which ConnectLayers provides. Until then, and in a program of this layer alone,
-/// RetrievalAlone answers.
+/// (app/retrieval_host.h), which ConnectLayers provides. A retrieval run, a folder run and a remote command's run
+/// take it where they start and keep it.
 class RetrievalHost {
 public:
-    using Standby = RetrievalAlone;
-
     virtual ~RetrievalHost() = default;
 
     /// The profile that the e-mail program's Inbox is logged on with, and its password as the user typed it (it goes
@@ -50,28 +48,3 @@ public:
     /// the collection from the e-mail program read.
     virtual MailProgram& DesktopStore() = 0;
 };
-
-/// The answers of this layer on its own: no profile and nothing to register, the auto-responders' and the folder
-/// runs' settings as a new program has them, the plain status report of this layer, and the member list's mail and
-/// the backup raising "... is not available".
-class RetrievalAlone : public RetrievalHost {
-public:
-    QString ProfileName() override { return {}; }
-    QString ProfilePassword() override { return {}; }
-    void RegisterComponents() override;
-    bool AutoRespondersSendAcknowledgement() override { return true; }
-    bool AutoRespondersSendOptIn() override { return true; }
-    bool AutoRespondersCanJoinLockedGroup() override { return true; }
-    bool FolderRunsOnlyPrimaryAddress() override { return true; }
-    bool FolderRunsForwardFromListAddress() override { return true; }
-    bool FolderRunsSendOptIn() override { return false; }
-    bool FolderRunsSendAcknowledgement() override { return false; }
-    bool SendMailingList(const QString& recipient, const QString& group) override;
-    QString StatusReport() override;
-    bool BackupMailingList() override;
-    /// Raises: this layer alone has no store.
-    MailProgram& DesktopStore() override;
-};
-
-/// The program's RetrievalHost.
-RetrievalHost& RetrievalLayerHost();

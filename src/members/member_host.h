@@ -9,16 +9,12 @@
 // What the members layer asks of the layers above it: the message conditions, the list import, the program's rules
 // and options for members, the sending layer's removed list and tasks, the requests layer's messages, and the windows.
 
-class MembersAlone;
 struct BlockedMembersRun;
 
 /// The program as the members layer reaches it upward; the program's answers are those of ProgramMemberHost
-/// (app/member_host.h), which ConnectLayers provides. Until then, and in a program of this layer alone, MembersAlone
-/// answers.
+/// (app/member_host.h), which ConnectLayers provides before anything runs, and a test's those of TestMemberHost.
 class MemberHost {
 public:
-    using Standby = MembersAlone;
-
     virtual ~MemberHost() = default;
 
     // The message conditions.
@@ -83,37 +79,7 @@ public:
     virtual void WeeklyCountsChanged() = 0;
 };
 
-/// The answers of this layer on its own: no value matches a pattern and the conditions compare "is" and "is not" by
-/// text; nobody is unsubscribed, ignored or renamed; no member sending; nobody was removed before and the removed
-/// list takes nothing; a task's row goes alone; no acknowledgement, welcome or pending row; the unsubscription and
-/// every window are unavailable, and nothing is drawn again.
-class MembersAlone : public MemberHost {
-public:
-    bool EvaluateComparison(const QString&, const QString&, const QString&) override { return false; }
-    bool EvaluateCondition(const QString& value, int evaluator, const QString& term, bool caseSensitive) override;
-    int UnsubscribeBlockedMembers(const BlockedMembersRun&) override { return 0; }
-    bool IsIgnoredAddress(const TSmtpAddress&) override { return false; }
-    void CompleteMemberNames(QString&, QString&, QString&) override {}
-    bool AllowMemberSending() override { return false; }
-    int ForwardingRights() override { return 0; }
-    bool DefaultNoMemberSending() override { return false; }
-    int CheckPreviouslyRemovedAddress(const QString&, const QString&, bool) override { return -999; }
-    bool AddCurrentMemberToRemovedList(int, const QString&, int, DateTime) override { return true; }
-    void UpdateSendTaskRecipientAddress(int, const QString&) override {}
-    void DeleteCurrentSendingTaskRecord() override;
-    QString GetAckString(const QString&, const QString&, const QString&, bool) override { return {}; }
-    void SendEmailUpdateAcknowledgement(const AddressUpdateAcknowledgement&) override {}
-    void SendAutomatedAcknowledgement(const AutomatedAcknowledgement&) override {}
-    void SendWelcomeMessage(const QString&, int, DateTime) override {}
-    void DeletePendingRecordsOfMember(int) override {}
-    bool UnsubscribeCurrentMemberFromAllGroups() override;
-    QString RemoteAdminCommandToName(int) override { return {}; }
-    bool SelectGroup(const QString&, const QString&, bool, bool, QString&, TSmtpAddress&) override { return false; }
-    bool LoadAddressesFromRecipientsFile(const QString&, QStringList&, bool) override { return false; }
-    void CustomFieldsChanged() override {}
-    void GroupHitChanged(int, bool) override {}
-    void WeeklyCountsChanged() override {}
-};
-
-/// The program's MemberHost.
+/// The program's MemberHost, for the routines that no caller hands one to: the membership's changes, the members'
+/// records, fields, custom fields and statistics, bounces, vacations and the request checks, which every layer above
+/// calls as free routines. The subscription and removal runs take it in their constructor.
 MemberHost& MemberLayerHost();

@@ -529,7 +529,7 @@ void RemoveConversionList(const QString& folder, const QSet<QString>& before)
         else
             QFile::remove(entry.filePath());
     }
-    ListLayerHost().RefreshDatabaseActions();
+    dmQV().Host().RefreshDatabaseActions();
 }
 
 }  // namespace

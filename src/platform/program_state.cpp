@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <cxxabi.h>
+
 namespace {
 ProgramState* current = nullptr;
 }
@@ -44,6 +46,13 @@ std::size_t ProgramState::NewSlot()
     if (slot >= kSlotCount)
         qFatal("More kinds of program-wide object than ProgramState has slots for.");
     return slot;
+}
+
+void ProgramState::NotProvided(const char* typeName)
+{
+    int status = 0;
+    char* readable = abi::__cxa_demangle(typeName, nullptr, nullptr, &status);
+    qFatal("%s is asked for before the program provided it.", status == 0 && readable ? readable : typeName);
 }
 
 void ProgramState::Put(std::size_t slot, std::shared_ptr<void> object)

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -12,7 +13,8 @@
 /// which a lower layer reaches a higher one. The application has one; each test makes its own and so starts afresh.
 ///
 /// An object is made on first use: an interface whose entries are all for an implementation to give names the one
-/// that stands in until another is provided (`using Standby = ...;`). Objects are destroyed in the reverse order of
+/// that stands in until another is provided (`using Standby = ...;`); one that names none must be provided before it
+/// is asked for, and stops the program at once if it was not. Objects are destroyed in the reverse order of
 /// their making. One whose destructor needs another asks for that other in its constructor.
 ///
 /// Worker threads ask for objects too (a mailing's messages are personalized on several threads). Finding an object
@@ -40,6 +42,13 @@ public:
         return *static_cast<T*>(object);
     }
 
+    /// The T that was made or provided, without making one; null when there is none yet.
+    template <class T>
+    T* Existing() const noexcept
+    {
+        return static_cast<T*>(m_slots[SlotOf<T>()].load(std::memory_order_acquire));
+    }
+
     template <class T>
     void Set(std::shared_ptr<T> object)
     {
@@ -56,9 +65,12 @@ private:
         std::lock_guard lock(m_making);
         if (void* object = m_slots[slot].load(std::memory_order_acquire))
             return object;
-        if constexpr (std::is_abstract_v<T>)
-            Put(slot, std::shared_ptr<T>(std::make_shared<typename T::Standby>()));
-        else
+        if constexpr (std::is_abstract_v<T>) {
+            if constexpr (requires { typename T::Standby; })
+                Put(slot, std::shared_ptr<T>(std::make_shared<typename T::Standby>()));
+            else
+                NotProvided(typeid(T).name());
+        } else
             Put(slot, std::make_shared<T>());
         return m_slots[slot].load(std::memory_order_acquire);
     }
@@ -70,6 +82,7 @@ private:
         return slot;
     }
     static std::size_t NewSlot();
+    [[noreturn]] static void NotProvided(const char* typeName);
     void Put(std::size_t slot, std::shared_ptr<void> object);
 
     struct Owned {

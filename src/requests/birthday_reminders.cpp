@@ -108,11 +108,11 @@ public:
     {
         if (m_wasEnabled)
             DisableDataSources();
-        ListLayerHost().LockWindowUpdates(true);
+        dmQV().Host().LockWindowUpdates(true);
     }
     ~DetachedGrids()
     {
-        ListLayerHost().LockWindowUpdates(false);
+        dmQV().Host().LockWindowUpdates(false);
         if (m_wasEnabled)
             EnableDataSources();
     }

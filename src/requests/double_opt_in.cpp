@@ -161,7 +161,7 @@ QString RequestsBefore(DateTime day)
 
 }  // namespace
 
-ConfirmationResult RequestDoubleOptConfirmation(const ConfirmationRequest& request)
+ConfirmationResult RequestDoubleOptConfirmation(RequestHost& host, const ConfirmationRequest& request)
 {
     const char* tag = "RequestDoubleOptConfirmation";
     const bool subscribe = request.Kind == ConfirmationKind::Subscribe;
@@ -170,7 +170,7 @@ ConfirmationResult RequestDoubleOptConfirmation(const ConfirmationRequest& reque
         subscribe ? GetSubDoubleOptFileForGroup(request.Group) : GetUnsubDoubleOptFileForGroup(request.Group);
     if (file.isEmpty())
         return ConfirmationResult::NotApplicable;
-    if (AddressInCommaList(request.Address.GetAddress(), RequestLayerHost().NeverSendDomains())) {
+    if (AddressInCommaList(request.Address.GetAddress(), host.NeverSendDomains())) {
         AddToDebugLog(tag, "Address in never send list: %s", request.Address.GetAddress());
         return ConfirmationResult::NotApplicable;
     }

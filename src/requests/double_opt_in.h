@@ -7,6 +7,8 @@
 
 #include <QString>
 
+class RequestHost;
+
 // Double opt-in: a subscribe or unsubscribe request waits in the pending table until the member answers the
 // confirmation request that it sent. The reply's subject keeps the tag "(QVN-ID:<ID>)", the ID being the row's
 // Index. The same table holds one row for each member on vacation, with its expiry (members/vacation.h keeps those
@@ -16,8 +18,9 @@
 enum class TPendingAction { Unsubscribe = -1, Subscribe = 1, Vacation = -3 };
 
 /// Records the request (a repeated one keeps its row and ID) and queues its confirmation request. NotApplicable
-/// when double opt is off for the group or the address never gets automated messages, and nothing is recorded.
-ConfirmationResult RequestDoubleOptConfirmation(const ConfirmationRequest& request);
+/// when double opt is off for the group or the address never gets automated messages (the host's never-send list), and
+/// nothing is recorded.
+ConfirmationResult RequestDoubleOptConfirmation(RequestHost& host, const ConfirmationRequest& request);
 
 /// A reply whose subject carries the tag; true when it was matched, or had been matched before. The stored copy of
 /// the reply, when there is one, is kept with the membership it completes.

@@ -7,15 +7,11 @@
 // What request processing, the automated messages and the member editor ask of the layers above them: settings that
 // the program keeps, the remote administrators, the main window's state and the windows that only it can show.
 
-class RequestsAlone;
-
 /// The program as the requests layer reaches it upward; the program's answers are those of ProgramRequestHost
-/// (ui/main/program_request_host.h), which ConnectWindows provides. Until then, and in a program of this layer alone,
-/// RequestsAlone answers.
+/// (ui/main/program_request_host.h), which ConnectWindows provides before anything runs, and a test's those of
+/// TestRequestHost.
 class RequestHost {
 public:
-    using Standby = RequestsAlone;
-
     virtual ~RequestHost() = default;
 
     /// The comma list of addresses and "*@domain" entries that never get an automated message.
@@ -45,23 +41,7 @@ public:
     virtual bool EditNewWebFormSchema(const QString& schemaName) = 0;
 };
 
-/// The answers of this layer on its own: no address is on the never-send list, the request's values alone
-/// personalize, the record is empty, nobody is an administrator, no window shows or is redrawn, a duplicate address
-/// is cancelled, an entered address is taken as it is unless it is empty, and the schema editor is not available.
-class RequestsAlone : public RequestHost {
-public:
-    QString NeverSendDomains() override { return {}; }
-    bool AlwaysReadPersonalizationFieldsFromDB() override { return false; }
-    QString GenerateUserRecord(const TSmtpAddress&, const QString&) override { return {}; }
-    bool IsAdminForGroup(const TSmtpAddress&, const QString&) override { return false; }
-    bool IsRemoteAdminAddress(const QString&) override { return false; }
-    void UpdateWeeklyStatsDisplay() override {}
-    bool ShowsGroupsPage() override { return false; }
-    void RefreshMemberView() override {}
-    int ConfirmDuplicateMember(const QString& heading) override;
-    bool CheckEnteredAddress(TSmtpAddress& address) override;
-    bool EditNewWebFormSchema(const QString& schemaName) override;
-};
-
-/// The program's RequestHost.
+/// The program's RequestHost, for the routines that no caller hands one to: the entry points of the subscription and
+/// removal runs, the automated messages' queue and information messages, the member editor of the properties panel
+/// and the web-form schema choice, which the layers above call as free routines or keep for long.
 RequestHost& RequestLayerHost();

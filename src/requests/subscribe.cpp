@@ -60,8 +60,8 @@ struct Outcome {
 /// One subscribe request for one group, from the group's resolution to the closing history row.
 class SubscribeRun {
 public:
-    SubscribeRun(RequestHost& host, const SubscribeRequest& request)
-        : m_host(host), m_request(request), m_address(request.Address)
+    SubscribeRun(RequestHost& host, MemberHost& members, const SubscribeRequest& request)
+        : m_host(host), m_members(members), m_request(request), m_address(request.Address)
     {
         m_details = request.Details;
         m_language = request.Language;
@@ -104,6 +104,7 @@ private:
     bool HasAddress() const { return !m_address.GetAddress().isEmpty(); }
 
     RequestHost& m_host;
+    MemberHost& m_members;
     const SubscribeRequest& m_request;
     TSmtpAddress m_address;
     TQVNAddress m_details;
@@ -147,7 +148,7 @@ bool SubscribeRun::Run()
 
 bool SubscribeRun::IsIgnored()
 {
-    if (!MemberLayerHost().IsIgnoredAddress(m_address))
+    if (!m_members.IsIgnoredAddress(m_address))
         return false;
     AddToDebugLog(kLogTag, "Ignore Address: %s", m_address.GetAddress());
     LastResultText().clear();
@@ -156,7 +157,7 @@ bool SubscribeRun::IsIgnored()
 
 void SubscribeRun::CompleteNamesAndCountry()
 {
-    MemberLayerHost().CompleteMemberNames(m_address.Name, m_details.FirstName, m_details.LastName);
+    m_members.CompleteMemberNames(m_address.Name, m_details.FirstName, m_details.LastName);
     if (!Instance<TDatabaseSettings>().GuessCountry || !m_details.Country.isEmpty())
         return;
     CountryGuess guess{.GuessTheCountry = true, .GuessTheLanguage = m_language.isEmpty()};
@@ -385,15 +386,16 @@ void SubscribeRun::AnswerExistingMember()
 void SubscribeRun::AddMembership()
 {
     if (m_request.DoubleOptIn) {
-        const ConfirmationResult confirmation = RequestDoubleOptConfirmation({.Kind = ConfirmationKind::Subscribe,
-                                                                              .Address = m_address,
-                                                                              .MemberId = m_found ? m_memberId : 0,
-                                                                              .RequestDate = m_date,
-                                                                              .JoinReason = m_request.JoinReason,
-                                                                              .CustomFields = m_request.CustomFields,
-                                                                              .Language = m_language,
-                                                                              .Details = m_details,
-                                                                              .Group = m_groupName});
+        const ConfirmationResult confirmation =
+            RequestDoubleOptConfirmation(m_host, {.Kind = ConfirmationKind::Subscribe,
+                                                  .Address = m_address,
+                                                  .MemberId = m_found ? m_memberId : 0,
+                                                  .RequestDate = m_date,
+                                                  .JoinReason = m_request.JoinReason,
+                                                  .CustomFields = m_request.CustomFields,
+                                                  .Language = m_language,
+                                                  .Details = m_details,
+                                                  .Group = m_groupName});
         if (confirmation == ConfirmationResult::Sent) {
             AddToDebugLog(kLogTag, "Sent Opt-in");
             m_outcome.HistoryCode = HistoryCode::SubscribeConfirmationSent;
@@ -616,7 +618,7 @@ bool ProcessSubscribe(const SubscribeRequest& request)
         }
         return result;
     }
-    return SubscribeRun(RequestLayerHost(), request).Run();
+    return SubscribeRun(RequestLayerHost(), MemberLayerHost(), request).Run();
 }
 
 bool ProcessSubscribeOrUnsubscribe(bool isSubscribe, const SubscribeRequest& request)

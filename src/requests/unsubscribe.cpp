@@ -69,8 +69,8 @@ void SendAcknowledgement(const UnsubscribeRequest& request, const TSmtpAddress& 
 /// One pass of one address over one group, or over all groups.
 class UnsubscribePass {
 public:
-    UnsubscribePass(RequestHost& host, const UnsubscribeRequest& request, bool repeatPass)
-        : m_host(host), m_request(request), m_repeatPass(repeatPass), m_address(request.Address),
+    UnsubscribePass(RequestHost& host, MemberHost& members, const UnsubscribeRequest& request, bool repeatPass)
+        : m_host(host), m_members(members), m_request(request), m_repeatPass(repeatPass), m_address(request.Address),
           m_details(request.Details)
     {
         m_groupName = request.Group.trimmed();
@@ -115,6 +115,7 @@ private:
     bool Multiple() const { return Instance<TDatabaseSettings>().MultipleCategorySupport; }
 
     RequestHost& m_host;
+    MemberHost& m_members;
     const UnsubscribeRequest& m_request;
     const bool m_repeatPass;
     TSmtpAddress m_address;
@@ -137,7 +138,7 @@ private:
 bool UnsubscribePass::Run()
 {
     AddToDebugLog(kPassLogTag, "Begin (%s)", m_address.GetAddress());
-    if (!m_request.IgnoreBlocking && MemberLayerHost().IsIgnoredAddress(m_address)) {
+    if (!m_request.IgnoreBlocking && m_members.IsIgnoredAddress(m_address)) {
         AddToDebugLog(kPassLogTag, "Ignore Address: %s", m_address.GetAddress());
         LastResultText().clear();
         return false;
@@ -278,14 +279,15 @@ void UnsubscribePass::Process()
 void UnsubscribePass::Remove()
 {
     if (m_request.DoubleOptIn) {
-        const ConfirmationResult confirmation = RequestDoubleOptConfirmation({.Kind = ConfirmationKind::Unsubscribe,
-                                                                              .Address = m_address,
-                                                                              .MemberId = m_memberId,
-                                                                              .RequestDate = m_request.RequestDate,
-                                                                              .JoinReason = m_request.JoinReason,
-                                                                              .Language = m_request.Language,
-                                                                              .Details = m_details,
-                                                                              .Group = m_groupName});
+        const ConfirmationResult confirmation =
+            RequestDoubleOptConfirmation(m_host, {.Kind = ConfirmationKind::Unsubscribe,
+                                                  .Address = m_address,
+                                                  .MemberId = m_memberId,
+                                                  .RequestDate = m_request.RequestDate,
+                                                  .JoinReason = m_request.JoinReason,
+                                                  .Language = m_request.Language,
+                                                  .Details = m_details,
+                                                  .Group = m_groupName});
         if (confirmation == ConfirmationResult::Sent) {
             m_historyCode = HistoryCode::RemoveConfirmationSent;
             m_failureCode = 0;
@@ -444,7 +446,7 @@ bool ProcessUnsubscribePass(const UnsubscribeRequest& given, bool repeatPass)
     UnsubscribeRequest request = given;
     if (request.RequestDate.IsZero())
         request.RequestDate = Now();
-    return UnsubscribePass(RequestLayerHost(), request, repeatPass).Run();
+    return UnsubscribePass(RequestLayerHost(), MemberLayerHost(), request, repeatPass).Run();
 }
 
 bool ProcessUnsubscribe(const UnsubscribeRequest& given)

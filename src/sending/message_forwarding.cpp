@@ -24,7 +24,6 @@
 #include "sending/mail_send.h"
 #include "sending/member_sending_options.h"
 #include "sending/send_tasks.h"
-#include "sending/sending_host.h"
 #include "sending/sending_profiles.h"
 
 #include <QFileInfo>
@@ -36,11 +35,6 @@ namespace {
 constexpr char kForwardTag[] = "ForwardMessageToGroup";
 /// The list history's code of a post that could not be forwarded.
 constexpr int kForwardingFailedHistoryCode = HistoryCode::ErrorCreatingSendingTask;
-
-bool IsRemoteAdministrator(const TSmtpAddress& sender, const QString& group)
-{
-    return SendingLayerHost().IsAdminForGroup(sender, group);
-}
 
 TSendingProfile ForwardingProfile()
 {
@@ -219,7 +213,7 @@ bool ForwardMessageToGroup(const ForwardRequest& request)
         const TMemberSendingOptions& options = Instance<TMemberSendingOptions>();
         if (request.MemberPost) {
             AddToDebugLog(kForwardTag, "Is Admin?");
-            if (IsRemoteAdministrator(request.IncomingSender, request.Group) ||
+            if (request.SenderAdministersGroup ||
                 Instance<TSendingProfiles>().IsListSenderAddress(request.IncomingSender.Address))
                 adminMessage = true;
         }

@@ -20,6 +20,9 @@ struct ForwardRequest {
     /// subject.
     bool MemberPost = false;
     TSmtpAddress IncomingSender;
+    /// The sender of a member's post is a remote administrator of the group, whose posts the member-sending rules
+    /// let through as an administrator's.
+    bool SenderAdministersGroup = false;
     bool DeleteAttachments = false;
     /// The message came in by mail, where a From proves nothing. Its personalization may then read no local files.
     /// A member's post always counts as such.

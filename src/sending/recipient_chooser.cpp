@@ -98,7 +98,7 @@ void TRecipientCountCache::Put(RecipientChoice choice, const QString& selection,
 
 // TRecipientChooser: set-up
 
-TRecipientChooser::TRecipientChooser()
+TRecipientChooser::TRecipientChooser(SendingHost& host) : m_host(host)
 {
     const TSendExclusionSettings& settings = Instance<TSendExclusionSettings>();
     ExcludeUnsubscribed = settings.ExcludeUnsubscribedAddresses;
@@ -631,15 +631,15 @@ int TRecipientChooser::BuildRecipientTable(bool personalized, const QStringList&
         case RecipientChoice::File:
             if (!File || !File->FileLoaded())
                 throw std::runtime_error("No recipients file is loaded");
-            built = BuildRecipientList(FileRecipientBuild{
-                .Rows = File,
-                .Interactive = true,
-                .Personalized = personalized,
-                .Tokens = tokens,
-                .MobileNumbers = m_type == RecipientType::Sms,
-                .ExcludeUnsubscribed = ExcludeUnsubscribed,
-                .Excluded = m_exclusions,
-            });
+            built = BuildRecipientList(m_host, FileRecipientBuild{
+                                                   .Rows = File,
+                                                   .Interactive = true,
+                                                   .Personalized = personalized,
+                                                   .Tokens = tokens,
+                                                   .MobileNumbers = m_type == RecipientType::Sms,
+                                                   .ExcludeUnsubscribed = ExcludeUnsubscribed,
+                                                   .Excluded = m_exclusions,
+                                               });
             break;
         case RecipientChoice::CustomList:
             built = BuildRecipientList(LineRecipientBuild{

@@ -115,8 +115,9 @@ struct RecipientDetails {
 
 class TRecipientChooser {
 public:
-    /// Takes the exclusion settings; the window (or the owner without one) calls SaveSettings when it goes.
-    TRecipientChooser();
+    /// Takes the exclusion settings; the window (or the owner without one) calls SaveSettings when it goes. The host
+    /// shows the addresses that a build from a file refused.
+    explicit TRecipientChooser(SendingHost& host);
 
     RecipientChooserWindow Window;
     /// The recipients file; null while the owner has none.
@@ -210,6 +211,7 @@ private:
     QString SelectionKey() const;
     qint64 MemberCount() const;
 
+    SendingHost& m_host;
     RecipientType m_type = RecipientType::Email;
     RecipientChoice m_choice = RecipientChoice::AllMembers;
     std::function<void(TRecipientChooser&)> m_onChange;

@@ -320,7 +320,7 @@ bool BuildRecipientList(const LineRecipientBuild& build)
     }
 }
 
-bool BuildRecipientList(const FileRecipientBuild& build)
+bool BuildRecipientList(SendingHost& sending, const FileRecipientBuild& build)
 {
     if (!build.Rows)
         return false;
@@ -386,7 +386,7 @@ bool BuildRecipientList(const FileRecipientBuild& build)
     }
     if (refused.isEmpty())
         return true;
-    return SendingLayerHost().ShowAddressFailures(refused);
+    return sending.ShowAddressFailures(refused);
 }
 
 int CountMembersWithContact(ContactKind kind, bool checkPostal)

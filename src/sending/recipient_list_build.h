@@ -2,6 +2,7 @@
 
 #include "compose/personalization_sources.h"
 #include "sending/send_exclusion.h"
+#include "sending/sending_host.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,8 +75,8 @@ struct FileRecipientBuild {
 };
 
 /// Appends the file's recipients. Entries that cannot be mailed (an invalid address or number, the restricted domain,
-/// the never-send list) are listed to the user at the end, whose answer is the result.
-bool BuildRecipientList(const FileRecipientBuild& build);
+/// the never-send list) are shown through the host at the end, whose answer is the result.
+bool BuildRecipientList(SendingHost& sending, const FileRecipientBuild& build);
 
 /// The members that the members table shows with a contact of the kind: an address, a mobile number, or (with
 /// checkPostal) street and city; every member for letters without it. -1 on an error.

@@ -156,10 +156,10 @@ QString LastRunText(const Table& task, bool fromGrid)
 }
 
 /// The texts that the states 0 and 1 share before their own: the pause of all sending and the period limits.
-std::optional<QString> HeldBackText(const Table& task, int method, bool isSms)
+std::optional<QString> HeldBackText(SendingHost& host, const Table& task, int method, bool isSms)
 {
-    if (IsAllSendingPaused())
-        return Format("Paused until %s", FriendlyDateText(GetPauseAllSendingUntil()));
+    if (IsAllSendingPaused(host))
+        return Format("Paused until %s", FriendlyDateText(GetPauseAllSendingUntil(host)));
     const DateTime nextSend = task.Get(SendTask::NextSend);
     if (!isSms && IsDueAtOnceOrLater(nextSend) && nextSend < Now() && IsSendingRestricted(method)) {
         const QString resume = SendingResumeTimeText(method, QString());
@@ -448,7 +448,7 @@ void PauseCurrentSendTask(const std::optional<QString>& text)
 
 // Archiving
 
-bool ArchiveCurrentSendTask(bool showErrors)
+bool ArchiveCurrentSendTask(SendingHost& host, bool showErrors)
 {
     Table& task = Tasks();
     if (task.IsEmpty() || RefuseRunningTask(showErrors, "archived"))
@@ -467,7 +467,7 @@ bool ArchiveCurrentSendTask(bool showErrors)
             ShowError(ErrorText(error));
         return false;
     }
-    SendingLayerHost().ShowArchivedTasksFolder();
+    host.ShowArchivedTasksFolder();
     return true;
 }
 
@@ -597,26 +597,26 @@ bool ArchivedSendTasksExist()
     }
 }
 
-bool EditCurrentSendTaskMessage()
+bool EditCurrentSendTaskMessage(SendingHost& host)
 {
-    return SendingLayerHost().EditCurrentTaskMessage(IsCurrentTaskSMS());
+    return host.EditCurrentTaskMessage(IsCurrentTaskSMS());
 }
 
-bool EditCurrentSendTaskSchedule()
+bool EditCurrentSendTaskSchedule(SendingHost& host)
 {
     if (Tasks().Get(SendTask::MessageType) != static_cast<int>(TaskMessageType::Administrator))
         return false;
-    return SendingLayerHost().EditCurrentTaskSchedule(IsCurrentTaskSMS());
+    return host.EditCurrentTaskSchedule(IsCurrentTaskSMS());
 }
 
-bool ProvidesSendTaskEditing(bool sms)
+bool ProvidesSendTaskEditing(SendingHost& host, bool sms)
 {
-    return SendingLayerHost().EditsTasks(sms);
+    return host.EditsTasks(sms);
 }
 
 // Texts
 
-QString SendTaskStatusText(const Table& task, bool fromGrid, int sendingMethod)
+QString SendTaskStatusText(SendingHost& host, const Table& task, bool fromGrid, int sendingMethod)
 {
     const bool isSms = task.Get(SendTask::SendMethod) == kSmsProfile;
     const DateTime nextSend = task.Get(SendTask::NextSend);
@@ -624,15 +624,15 @@ QString SendTaskStatusText(const Table& task, bool fromGrid, int sendingMethod)
     case 0:
         if (nextSend > Now())
             return "Scheduled for " + FriendlyDateText(nextSend);
-        if (const std::optional<QString> held = HeldBackText(task, sendingMethod, isSms))
+        if (const std::optional<QString> held = HeldBackText(host, task, sendingMethod, isSms))
             return *held;
-        return SendingLayerHost().UserRecentlyActive() ? "Waiting for Inactivity" : "Pending";
+        return host.UserRecentlyActive() ? "Waiting for Inactivity" : "Pending";
     case 1:
-        if (const std::optional<QString> held = HeldBackText(task, sendingMethod, isSms))
+        if (const std::optional<QString> held = HeldBackText(host, task, sendingMethod, isSms))
             return *held;
         if (task.Get(SendTask::MessageType) == static_cast<int>(TaskMessageType::Automated) && nextSend > Now())
             return "Scheduled for " + FriendlyDateText(nextSend);
-        return SendingLayerHost().UserRecentlyActive() ? "Waiting for Inactivity" : "Active";
+        return host.UserRecentlyActive() ? "Waiting for Inactivity" : "Active";
     case 5:
     case 13: return "Completed " + LastRunText(task, fromGrid);
     case 7: return "Cancelled " + LastRunText(task, fromGrid);
@@ -659,30 +659,30 @@ QString RecipientsPerHourText(bool shortForm, double secondsPerRecipient)
 
 // The pause of all sending
 
-void PauseAllSending(int minutes)
+void PauseAllSending(SendingHost& host, int minutes)
 {
-    SendingLayerHost().SetPauseAllSendingMoment(minutes > 0 ? Now() + std::chrono::minutes(minutes) : DateTime());
+    host.SetPauseAllSendingMoment(minutes > 0 ? Now() + std::chrono::minutes(minutes) : DateTime());
 }
 
-void ClearPauseAllSending()
+void ClearPauseAllSending(SendingHost& host)
 {
-    SendingLayerHost().SetPauseAllSendingMoment({});
+    host.SetPauseAllSendingMoment({});
 }
 
-DateTime GetPauseAllSendingUntil()
+DateTime GetPauseAllSendingUntil(SendingHost& host)
 {
-    const DateTime until = SendingLayerHost().PauseAllSendingMoment();
+    const DateTime until = host.PauseAllSendingMoment();
     return until > Now() ? until : DateTime();
 }
 
-bool IsAllSendingPaused()
+bool IsAllSendingPaused(SendingHost& host)
 {
-    return !GetPauseAllSendingUntil().IsZero();
+    return !GetPauseAllSendingUntil(host).IsZero();
 }
 
-int PauseAllSendingMinutesLeft()
+int PauseAllSendingMinutesLeft(SendingHost& host)
 {
-    const DateTime until = GetPauseAllSendingUntil();
+    const DateTime until = GetPauseAllSendingUntil(host);
     if (until.IsZero())
         return 0;
     return static_cast<int>(std::lround(std::chrono::duration<double>(until - Now()).count() / 60.0));

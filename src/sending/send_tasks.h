@@ -3,6 +3,7 @@
 #include "foundation/mail_records.h"
 #include "foundation/smtp_address.h"
 #include "platform/date_time.h"
+#include "sending/sending_host.h"
 
 #include <QString>
 #include <QStringList>
@@ -127,7 +128,7 @@ void PauseCurrentSendTask(const std::optional<QString>& text = std::nullopt);
 
 /// Archives the current task, deleting its recipient table by the WhenArchiveKeepRecipientsMaxCount rule. The task
 /// that is being sent is never archived.
-bool ArchiveCurrentSendTask(bool showErrors);
+bool ArchiveCurrentSendTask(SendingHost& host, bool showErrors);
 bool UnarchiveCurrentSendTask();
 
 struct TaskFileDeletion {
@@ -149,22 +150,22 @@ bool DeleteOldSendTasks(int months);
 void UpdateSendTaskRecipientAddress(int memberIndex, const TSmtpAddress& newAddress);
 bool ArchivedSendTasksExist();
 
-bool EditCurrentSendTaskMessage();
-bool EditCurrentSendTaskSchedule();
+bool EditCurrentSendTaskMessage(SendingHost& host);
+bool EditCurrentSendTaskSchedule(SendingHost& host);
 /// Whether a window edits the message and schedule of an SMS task, or of an e-mail task.
-bool ProvidesSendTaskEditing(bool sms);
+bool ProvidesSendTaskEditing(SendingHost& host, bool sms);
 
 /// The state of a task in words, from the current task or (fromGrid) from the grid's row, for the sending method
 /// of its profile.
-QString SendTaskStatusText(const Table& task, bool fromGrid, int sendingMethod);
+QString SendTaskStatusText(SendingHost& host, const Table& task, bool fromGrid, int sendingMethod);
 /// "1,200 Recip/Hour" or "1,200 recipients/hour" for a positive number of seconds per recipient; empty otherwise.
 QString RecipientsPerHourText(bool shortForm, double secondsPerRecipient);
 
 // The pause of all sending: until a moment, which the main window keeps.
 
-void PauseAllSending(int minutes);
-void ClearPauseAllSending();
+void PauseAllSending(SendingHost& host, int minutes);
+void ClearPauseAllSending(SendingHost& host);
 /// The moment, or 0 once it has passed.
-DateTime GetPauseAllSendingUntil();
-bool IsAllSendingPaused();
-int PauseAllSendingMinutesLeft();
+DateTime GetPauseAllSendingUntil(SendingHost& host);
+bool IsAllSendingPaused(SendingHost& host);
+int PauseAllSendingMinutesLeft(SendingHost& host);

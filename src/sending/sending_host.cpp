@@ -2,7 +2,6 @@
 
 #include "foundation/address_list_entries.h"
 #include "foundation/prompts.h"
-#include "platform/program_state.h"
 
 bool PromptAboutRefusedAddresses(const QStringList& refused)
 {
@@ -12,9 +11,4 @@ bool PromptAboutRefusedAddresses(const QStringList& refused)
                        .Buttons = {Answer::Ok, Answer::Cancel},
                        .Caption = "Processing Summary"});
     return answer == Answer::Ok;
-}
-
-SendingHost& SendingLayerHost()
-{
-    return Instance<SendingHost>();
 }

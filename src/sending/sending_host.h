@@ -6,15 +6,15 @@
 #include <QString>
 #include <QStringList>
 
-// What the tasks, the recipient lists and the forwarding ask of the layers above them: the windows that show refused
-// addresses and edit a task, the user's activity and the pause of all sending that the main window keeps, its node of
-// archived tasks, and the remote administrators.
+// What the tasks and the recipient lists ask of the layers above them: the windows that show refused addresses and
+// edit a task, the user's activity and the pause of all sending that the main window keeps, and its node of archived
+// tasks.
 
 class SendingAlone;
 
 /// The program as the sending layer reaches it upward; the program's answers are those of ProgramSendingHost
-/// (ui/sending/program_sending_host.h), which ConnectWindows provides. Until then, and in a program of this layer
-/// alone, SendingAlone answers.
+/// (ui/sending/program_sending_host.h), which ConnectWindows provides. The task routines take it from their caller,
+/// and a recipient chooser keeps the one it was made with. Until the windows are connected, SendingAlone answers.
 class SendingHost {
 public:
     using Standby = SendingAlone;
@@ -30,8 +30,6 @@ public:
     virtual void SetPauseAllSendingMoment(DateTime until) = 0;
     /// The main window shows its "Archived Tasks" node, now that a task is archived.
     virtual void ShowArchivedTasksFolder() = 0;
-    /// The address is a remote administrator of the group, whose posts the member-sending rules let through.
-    virtual bool IsAdminForGroup(const TSmtpAddress& address, const QString& group) = 0;
     /// A window edits the message and the schedule of the e-mail tasks, or of the SMS tasks; while none does, the
     /// commands that would open it are hidden.
     virtual bool EditsTasks(bool sms) = 0;
@@ -44,9 +42,9 @@ public:
 /// OK.
 bool PromptAboutRefusedAddresses(const QStringList& refused);
 
-/// The answers of this layer on its own, as a program would give them that nobody watches: the refused addresses
-/// are a prompt, nobody works in the program, the pause is kept here, no node is shown, nobody is an administrator
-/// and no window edits a task.
+/// The answers of a program that nobody watches, until the windows are connected: the refused addresses are a
+/// prompt, nobody works in the program, the pause is kept here, no node is shown and no window edits a task. The
+/// windows' tests that show the main window without the program's connections meet it there.
 class SendingAlone : public SendingHost {
 public:
     bool ShowAddressFailures(const QStringList& refused) override { return PromptAboutRefusedAddresses(refused); }
@@ -54,7 +52,6 @@ public:
     DateTime PauseAllSendingMoment() override { return m_pauseUntil; }
     void SetPauseAllSendingMoment(DateTime until) override { m_pauseUntil = until; }
     void ShowArchivedTasksFolder() override {}
-    bool IsAdminForGroup(const TSmtpAddress&, const QString&) override { return false; }
     bool EditsTasks(bool) override { return false; }
     bool EditCurrentTaskMessage(bool) override { return false; }
     bool EditCurrentTaskSchedule(bool) override { return false; }
@@ -62,6 +59,3 @@ public:
 private:
     DateTime m_pauseUntil;
 };
-
-/// The program's SendingHost.
-SendingHost& SendingLayerHost();

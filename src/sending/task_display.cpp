@@ -159,7 +159,7 @@ int TaskSendingMethod(int sendMethod, bool automated)
     return profile.GetSendingMethod();
 }
 
-QString TaskNextSendText(const TaskRow& row)
+QString TaskNextSendText(SendingHost& host, const TaskRow& row)
 {
     if (row.NextSend < NextSendMoment(100))
         return {};
@@ -173,8 +173,8 @@ QString TaskNextSendText(const TaskRow& row)
     }
     if (row.NextSend > Now())
         return FriendlyDateText(row.NextSend);
-    if (IsAllSendingPaused())
-        return FriendlyDateText(GetPauseAllSendingUntil());
+    if (IsAllSendingPaused(host))
+        return FriendlyDateText(GetPauseAllSendingUntil(host));
     const int method = TaskSendingMethod(row.SendMethod, row.IsAutomated());
     if (IsSendingRestricted(method))
         return SendingResumeTimeText(method, "Pending");
@@ -363,7 +363,7 @@ QString RecipientsProperty(const Table& task, bool withCounts)
 
 }  // namespace
 
-void FillSendTaskPropertyList(const TaskPropertyOptions& options,
+void FillSendTaskPropertyList(SendingHost& host, const TaskPropertyOptions& options,
                               const std::function<void(int row, const QString& text)>& callback, QStringList* list)
 {
     const int rows = options.Full ? 25 : 20;
@@ -402,7 +402,7 @@ void FillSendTaskPropertyList(const TaskPropertyOptions& options,
          sms ? Instance<TSendingProfiles>().MakeSmsProfile().Sender.GetDisplayText() : TaskSenderText(row, type == 3));
     give(8, FrequencyProperty(task));
     give(9, RecipientsPerMessageProperty(task));
-    give(10, SendTaskStatusText(task, false, TaskSendingMethod(task.Get(SendTask::SendMethod), type == 3)));
+    give(10, SendTaskStatusText(host, task, false, TaskSendingMethod(task.Get(SendTask::SendMethod), type == 3)));
     give(11, Format("%s of %s", FormatThousands(task.Get(SendTask::RecipientSent)), FormatThousands(total)));
     give(12, ProgressProperty(task, options.WithCounts));
     if (total == 1 || (status != int(TaskStatus::New) && status != int(TaskStatus::Active) &&

@@ -71,7 +71,7 @@ QString TaskProgressText(const std::optional<int>& sent, int total, int failures
 /// The share of the progress bar, 0 to 100.
 int TaskProgressPercent(const std::optional<int>& sent, int total);
 /// The moment of the next send, "Overdue", the end of a pause or restriction, or empty.
-QString TaskNextSendText(const TaskRow& row);
+QString TaskNextSendText(SendingHost& host, const TaskRow& row);
 /// The time left for an unfinished task of more than one recipient; else empty.
 QString TaskRemainingText(const TaskRow& row);
 /// The status picture of the toolbar set, -1 for none.
@@ -114,7 +114,7 @@ inline constexpr int kTaskCreationDateRow = 25;
 /// The properties of a task: rows 0 to 19, and 20 to 24 with Full, handed to the callback and added to the list;
 /// then the hidden creation-date row, for the callback only. Raises EError "Unable to locate task" for a task that
 /// cannot be found.
-void FillSendTaskPropertyList(const TaskPropertyOptions& options,
+void FillSendTaskPropertyList(SendingHost& host, const TaskPropertyOptions& options,
                               const std::function<void(int row, const QString& text)>& callback,
                               QStringList* list = nullptr);
 

@@ -1,3 +1,4 @@
+#include "addin/host/host_foundation.h"
 #include "addin/host/host_session.h"
 #include "foundation/ini_file.h"
 #include "foundation/product_registry.h"
@@ -408,6 +409,7 @@ TEST(HostScreen, DISABLED_AddToGroup)
 {
     // The program's own services, as the host program has them; this child keeps the parent's home.
     const ProgramState program;
+    SetFoundationHost(Instance<HostFoundation>());
     TOutlookSettings settings;
     settings.Load(IniFile(GetSettingsIniFileName()));
     const MailStore store(settings);

@@ -6,6 +6,7 @@
 #include "platform/folders.h"
 #include "platform/single_instance.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -133,6 +134,7 @@ TEST(LaterStart, DISABLED_HandsOverItsParameters)
     qputenv("XDG_DATA_HOME", home + "/.local/share");
     qputenv("XDG_RUNTIME_DIR", home);
     const ProgramState program;
+    TestFoundationHost::Use();
     SetCommandLineParameters(qEnvironmentVariable(kLaterStartParameters).split('\n'));
     EXPECT_EQ(StartSingleInstance(), InstanceStart::HandedOver);
 }

@@ -64,6 +64,7 @@ protected:
         Instance<TSendingProfiles>().SetRoleProfileID(SendingRole::Administrator, SaveProfile(TestEngineProfile()));
         dm.DBQV.Execute(R"(INSERT INTO "qvn_grps" ("Index","Group","GroupDeleted") VALUES (11,'News',0))");
         Provide<MainWindowDialogs, RecordedHandOverWindows>(*this);
+        TestRetrievalHost::Use();
     }
 
     QString AddMessage(const QByteArray& from, const QByteArray& subject)

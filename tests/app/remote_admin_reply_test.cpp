@@ -25,10 +25,9 @@ protected:
     RemoteAdminReply()
     {
         UseRequestMemberHost();
-        ConnectRemoteAdministration();
+        Provide<EmailCommandServices, ListCommandServices>(Provide<RetrievalHost, ProgramRetrievalHost>());
         // The history names the remote command of its rows by the command's keyword.
         TestMemberHost::Use().CommandName = [](int command) { return RemoteAdminCommandToName(command); };
-        Provide<RetrievalHost, ProgramRetrievalHost>();
         Instance<TSendingSettings>().ShowSendingErrors = false;
         Instance<TDebugSettings>().CheckForInternetConnection = false;
         CreateGroup({.Name = "Sales"});

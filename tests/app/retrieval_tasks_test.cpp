@@ -8,6 +8,7 @@
 #include "incoming/retrieval_run.h"
 #include "mailstore/mail_store.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
@@ -38,6 +39,8 @@ protected:
         store = std::make_unique<MailStore>(settings);
         forms = store->TopFolder().AddFolder("Forms");
         join = store->TopFolder().AddFolder("Join");
+        TestRetrievalHost::Use();
+        TestExchangeHost::Use();
     }
 
     static QString FolderText(const QString& path)

@@ -10,6 +10,7 @@
 #include "incoming/retrieval_run.h"
 #include "sending/member_sending_options.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/test_retrieval_host.h"
 
 #include <QFileInfo>
 
@@ -21,6 +22,8 @@ namespace {
 
 class RetrievalTimerTest : public TimersTest {
 protected:
+    RetrievalTimerTest() { TestRetrievalHost::Use(); }
+
     static DateTime At(int hour, int minute, int second = 0) { return DateTime(2025, 3, 12, hour, minute, second); }
     static DateTime TimeOfDay(int hour, int minute = 0) { return DateTime::FromMSecs((hour * 60 + minute) * 60'000); }
 };

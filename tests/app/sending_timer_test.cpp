@@ -3,9 +3,10 @@
 #include "app/sending_timer.h"
 #include "foundation/date_routines.h"
 #include "foundation/settings/sending_settings.h"
-#include "sending/sending_host.h"
 #include "sending/sending_limits.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/test_list_host.h"
+#include "tests/support/test_sending_host.h"
 
 #include <chrono>
 
@@ -24,7 +25,11 @@ protected:
     int testProfile = 0;
 };
 
-class OutboxTexts : public ProgramTest {};
+class OutboxTexts : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 /// The main window, active or not.
 class MainWindowServices : public UnwatchedParameters {
@@ -77,7 +82,7 @@ TEST_F(SendingTimerTest, WhilePausedTheWaitIsTheSecondsLeftAndNeverZero)
         int seconds;
     } cases[] = {{30s, 30}, {400ms, 1}, {90500ms, 91}, {10min, 600}};
     for (const auto& c : cases) {
-        SendingLayerHost().SetPauseAllSendingMoment(kTestTime + c.left);
+        TestSendingHost::Use().SetPauseAllSendingMoment(kTestTime + c.left);
         EXPECT_EQ(ScanSendingTasks(false, false).Seconds, c.seconds) << c.left.count();
     }
 }

@@ -16,6 +16,7 @@
 #include "sending/member_sending_options.h"
 #include "sending/sms_gateway.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 #include <QDir>
 #include <QLocale>
@@ -207,6 +208,7 @@ TEST_F(SettingsLoad, TheConversionsOfTheLoadAndTheSave)
     };
     for (const auto& c : cases) {
         ProgramState fresh;
+        TestFoundationHost::Use();
         const IniFile saved = LoadAndSave(c.stored);
         const QString name = QString(c.section) + '/' + c.key + " from " + c.stored;
         if (c.saved) {
@@ -233,6 +235,7 @@ TEST_F(SettingsLoad, SafeModeRestoresNoPanelSizesAndConfirmsEveryAutomatedAction
                               "GroupSearchPanelWidth=300\n";
     for (const QByteArray& confirmation : {QByteArray("[Toolbox]\nConfirmAllAutomatedActions=False\n"), QByteArray()}) {
         ProgramState fresh;
+        TestFoundationHost::Use();
         SetCommandLineParameters({"/SAFE"});
         const IniFile saved = LoadAndSave(stored + confirmation);
         const TProgramSettings& program = Instance<TProgramSettings>();

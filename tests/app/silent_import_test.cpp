@@ -5,11 +5,12 @@
 #include "exchange/import_session.h"
 #include "foundation/settings/database_settings.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_exchange_host.h"
 
 namespace {
 
 /// The wizard's window, which a silent import must never show.
-class CountedWizard : public ExchangeWindowsAlone {
+class CountedWizard : public TestExchangeWindows {
 public:
     int Shown = 0;
     bool ShowImportWizard(ImportSession&) override

@@ -9,6 +9,7 @@
 #include "tests/support/list_hosts.h"
 #include "tests/support/list_test.h"
 #include "tests/support/sending_member_host.h"
+#include "tests/support/test_exchange_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@ protected:
         ConnectSendingServices();
         UseSendingMemberHost();
         Provide<ExchangeHost, ProgramExchangeHost>();
+        TestExchangeWindows::Use();
         CreateGroup({.Name = "News"});
         Instance<TDatabaseSettings>().DefaultGroup = "News";
         Instance<TSendingProfiles>().DefaultEmailAddress = MakeSmtpAddress("office@list.example.org", "List Office");

@@ -4,7 +4,11 @@
 
 namespace {
 
-class FailureCodes : public ProgramTest {};
+class FailureCodes : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 TEST_F(FailureCodes, ShortTextsIncludingTheSharedOnesAndUnknownCodes)
 {

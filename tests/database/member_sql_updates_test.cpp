@@ -157,7 +157,7 @@ TEST_F(MemberSqlUpdatesTest, TheGridKeepsItsPlaceAcrossDeletesOutsideTransaction
         int& m_restored;
         int& m_cleared;
     };
-    Provide<ListHost, CountedCalls>(saved, restored, cleared);
+    TestListHost::UseFresh<CountedCalls>(saved, restored, cleared);
     ConnectModuleTableEvents(dm);
     AddMember("a@example.org");
     AddMember("b@example.org");

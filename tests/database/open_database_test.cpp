@@ -19,6 +19,8 @@ namespace {
 
 class OpenDatabaseTest : public ProgramTest {
 protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
     TdmQV& dm = dmQV();
 
     QString Folder(const QString& name) const { return Path(name + "/"); }

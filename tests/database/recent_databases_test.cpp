@@ -8,6 +8,8 @@ namespace {
 
 class RecentDatabasesTest : public ProgramTest {
 protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
     QStringList& paths = RecentDatabases().Paths;
 
     static QStringList Folders(int from, int to)

@@ -18,6 +18,8 @@ protected:
         dm.DBQV.Open({.Folder = ListFolder(), .Shared = true});
         for (Table* table : Cursors())
             table->Open();
+        // What the opening made the host forget is not the test's.
+        TestListHost::Use().Notices.clear();
         other.Open({.Folder = ListFolder(), .Shared = true});
     }
 

@@ -63,11 +63,6 @@ namespace {
 
 constexpr int kChildTimeoutMs = 120'000;
 
-QString ScreenshotFolder()
-{
-    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", qEnvironmentVariable("HOME") + "/screenshots");
-}
-
 /// The files of the message, made by the parent in the shared home.
 QString PictureFile()
 {
@@ -150,33 +145,7 @@ protected:
     /// Runs one start in a child on the screen; true when its test passed.
     bool RunStart(const QString& start)
     {
-        const VirtualScreen screen({1280, 900});
-        if (!screen.Error().isEmpty()) {
-            ADD_FAILURE() << screen.Error().toStdString();
-            return false;
-        }
-        QProcessEnvironment environment = screen.Environment();
-        environment.insert("QUORVANE_SCREENSHOTS", ScreenshotFolder());
-        environment.insert("SSL_CERT_FILE", servers->CaFile());
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(Path());
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        EndWithTestProcess(child);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests", "--gtest_filter=MailingStart.DISABLED_" + start});
-        const bool finished = child.waitForFinished(kChildTimeoutMs);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QByteArray output = child.readAll();
-        std::fputs(output.constData(), stdout);
-        std::printf("The start ended with status %d, code %d%s.\n", int(child.exitStatus()), child.exitCode(),
-                    finished ? "" : ", after the time allowed");
-        std::fflush(stdout);
-        return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-               output.contains("[  PASSED  ] 1 test.");
+        return RunChildTest("MailingStart.DISABLED_" + start, {1280, 900}, kChildTimeoutMs);
     }
 
     /// The messages received, as the reader script gives them, by the recipient's address.

@@ -50,11 +50,6 @@ namespace {
 
 constexpr int kChildTimeoutMs = 240'000;
 
-QString ScreenshotFolder()
-{
-    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", qEnvironmentVariable("HOME") + "/screenshots");
-}
-
 // The parent: a list of six members in three groups, and the start in a child on a screen of 1280 x 800.
 class MemberCareRun : public ProgramRun {
 protected:
@@ -71,33 +66,7 @@ protected:
 
     bool RunStart(const QString& start)
     {
-        const VirtualScreen screen({1280, 800});
-        if (!screen.Error().isEmpty()) {
-            ADD_FAILURE() << screen.Error().toStdString();
-            return false;
-        }
-        QProcessEnvironment environment = screen.Environment();
-        environment.insert("QUORVANE_SCREENSHOTS", ScreenshotFolder());
-        environment.insert("SSL_CERT_FILE", servers->CaFile());
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(Path());
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        EndWithTestProcess(child);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests", "--gtest_filter=MemberCareStart.DISABLED_" + start});
-        const bool finished = child.waitForFinished(kChildTimeoutMs);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QByteArray output = child.readAll();
-        std::fputs(output.constData(), stdout);
-        std::printf("The start ended with status %d, code %d%s.\n", int(child.exitStatus()), child.exitCode(),
-                    finished ? "" : ", after the time allowed");
-        std::fflush(stdout);
-        return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-               output.contains("[  PASSED  ] 1 test.");
+        return RunChildTest("MemberCareStart.DISABLED_" + start, {1280, 800}, kChildTimeoutMs);
     }
 };
 

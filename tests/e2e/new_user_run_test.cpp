@@ -12,6 +12,7 @@
 #include "foundation/scoped_value.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
+#include "tests/e2e/child_test.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
 #include "tests/support/virtual_screen.h"
@@ -57,12 +58,6 @@ namespace {
 
 constexpr int kStartTimeoutMs = 180'000;
 
-/// Screenshots go to QUORVANE_SCREENSHOTS when it names a folder, else into the home.
-QString ScreenshotFolder()
-{
-    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", qEnvironmentVariable("HOME") + "/screenshots");
-}
-
 /// A caption as part of a file name: "Filter/Search" gives "filter-search".
 QString Slug(const QString& caption)
 {
@@ -82,22 +77,8 @@ protected:
         if (scale != 1)
             environment.insert("QT_SCALE_FACTOR", QString::number(scale));
         QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(Path());
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        EndWithTestProcess(child);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests", "--gtest_filter=NewUserStart.DISABLED_" + start});
-        const bool finished = child.waitForFinished(kStartTimeoutMs);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QByteArray output = child.readAll();
-        std::fputs(output.constData(), stdout);
-        std::fflush(stdout);
-        return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-               output.contains("[  PASSED  ] 1 test.");
+        StartChildTest(child, environment, Path(), "NewUserStart.DISABLED_" + start);
+        return ChildTestPassed(child, kStartTimeoutMs);
     }
 
     /// What the set-up wizard of the first start left: the mail program (none: the program's own sending) and the

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "tests/e2e/child_test.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
+#include "tests/support/virtual_screen.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,6 +76,30 @@ protected:
             return false;
         }
         return m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
+    }
+
+    /// A child test's environment on the screen: the screenshots' folder and, when the servers run, their authority.
+    QProcessEnvironment ChildEnvironment(const VirtualScreen& screen) const
+    {
+        QProcessEnvironment environment = screen.Environment();
+        environment.insert("QUORVANE_SCREENSHOTS", ScreenshotFolder());
+        if (servers)
+            environment.insert("SSL_CERT_FILE", servers->CaFile());
+        return environment;
+    }
+
+    /// Runs one of this program's disabled tests ("Fixture.DISABLED_Name") in a child on a screen of the size, in
+    /// this home; true when it passed in time.
+    bool RunChildTest(const QString& test, QSize screenSize, int timeoutMs)
+    {
+        const VirtualScreen screen(screenSize);
+        if (!screen.Error().isEmpty()) {
+            ADD_FAILURE() << screen.Error().toStdString();
+            return false;
+        }
+        QProcess child;
+        StartChildTest(child, ChildEnvironment(screen), Path(), test);
+        return ChildTestPassed(child, timeoutMs);
     }
 
     /// The rows of a query on the list's tables, read after the program ended: the columns joined by "|".

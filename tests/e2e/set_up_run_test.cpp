@@ -14,6 +14,7 @@
 #include "net/mail_network.h"
 #include "platform/command_line.h"
 #include "platform/program_state.h"
+#include "tests/e2e/child_test.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
 #include "tests/support/virtual_screen.h"
@@ -65,11 +66,6 @@ constexpr char kPopPortVariable[] = "SET_UP_RUN_POP3S_PORT";
 QString Home()
 {
     return qEnvironmentVariable("HOME");
-}
-
-QString ScreenshotFolder()
-{
-    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", Home() + "/screenshots");
 }
 
 /// Where a child leaves the messages that the parent puts into the mailbox.
@@ -148,30 +144,13 @@ protected:
         environment.insert(kSmtpPortVariable, QString::number(servers->SmtpPort));
         environment.insert(kPopPortVariable, QString::number(servers->Pop3sPort));
         QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(Path());
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        EndWithTestProcess(child);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests", "--gtest_filter=SetUpStart.DISABLED_" + start});
-        QElapsedTimer timer;
-        timer.start();
-        bool finished = false;
-        while (!(finished = child.waitForFinished(100)) && timer.elapsed() < kChildTimeoutMs) {
+        StartChildTest(child, environment, Path(), "SetUpStart.DISABLED_" + start);
+        return ChildTestPassed(child, kChildTimeoutMs, [this] {
             for (const QFileInfo& drop : QDir(Path("drop")).entryInfoList({"*.eml"}, QDir::Files, QDir::Name)) {
                 EXPECT_TRUE(servers->DropMessage(ReadFile(drop.filePath()))) << drop.fileName().toStdString();
                 QFile::remove(drop.filePath());
             }
-        }
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QByteArray output = child.readAll();
-        std::fputs(output.constData(), stdout);
-        std::fflush(stdout);
-        return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-               output.contains("[  PASSED  ] 1 test.");
+        });
     }
 
     std::unique_ptr<MailServers> servers;

@@ -63,11 +63,6 @@ namespace {
 constexpr int kChildTimeoutMs = 40'000;
 constexpr char kSubject[] = "Choir rehearsal moved";
 
-QString ScreenshotFolder()
-{
-    return qEnvironmentVariable("QUORVANE_SCREENSHOTS", qEnvironmentVariable("HOME") + "/screenshots");
-}
-
 /// A message in the store's Inbox, as the sync tool leaves it.
 void DropIntoStore(const QString& home, const QString& name, const QByteArray& from, const QByteArray& subject)
 {
@@ -224,37 +219,15 @@ protected:
         }
         QProcess child;
         StartChild(child, screen, "ToolbarHandOverStart.DISABLED_" + start);
-        return ChildPassed(child, kChildTimeoutMs);
+        return ChildTestPassed(child, kChildTimeoutMs);
     }
 
     /// This test binary in a child on the screen, running one of its disabled tests.
     void StartChild(QProcess& child, const VirtualScreen& screen, const QString& test)
     {
-        QProcessEnvironment environment = screen.Environment();
-        environment.insert("QUORVANE_SCREENSHOTS", ScreenshotFolder());
-        environment.insert("SSL_CERT_FILE", servers->CaFile());
+        QProcessEnvironment environment = ChildEnvironment(screen);
         environment.insert("TMPDIR", Path("tmp"));
-        child.setProcessEnvironment(environment);
-        child.setWorkingDirectory(Path());
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        EndWithTestProcess(child);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests", "--gtest_filter=" + test});
-    }
-
-    /// Whether the child's test passed within the time; its output goes to ours.
-    static bool ChildPassed(QProcess& child, int timeoutMs)
-    {
-        const bool finished = child.waitForFinished(timeoutMs);
-        if (!finished) {
-            child.kill();
-            child.waitForFinished();
-        }
-        const QByteArray output = child.readAll();
-        std::fputs(output.constData(), stdout);
-        std::fflush(stdout);
-        return finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-               output.contains("[  PASSED  ] 1 test.");
+        StartChildTest(child, environment, Path(), test);
     }
 };
 
@@ -314,7 +287,7 @@ TEST_F(ToolbarHandOverRun, TheHostsAddToGroupStartsTheProgramWhichHandsTheSelect
     // window with the same add-in.
     QProcess placesChild;
     StartChild(placesChild, screen, "ToolbarHostPlaces.DISABLED_NotePlaces");
-    ASSERT_TRUE(ChildPassed(placesChild, kChildTimeoutMs));
+    ASSERT_TRUE(ChildTestPassed(placesChild, kChildTimeoutMs));
     QFile placesFile(Path("places.txt"));
     ASSERT_TRUE(placesFile.open(QIODevice::ReadOnly));
     const QStringList places = QString::fromUtf8(placesFile.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -377,7 +350,7 @@ TEST_F(ToolbarHandOverRun, TheHostsAddToGroupStartsTheProgramWhichHandsTheSelect
     click(places[4]);
     click(places[5], {"ctrl"});
     click(places[6]);
-    EXPECT_TRUE(ChildPassed(running, 120'000 * kTimeOutScale));
+    EXPECT_TRUE(ChildTestPassed(running, 120'000 * kTimeOutScale));
     EXPECT_EQ(ProgramsInThisHome(), 0);
     host.terminate();
     EXPECT_TRUE(host.waitForFinished(30'000 * kTimeOutScale));

@@ -43,18 +43,19 @@ TEST_F(AddressFilesTest, TheChoiceHandsTheAddressesOnOrSaysWhatWasFound)
         processing = {caption, message, addresses};
     };
     const QString file = WriteFile("one.txt", "ann@example.com bob@example.org");
-    EXPECT_TRUE(RetrieveAddressesFromChoice({.FileText = file, .LoadFromFile = true}));
+    EXPECT_TRUE(RetrieveAddressesFromChoice(TestExchangeHost::Use(), {.FileText = file, .LoadFromFile = true}));
     EXPECT_EQ(processing.Caption, "Process Addresses (Step 2 of 2)");
     EXPECT_EQ(processing.Message, "2 addresses were retrieved from your file");
     EXPECT_EQ(processing.Addresses.size(), 2);
 
     const QString empty = WriteFile("none.txt", "nothing here");
     prompts.Expect("No e-mail addresses were found in the specified file, " + empty + ".");
-    EXPECT_TRUE(RetrieveAddressesFromChoice({.FileText = empty, .LoadFromFile = true}));
+    EXPECT_TRUE(RetrieveAddressesFromChoice(TestExchangeHost::Use(), {.FileText = empty, .LoadFromFile = true}));
 
     QDir().mkpath(Path("bare"));
     prompts.Expect("No files of the specified type could be found in the folder, " + Path("bare") + ".");
-    EXPECT_FALSE(RetrieveAddressesFromChoice({.FolderText = Path("bare"), .LoadFromFile = false}));
+    EXPECT_FALSE(
+        RetrieveAddressesFromChoice(TestExchangeHost::Use(), {.FolderText = Path("bare"), .LoadFromFile = false}));
 }
 
 TEST_F(AddressFilesTest, AnUnreadableFileAsksWhetherToGoOn)

@@ -11,6 +11,7 @@
 #include "platform/command_line.h"
 #include "requests/subscribe.h"
 #include "tests/exchange/import_fixture.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/support/test_mail_program.h"
 
 #include <QDir>
@@ -91,7 +92,8 @@ protected:
     /// A daily run; when it fails, what it recorded goes with the failure.
     bool Run(TOutlookSyncSettings run, bool allowDeletion = true)
     {
-        const bool done = PerformOutlookSync(mail.Program, run, false, allowDeletion, lastSync);
+        const bool done = PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, run,
+                                             false, allowDeletion, lastSync);
         if (!done)
             ADD_FAILURE() << dm.DBQV
                                  .QueryValue("SELECT group_concat(Detail, ' / ') FROM qvn_hist WHERE HistoryCode = ?",
@@ -258,7 +260,8 @@ TEST_F(ContactSyncTest, ADailyRunThatCannotReadTheContactsEndsWithItsDebugLineOn
     Member("ann@example.org", "Ann Lee", before);
     settings.MailStoreRoot = Path("Gone");
     TOutlookSyncSettings run{.SyncAction = 2, .FirstSync = false};
-    EXPECT_FALSE(PerformOutlookSync(mail.Program, run, false, false, lastSync));
+    EXPECT_FALSE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, run, false,
+                                    false, lastSync));
     EXPECT_EQ(lastSync, DateTime());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_hist WHERE HistoryCode IN (?, ?, ?)",
                     {HistoryCode::SyncCompleted, HistoryCode::SyncCompletedWithoutAction, HistoryCode::SyncFailed}),

@@ -10,6 +10,7 @@
 #include "requests/request_services.h"
 #include "sending/removed_addresses.h"
 #include "tests/exchange/import_fixture.h"
+#include "tests/support/test_foundation_host.h"
 #include "tests/support/test_member_host.h"
 
 namespace {
@@ -258,6 +259,7 @@ TEST(ImportSummary, TheFirstRuleThatAppliesGivesTheMessage)
     };
     for (const auto& c : cases) {
         ProgramState program;
+        TestFoundationHost::Use();
         ScriptedPrompts& prompts = Provide<Prompts, ScriptedPrompts>();
         prompts.Expect(c.message);
         EXPECT_TRUE(ShowImportationProcessingSummary({.Action = c.action,

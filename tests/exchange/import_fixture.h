@@ -3,6 +3,7 @@
 #include "exchange/import_file.h"
 #include "foundation/processing_summary.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_exchange_host.h"
 
 /// Keeps what the processing summary was asked to show, and answers as set.
 class RecordedSummary : public ProcessingSummaryView {
@@ -29,6 +30,7 @@ class ImportTest : public RequestTest {
 protected:
     ImportTest()
     {
+        TestExchangeHost::Use();
         news = NewGroup("News");
         StartAfresh();
     }

@@ -8,7 +8,9 @@
 #include "tests/exchange/import_fixture.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/sending_member_host.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/support/test_member_host.h"
+#include "tests/support/test_request_host.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -46,6 +48,8 @@ TEST(ImportChild, Run)
     UseListHosts();
     ConnectSendingServices();
     UseSendingMemberHost();
+    TestExchangeHost::Use();
+    TestRequestHost::Use();
     TdmQV& dm = dmQV();
     dm.DBQV.Open({.Folder = folder});
     for (Table* table : {&dm.tblMain, &dm.tblMain_LookUp, &dm.tblGroups, &dm.tblLinks, &dm.tblHistory, &dm.tblStats,

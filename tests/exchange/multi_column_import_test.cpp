@@ -3,6 +3,7 @@
 #include "foundation/settings/database_settings.h"
 #include "members/custom_fields.h"
 #include "tests/exchange/import_fixture.h"
+#include "tests/support/test_exchange_host.h"
 
 namespace {
 
@@ -23,15 +24,16 @@ TEST_F(MultiColumnImportTest, MapsTheColumnsToTheMembersFields)
         "",
         "bob@example.org,Bob Ray,,Metz,,44,y",
     };
-    const bool result = ImportMultiColumnFile({.FileName = "/data/lists/members.csv",
-                                               .HasHeaderRow = true,
-                                               .Delimiter = ",",
-                                               .Mapping = {"", "0", "2", "7", "8", "7", "20", "100"},
-                                               .MappingOffset = 1,
-                                               .SummaryMode = ImportSummaryMode::None,
-                                               .DefaultGroup = "News",
-                                               .TextLines = lines,
-                                               .RowCount = 4});
+    const bool result =
+        ImportMultiColumnFile(TestExchangeHost::Use(), {.FileName = "/data/lists/members.csv",
+                                                        .HasHeaderRow = true,
+                                                        .Delimiter = ",",
+                                                        .Mapping = {"", "0", "2", "7", "8", "7", "20", "100"},
+                                                        .MappingOffset = 1,
+                                                        .SummaryMode = ImportSummaryMode::None,
+                                                        .DefaultGroup = "News",
+                                                        .TextLines = lines,
+                                                        .RowCount = 4});
     EXPECT_TRUE(result);
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
     EXPECT_EQ(Memberships("bob@example.org", news), 1);
@@ -50,7 +52,8 @@ TEST_F(MultiColumnImportTest, RowsWithoutAGroupTakeThePromptedOneAskedOnce)
     const int club = NewGroup("Club");
     const QStringList lines{"ann@example.org,", "bob@example.org,Club", "cy@example.org,"};
     prompts.ExpectChoice("Which group should be used for members that do not have one specified?", "News");
-    EXPECT_TRUE(ImportMultiColumnFile({.Delimiter = ",", .SummaryMode = ImportSummaryMode::None, .TextLines = lines}));
+    EXPECT_TRUE(ImportMultiColumnFile(TestExchangeHost::Use(),
+                                      {.Delimiter = ",", .SummaryMode = ImportSummaryMode::None, .TextLines = lines}));
     EXPECT_EQ(Memberships("ann@example.org", news), 1);
     EXPECT_EQ(Memberships("bob@example.org", club), 1);
     EXPECT_EQ(Memberships("cy@example.org", news), 1);
@@ -65,11 +68,13 @@ TEST_F(MultiColumnImportTest, ARowWithoutAGroupIsARowErrorThatMayEndTheRun)
         "Do you want to continue importing?",
         Answer::Yes);
     prompts.Expect("processing line 1", Answer::No);
-    EXPECT_FALSE(ImportMultiColumnFile({.Delimiter = ",", .SummaryMode = ImportSummaryMode::None, .TextLines = lines}));
+    EXPECT_FALSE(ImportMultiColumnFile(TestExchangeHost::Use(),
+                                       {.Delimiter = ",", .SummaryMode = ImportSummaryMode::None, .TextLines = lines}));
     EXPECT_EQ(Memberships("cy@example.org", news), 0);
 
     // The unattended import shows nothing and goes on.
     EXPECT_TRUE(ImportMultiColumnFile(
+        TestExchangeHost::Use(),
         {.Delimiter = ",", .SummaryMode = ImportSummaryMode::Always, .TextLines = lines, .Quiet = true}));
     EXPECT_EQ(Memberships("cy@example.org", news), 1);
 }
@@ -79,10 +84,10 @@ TEST_F(MultiColumnImportTest, AnEmptyAddressIsLeftOutOnlyWhileEveryMemberNeedsOn
     const QStringList lines{",Ann Lee,News"};
     const MultiColumnImport import{
         .Delimiter = ",", .Mapping = {"0", "2", "1"}, .SummaryMode = ImportSummaryMode::None, .TextLines = lines};
-    EXPECT_FALSE(ImportMultiColumnFile(import));
+    EXPECT_FALSE(ImportMultiColumnFile(TestExchangeHost::Use(), import));
     EXPECT_EQ(MemberCount(), 0);
     Instance<TDatabaseSettings>().OnlyInsertEmailEntries = false;
-    EXPECT_TRUE(ImportMultiColumnFile(import));
+    EXPECT_TRUE(ImportMultiColumnFile(TestExchangeHost::Use(), import));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main WHERE FullName = 'Ann Lee'"), 1);
 }
 
@@ -91,11 +96,11 @@ TEST_F(MultiColumnImportTest, UpdateModeReplacesTheGroupsOfMembersAndAddsNobody)
     const int club = NewGroup("Club");
     Subscribe({"ann@example.org"});
     const QStringList lines{"ann@example.org,Club,Lyon", "new@example.org,Club,Metz"};
-    EXPECT_TRUE(ImportMultiColumnFile({.Delimiter = ",",
-                                       .Mapping = {"0", "1", "8"},
-                                       .SummaryMode = ImportSummaryMode::None,
-                                       .TextLines = lines,
-                                       .UpdateMode = true}));
+    EXPECT_TRUE(ImportMultiColumnFile(TestExchangeHost::Use(), {.Delimiter = ",",
+                                                                .Mapping = {"0", "1", "8"},
+                                                                .SummaryMode = ImportSummaryMode::None,
+                                                                .TextLines = lines,
+                                                                .UpdateMode = true}));
     EXPECT_EQ(Memberships("ann@example.org", club), 1);
     EXPECT_EQ(Memberships("ann@example.org", news), 0);
     EXPECT_EQ(Value("City", "ann@example.org"), "Lyon");
@@ -105,7 +110,7 @@ TEST_F(MultiColumnImportTest, UpdateModeReplacesTheGroupsOfMembersAndAddsNobody)
 TEST_F(MultiColumnImportTest, AnEngineSourceMustBeLoadedFirst)
 {
     prompts.Expect("The import file has not been loaded");
-    EXPECT_FALSE(ImportMultiColumnFile({.FileName = "members.xlsx", .UseImportEngine = true}));
+    EXPECT_FALSE(ImportMultiColumnFile(TestExchangeHost::Use(), {.FileName = "members.xlsx", .UseImportEngine = true}));
     EXPECT_FALSE(InListTransaction());
 }
 

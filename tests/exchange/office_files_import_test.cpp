@@ -280,7 +280,8 @@ TEST_F(OfficeFilesImportTest, AFileThatCannotBeReadIsRefusedWithItsReasonAndChan
             EXPECT_FALSE(session.ValidateFileStep());
         }
         // Unattended, nothing is imported either.
-        EXPECT_FALSE(ImportMailingList({.FileName = c.File, .Silent = true}));
+        EXPECT_FALSE(ImportMailingList(TestExchangeHost::Use(), TestExchangeWindows::Use(),
+                                       {.FileName = c.File, .Silent = true}));
         EXPECT_EQ(List(), before);
     }
 }

@@ -219,8 +219,10 @@ TEST_F(RecipientsFileTest, AMessageToTheRowsIsPersonalizedFromTheirColumns)
     OpenNewRecipientTable();
     ASSERT_TRUE(Load("Name,Email,Country_Code\r\nAnn Lee,ann@example.org,44\r\nnot mailed,,0\r\n"
                      "Bob Hill,bob@example.org,33\r\n"));
-    ASSERT_TRUE(BuildRecipientList(FileRecipientBuild{
-        .Rows = &file, .Personalized = true, .Tokens = {"%FirstName%", "%Country_Code%", "%Index%"}}));
+    ASSERT_TRUE(BuildRecipientList(TestSendingHost::Use(),
+                                   FileRecipientBuild{.Rows = &file,
+                                                      .Personalized = true,
+                                                      .Tokens = {"%FirstName%", "%Country_Code%", "%Index%"}}));
     EXPECT_EQ(RecipientAddresses(), (QStringList{"ann@example.org", "bob@example.org"}));
     const auto fields = [this](const char* email) {
         return dm.SendListDB.QueryValue(Format("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='%s'", email))

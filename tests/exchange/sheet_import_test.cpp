@@ -1,5 +1,6 @@
 #include "exchange/import_engine.h"
 #include "tests/exchange/import_fixture.h"
+#include "tests/support/test_exchange_host.h"
 
 namespace {
 
@@ -50,13 +51,13 @@ TEST_P(SheetFixtureImportTest, LoadsIntoTheEngineAndImportsIntact)
     EXPECT_EQ(engine.GetRowCount(), text ? 3 : 4);
     EXPECT_EQ(engine.GetFieldLabels().mid(0, 2), (QStringList{"Email", "First Name"}));
 
-    ASSERT_TRUE(ImportMultiColumnFile({.FileName = Fixture(file),
-                                       .HasHeaderRow = true,
-                                       .UseImportEngine = true,
-                                       .Mapping = mapping,
-                                       .SummaryMode = ImportSummaryMode::None,
-                                       .DefaultGroup = "News",
-                                       .Engine = &engine}));
+    ASSERT_TRUE(ImportMultiColumnFile(TestExchangeHost::Use(), {.FileName = Fixture(file),
+                                                                .HasHeaderRow = true,
+                                                                .UseImportEngine = true,
+                                                                .Mapping = mapping,
+                                                                .SummaryMode = ImportSummaryMode::None,
+                                                                .DefaultGroup = "News",
+                                                                .Engine = &engine}));
     EXPECT_EQ(Memberships("anna@example.org", news), 1);
     EXPECT_EQ(Field("FirstName", "jose@example.org"), "José");
     EXPECT_EQ(Field("ZIP", "anna@example.org"), "00123");

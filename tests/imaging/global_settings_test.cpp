@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 TEST(GlobalSettings, MadeOnceWithTheScreenAndFreedWithWhatTheyOwn)
@@ -94,4 +95,43 @@ TEST(LibraryContext, IsCurrentForItsLifeAndKeptByThePicturesMadeInIt)
         EXPECT_EQ(&CurrentLibraryContext(), &outer);
     }
     EXPECT_EQ(&CurrentLibraryContext(), &program);
+}
+
+// A routine that works on a picture or for a component reads the settings of the context that the object keeps, not
+// those of whichever context is current when it runs: the grey weights of a conversion, the bound of a read.
+TEST(LibraryContext, APictureAndAComponentAreWorkedOnWithTheSettingsOfTheirOwnContext)
+{
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    TPVLibraryContext outer;
+    outer.Settings().GreyWeightRed = 100;
+    outer.Settings().GreyWeightGreen = 0;
+    outer.Settings().GreyWeightBlue = 0;
+    outer.Settings().MaxFilePixels = 10;
+    TPVBitmap red;
+    ASSERT_TRUE(red.Allocate(1, 1, pv24RGB));
+    TPVBitmap alsoRed(red.GetWidth(), red.GetHeight(), pv24RGB);
+    TPictavoIO bounded;
+    {
+        TPVLibraryContext inner;
+        const std::uint8_t bgr[3] = {0, 0, 200};
+        std::copy(bgr, bgr + 3, red.Scanline(0));
+        std::copy(bgr, bgr + 3, alsoRed.Scanline(0));
+        red.ChangePixelFormat(pv8g);
+        EXPECT_EQ(red.Scanline(0)[0], 200) << "the outer context's weights";
+        TPVBitmap innerRed(1, 1, pv24RGB);
+        std::copy(bgr, bgr + 3, innerRed.Scanline(0));
+        innerRed.ChangePixelFormat(pv8g);
+        EXPECT_EQ(innerRed.Scanline(0)[0], 42) << "the inner context's, 21 per cent of red";
+
+        // Twelve pixels are more than the outer context lets a file ask for, and fewer than the inner one.
+        const QString png = pictures.filePath("small.png");
+        TPictavoIO writer;
+        writer.AttachedBitmap().Allocate(4, 3, pv24RGB);
+        ASSERT_TRUE(writer.SaveToFile(png));
+        EXPECT_TRUE(TPictavoIO().LoadFromFile(png));
+        EXPECT_FALSE(bounded.LoadFromFile(png));
+        EXPECT_TRUE(bounded.ErrorText().contains("more than the 10 pixels")) << bounded.ErrorText().toStdString();
+        EXPECT_FALSE(TPictavoIO::CreateForBitmap(alsoRed)->LoadFromFile(png)) << "the picture's context";
+    }
 }

@@ -1,13 +1,13 @@
 #include "foundation/errors.h"
 #include "foundation/settings/request_settings.h"
 #include "incoming/command_scripts.h"
-#include "incoming/email_command_services.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_command_services.h"
 
 namespace {
 
 /// Records what the script's lines ask for. LOCKGROUP is a remote command; its argument "Broken" raises.
-class ScriptServices : public EmailCommandServices {
+class ScriptServices : public TestCommandServices {
 public:
     QStringList Calls;
     QList<bool> RemoteAllowedDuringRun;

@@ -4,13 +4,13 @@
 #include "foundation/outlook_folder.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/desktop_retrieval.h"
-#include "incoming/email_command_services.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
 #include "mailstore/mail_item.h"
 #include "mailstore/mail_store.h"
 #include "tests/support/list_test.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_command_services.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
@@ -18,7 +18,7 @@
 
 namespace {
 
-class RecordingCommandServices : public EmailCommandServices {
+class RecordingCommandServices : public TestCommandServices {
 public:
     QStringList Requests;
 

@@ -3,12 +3,14 @@
 #include "incoming/email_commands.h"
 #include "members/group_settings.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_command_services.h"
+#include "tests/support/test_foundation_host.h"
 
 #include <QMap>
 
 namespace {
 
-class FakeCommandServices : public EmailCommandServices {
+class FakeCommandServices : public TestCommandServices {
 public:
     QMap<QString, QString> Members{{"UID12", "ann@example.org"}, {"UID1234", "bob@example.org"}};
     QStringList Groups{"Sales", "Support"};
@@ -281,6 +283,7 @@ TEST_F(EmailCommandsTest, HostileLinesEndQuicklyWithoutACommand)
 TEST(EmailCommandWords, MatchSynonymsAndExtraWordsWithoutPunctuation)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     const WordList extra{"JOIN"};
     const struct {
         const char* word;

@@ -12,6 +12,8 @@
 #include "tests/requests/automated_message_fixture.h"
 #include "tests/requests/request_fixture.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_exchange_host.h"
+#include "tests/support/test_list_host.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
@@ -21,6 +23,8 @@ namespace {
 
 class FolderAddressExtractionTest : public ProgramTest {
 protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
     FolderAddressExtractionTest()
     {
         settings.MailStoreRoot = Path("Mail");
@@ -346,6 +350,8 @@ class FolderListActionTest : public RequestTest {
 protected:
     FolderListActionTest()
     {
+        // The list action imports the addresses found.
+        TestExchangeHost::Use();
         Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
         for (const char* sub : {"cur", "new", "tmp"})
             QDir().mkpath(Path("Mail/") + sub);

@@ -2,7 +2,6 @@
 #include "foundation/mail_processing_options.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/text.h"
-#include "incoming/email_command_services.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
 #include "members/group_editing.h"
@@ -11,6 +10,7 @@
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/request_member_host.h"
+#include "tests/support/test_command_services.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
@@ -150,7 +150,7 @@ protected:
 
 TEST_F(HostileMailTest, NoMessageStopsTheRequestsAfterItOrReachesOutOfTheRun)
 {
-    Provide<EmailCommandServices, EmailCommandServices>();
+    Provide<EmailCommandServices, TestCommandServices>();
     UseRequestMemberHost();
     ASSERT_GT(CreateGroup({.Name = "General"}), 0);
     Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn = false;

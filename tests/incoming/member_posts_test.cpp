@@ -1,6 +1,7 @@
 #include "compose/message_files.h"
 #include "database/tables/history_table.h"
 #include "database/tables/send_task_table.h"
+#include "foundation/settings/request_settings.h"
 #include "foundation/settings_folder.h"
 #include "incoming/member_post_review.h"
 #include "incoming/member_posts.h"
@@ -167,6 +168,16 @@ TEST_F(MemberPostTest, APostOfAMemberWithRightsIsForwarded)
     EXPECT_THAT(Tasks().first().Subject.toStdString(), testing::HasSubstr("Meeting on Friday"));
     EXPECT_TRUE(reviewer.Questions.isEmpty());
     EXPECT_FALSE(HistoryCodes().contains(5005));
+}
+
+TEST_F(MemberPostTest, APostOfTheGroupsRemoteAdministratorGoesOutAsTheAdministratorsMessage)
+{
+    EXPECT_TRUE(ForwardMembersMessage(run, {}));
+    Instance<TRemoteAdminCommands>().AuthorizedAddresses = {QString("ann@example.org~%1").arg(news)};
+    EXPECT_TRUE(ForwardMembersMessage(run, {}));
+    ASSERT_EQ(Tasks().size(), 2);
+    EXPECT_NE(Tasks().first().Name, "Admin message to News") << "a member's post";
+    EXPECT_EQ(Tasks().last().Name, "Admin message to News");
 }
 
 TEST_F(MemberPostTest, ARefusedPostIsHandledOnlyWhenTheSenderWasTold)

@@ -5,13 +5,14 @@
 #include "incoming/message_classification.h"
 #include "incoming/retrieval_run.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_command_services.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QFile>
 
 namespace {
 
-class RecordingCommandServices : public EmailCommandServices {
+class RecordingCommandServices : public TestCommandServices {
 public:
     QList<EmailSubscriptionRequest> Subscriptions;
     QList<RemoteAdminCommandRequest> RemoteCommands;

@@ -6,7 +6,6 @@
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/request_settings.h"
 #include "foundation/text.h"
-#include "incoming/email_command_services.h"
 #include "incoming/pop3_retrieval.h"
 #include "incoming/retrieval_accounts.h"
 #include "incoming/retrieval_run.h"
@@ -18,7 +17,10 @@
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/request_member_host.h"
+#include "tests/support/test_command_services.h"
 #include "tests/support/test_foundation_host.h"
+#include "tests/support/test_list_host.h"
+#include "tests/support/test_request_host.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QCoreApplication>
@@ -31,7 +33,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class RecordingCommandServices : public EmailCommandServices {
+class RecordingCommandServices : public TestCommandServices {
 public:
     QList<EmailSubscriptionRequest> Subscriptions;
     /// What the request does beside being recorded; its result is the request's.
@@ -287,6 +289,7 @@ TEST(PopMessageParts, MailerReferencesDecode)
 TEST(PopMessageParts, BodiesFollowTheLastTextPartOfTheirKind)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     TRetrievalRun run{TestRetrievalHost::Use()};
     AddBody(run, {"first"}, "text/plain", false);
     AddBody(run, {}, "text/plain", false);
@@ -303,6 +306,7 @@ TEST(PopMessageParts, BodiesFollowTheLastTextPartOfTheirKind)
 TEST(PopMessageParts, AttachmentsAreKeptForEveryActionThatStillNeedsThem)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     Instance<TBounceOptions>().FailedMail = false;
     Instance<TMemberSendingOptions>().ForwardAttachments = false;
     const struct {
@@ -362,6 +366,7 @@ TEST_F(Pop3RetrievalTest, ForwardsFollowTheAccountsActions)
 TEST(PopMessageParts, TheForwardBannerStandsBeforeTheTextOrAfterTheBodyTag)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     const TSmtpAddress sender = MakeSmtpAddress("ann@example.org", "Ann Lee");
     const DateTime date(2025, 3, 12, 10, 30);
     const QString text = AddForwardBannerText("Hello", sender, date);
@@ -376,7 +381,7 @@ TEST(PopMessageParts, TheForwardBannerStandsBeforeTheTextOrAfterTheBodyTag)
 
 TEST_F(Pop3RetrievalTest, ASubscribeMailAndTheReplyToItsConfirmationRequestMakeAMember)
 {
-    Provide<EmailCommandServices, EmailCommandServices>();
+    Provide<EmailCommandServices, TestCommandServices>();
     UseRequestMemberHost();
     ASSERT_GT(CreateGroup({.Name = "General"}), 0);
     Instance<TDoubleOptInSettings>().SubscribeDoubleOptIn = true;
@@ -403,7 +408,11 @@ constexpr char kKilledListVariable[] = "RETRIEVAL_TEST_LIST";
 constexpr char kKilledPortVariable[] = "RETRIEVAL_TEST_POP3_PORT";
 
 /// The real request handling on a list that another process made.
-class KilledRunChild : public ProgramTest {};
+class KilledRunChild : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 }  // namespace
 
@@ -414,7 +423,9 @@ TEST_F(KilledRunChild, DISABLED_RetrievesUntilKilled)
     dm.DBQV.Open({.Folder = qEnvironmentVariable(kKilledListVariable)});
     for (Table* table : dm.ListCursors())
         table->Open();
+    Provide<EmailCommandServices, TestCommandServices>();
     UseRequestMemberHost();
+    TestRequestHost::Use();
     TRetrievalAccount account;
     account.AccountType = int(RetrievalMethod::Pop);
     account.Pop = {.Host = "127.0.0.1",
@@ -449,7 +460,7 @@ TEST_F(Pop3RetrievalTest, AKilledRunLosesNoRequest)
     child.waitForFinished();
     EXPECT_GT(members(), 0);
 
-    Provide<EmailCommandServices, EmailCommandServices>();
+    Provide<EmailCommandServices, TestCommandServices>();
     UseRequestMemberHost();
     Run(Account());
     EXPECT_EQ(members(), kMails);

@@ -6,6 +6,7 @@
 #include "members/group_names.h"
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/support/test_member_host.h"
 #include "tests/support/test_retrieval_host.h"
 
@@ -17,7 +18,9 @@ class RemoteAdminTest : public RequestTest {
 protected:
     RemoteAdminTest()
     {
-        ConnectRemoteAdministration();
+        Provide<EmailCommandServices, ListCommandServices>(TestRetrievalHost::Use());
+        // Some commands import their addresses.
+        TestExchangeHost::Use();
         // The history names the remote command of its rows by the command's keyword.
         TestMemberHost::Use().CommandName = [](int command) { return RemoteAdminCommandToName(command); };
         sales = NewGroup("Sales");
@@ -125,8 +128,8 @@ TEST_F(RemoteAdminTest, NothingIsACommandWhileRemoteAdministrationIsOff)
 {
     settings.AllowRemoteAdminCommands = false;
     EXPECT_FALSE(Mail("LockGroup Sales PW:Secret", "boss@home.test"));
-    EXPECT_FALSE(
-        PerformRemoteAdminCommand({.Code = 6, .Argument = "Sales", .Sender = MakeSmtpAddress("boss@home.test")}));
+    EXPECT_FALSE(PerformRemoteAdminCommand(
+        TestRetrievalHost::Use(), {.Code = 6, .Argument = "Sales", .Sender = MakeSmtpAddress("boss@home.test")}));
     EXPECT_FALSE(IsLocked("Sales"));
     EXPECT_TRUE(HistoryCodes().isEmpty());
 }
@@ -298,6 +301,7 @@ TEST_F(RemoteAdminTest, ScriptsSkipPasswordRightsHistoryAndReply)
 {
     settings.AllowRemoteAdminCommands = false;
     EXPECT_TRUE(PerformRemoteAdminCommand(
+        TestRetrievalHost::Use(),
         {.FromScript = true, .Code = 6, .Argument = "Support", .Sender = MakeSmtpAddress("nobody@else.test")}));
     EXPECT_TRUE(IsLocked("Support"));
 
@@ -305,7 +309,8 @@ TEST_F(RemoteAdminTest, ScriptsSkipPasswordRightsHistoryAndReply)
     DebugLogger& logger = Instance<DebugLogger>();
     logger.SetEnabled(true);
     for (const int code : {2, 4, 20})
-        EXPECT_TRUE(PerformRemoteAdminCommand({.FromScript = true, .Code = code, .Argument = "Sales"}));
+        EXPECT_TRUE(PerformRemoteAdminCommand(TestRetrievalHost::Use(),
+                                              {.FromScript = true, .Code = code, .Argument = "Sales"}));
     logger.SetEnabled(false);
     QFile file(logger.LogFileName());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

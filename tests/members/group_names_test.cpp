@@ -7,6 +7,8 @@
 #include "members/group_names.h"
 #include "members/group_settings.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_foundation_host.h"
+#include "tests/support/test_list_host.h"
 
 namespace {
 
@@ -187,6 +189,7 @@ TEST_F(GroupNames, TheDefaultGroupFallsBackToGeneralWhichIsCreatedOnce)
 TEST(GroupNameRules, CleaningDropsBadCharactersAndBlanks)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     const struct {
         const char* text;
         bool spaces;
@@ -205,6 +208,7 @@ TEST(GroupNameRules, CleaningDropsBadCharactersAndBlanks)
 TEST(GroupNameRules, ValidNames)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     const struct {
         const char* name;
         bool commas;
@@ -218,7 +222,11 @@ TEST(GroupNameRules, ValidNames)
         EXPECT_EQ(IsValidGroupName(name, false, false, commas), valid) << name;
 }
 
-class GroupNameSpaces : public ProgramTest {};
+class GroupNameSpaces : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 TEST_F(GroupNameSpaces, ABlankIsAllowedOnlyAfterTheUserAgrees)
 {

@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_member_host.h"
 
 #include <typeinfo>
 
@@ -32,6 +33,7 @@ protected:
     ListEndToEnd()
     {
         UseListHosts();
+        TestMemberHost::Use();
     }
 
     qint64 Count(const QString& sql, const QList<Value>& values = {})

@@ -9,6 +9,7 @@
 #include "members/member_fields.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_member_host.h"
 
 /// Opening and saving a list with the whole list connected.
 class OpenListTest : public ProgramTest {
@@ -18,6 +19,7 @@ protected:
     OpenListTest()
     {
         UseListHosts();
+        TestMemberHost::Use();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "tests/support/list_hosts.h"
 #include "tests/support/member_list.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_list_host.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ namespace {
 class StatisticsFiguresTest : public ProgramTest {
 protected:
     TdmQV& dm = dmQV();
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
 
     void Open(qint64 members, int groups)
     {

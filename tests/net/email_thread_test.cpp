@@ -4,6 +4,7 @@
 #include "platform/events.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 using namespace std::chrono_literals;
 
@@ -199,6 +200,7 @@ TEST(EmailText, TakesAddressAndNameTextsApart)
 TEST(SessionMessage, WritesTheHeaderLinesInOrderAndKeepsInjectedLinesOut)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     Instance<Clock>().Set(DateTime(2025, 3, 12, 10, 30));
     const QByteArray text = ComposeSessionMessage({.From = "List <list@example.org>",
                                                    .To = "\"Lee, Ann\" <ann@example.org>, bob@example.org",

@@ -2,6 +2,7 @@
 #include "net/pop3_client.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -219,6 +220,7 @@ TEST_F(Pop3ClientTest, RefusesAWrongCertificateOrAMissingStlsBeforeThePasswordIs
     };
     for (const auto& [why, tlsFromStart, trustTheCa, scriptedPort, text] : cases) {
         ProgramState program;  // The store is read afresh.
+        TestFoundationHost::Use();
         qputenv("SSL_CERT_FILE", (trustTheCa ? servers->CaFile() : servers->OtherCaFile()).toLocal8Bit());
         Pop3Client client;
         client.Server = Secure();

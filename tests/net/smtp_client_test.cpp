@@ -4,6 +4,7 @@
 #include "platform/events.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_foundation_host.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -120,6 +121,7 @@ TEST_F(SmtpClientTest, RefusesAWrongCertificateOrAMissingStartTlsBeforeThePasswo
     };
     for (const auto& [why, host, trustTheCa, sink, text] : cases) {
         ProgramState program;  // The store is read afresh.
+        TestFoundationHost::Use();
         qputenv("SSL_CERT_FILE", (trustTheCa ? servers->CaFile() : servers->OtherCaFile()).toLocal8Bit());
         SmtpClient client;
         client.Server = Secure();

@@ -46,4 +46,28 @@ TEST(ProgramStateTest, ThreadsFindAndMakeObjectsAtOnceAndEachKindIsMadeOnce)
     }
 }
 
+/// An interface that names no stand-in: the program must provide it before anything asks for it.
+class HostWithoutStandby {
+public:
+    virtual ~HostWithoutStandby() = default;
+    virtual int Answer() = 0;
+};
+
+class ProvidedHost : public HostWithoutStandby {
+public:
+    int Answer() override { return 42; }
+};
+
+TEST(ProgramStateTest, AnInterfaceWithoutStandbyIsThereOnlyOnceProvidedAndStopsTheProgramWhenAskedForBefore)
+{
+    // The other test of this program started threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ProgramState state;
+    EXPECT_EQ(state.Existing<HostWithoutStandby>(), nullptr);
+    EXPECT_DEATH(Instance<HostWithoutStandby>(), "HostWithoutStandby is asked for before the program provided it");
+    ProvidedHost& host = Provide<HostWithoutStandby, ProvidedHost>();
+    EXPECT_EQ(state.Existing<HostWithoutStandby>(), &host);
+    EXPECT_EQ(Instance<HostWithoutStandby>().Answer(), 42);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@ protected:
     ConfirmationResult Request(ConfirmationKind kind, const QString& group, DateTime date = {})
     {
         return RequestDoubleOptConfirmation(
+            TestRequestHost::Use(),
             {.Kind = kind, .Address = kAnn, .RequestDate = date, .JoinReason = "web form", .Group = group});
     }
 
@@ -179,6 +180,7 @@ TEST_F(DoubleOptInTest, AVacationExpiresAtTheStartOfItsLastDay)
     // The member's opt-out row, recorded first, is no vacation.
     DeletePendingRecordsOfMember(ann, true);
     ASSERT_EQ(RequestDoubleOptConfirmation(
+                  TestRequestHost::Use(),
                   {.Kind = ConfirmationKind::Unsubscribe, .Address = kAnn, .MemberId = ann, .Group = "News"}),
               ConfirmationResult::Sent);
     EXPECT_EQ(GetVacationExpiryDate(ann), DateTime());

@@ -10,6 +10,7 @@
 #include "sending/sending_layer_settings.h"
 #include "sending/sending_limits.h"
 #include "tests/sending/delivery_fixture.h"
+#include "tests/support/test_list_host.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -109,7 +110,11 @@ TEST(SesClient, ReadsTheServiceAnswersAndTheirErrors)
               "MessageRejected: Not verified.");
 }
 
-class SesClientTest : public ProgramTest {};
+class SesClientTest : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 TEST_F(SesClientTest, ASendHoldsTheNextOneBackByItsRecipientsAtTheAccountsRate)
 {

@@ -154,6 +154,17 @@ TEST_F(ForwardingTest, AnHtmlPostGetsItsHeaderInsideTheBody)
     EXPECT_TRUE(LastTask().Get(SendTask::DeleteAttachments));
 }
 
+TEST_F(ForwardingTest, APostFromAnAdministratorOfTheGroupGoesOutAsTheAdministratorsMessage)
+{
+    ForwardRequest post = MemberPost("The agenda");
+    ASSERT_TRUE(ForwardMessageToGroup(post));
+    EXPECT_NE(LastTask().Get(SendTask::MessageType), static_cast<int>(TaskMessageType::ForwardedByAdministrator));
+    post.SenderAdministersGroup = true;
+    ASSERT_TRUE(ForwardMessageToGroup(post));
+    EXPECT_EQ(LastTask().Get(SendTask::MessageType), static_cast<int>(TaskMessageType::ForwardedByAdministrator));
+    EXPECT_EQ(LastTask().Get(SendTask::TaskName), "Admin message to News");
+}
+
 TEST_F(ForwardingTest, APostFromTheListsOwnAddressIsPersonalizedButReadsNoFiles)
 {
     const QString secret = WriteFile("private/passwords.txt", "hunter2");

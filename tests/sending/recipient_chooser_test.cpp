@@ -29,7 +29,7 @@ public:
 
 class RecipientChooser : public SendingTest {
 protected:
-    TRecipientChooser chooser;
+    TRecipientChooser chooser{TestSendingHost::Use()};
     DisplayedMembers shown;
     bool gridBound = true;
 
@@ -235,7 +235,7 @@ TEST_F(RecipientChooser, BuildsTheRecipientTableOfTheChoice)
 TEST_F(RecipientChooser, ExclusionSwitchesAndBuildingWhenSendingStarts)
 {
     Instance<TSendExclusionSettings>().ExcludeAddressesSentInLastDays = 14;
-    TRecipientChooser second;
+    TRecipientChooser second{TestSendingHost::Use()};
     second.Window.Displayed = [this] { return shown; };
     EXPECT_EQ(second.GetExcludeLastDays(), 14);
     EXPECT_FALSE(second.CanBuildListWhenSending()) << "the last-days exclusion needs the list built now";

@@ -253,11 +253,11 @@ TEST_F(RecipientListBuild, AFileListsTheEntriesItCannotMailAndTheAnswerDecides)
         return answer;
     };
 
-    EXPECT_FALSE(BuildRecipientList(FileRecipientBuild{.Rows = &file}));
+    EXPECT_FALSE(BuildRecipientList(TestSendingHost::Use(), FileRecipientBuild{.Rows = &file}));
     EXPECT_EQ(shown, QStringList{"X <not an address>"});
     EXPECT_EQ(RecipientAddresses(), (QStringList{"ann@example.org", "cy@example.org"}));
     answer = true;
-    EXPECT_TRUE(BuildRecipientList(FileRecipientBuild{.Rows = &file}));
+    EXPECT_TRUE(BuildRecipientList(TestSendingHost::Use(), FileRecipientBuild{.Rows = &file}));
     EXPECT_EQ(RecipientAddresses().size(), 2) << "a build starts from an empty table";
 }
 
@@ -268,6 +268,7 @@ TEST_F(RecipientListBuild, EachRowOfAFileIsPersonalizedFromItsOwnColumns)
     file.Columns = {{{"TOWN", "Leeds"}, {"POST CODE", "LS1"}}, {{"TOWN", "York"}, {"POST CODE", "YO1"}}};
 
     ASSERT_TRUE(BuildRecipientList(
+        TestSendingHost::Use(),
         FileRecipientBuild{.Rows = &file, .Personalized = true, .Tokens = {"%Town%", "%Post_Code%"}}));
     const auto fields = [this](const char* email) {
         return dm.SendListDB.QueryValue(Format("SELECT PersonalizedFields FROM qvn_send_task WHERE Email='%s'", email))

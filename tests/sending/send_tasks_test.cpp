@@ -115,11 +115,11 @@ TEST_F(SendTasks, ArchivingKeepsTheRecipientsOfSmallTasksAndUnarchivingNeedsThem
     const int& shown = host.ArchivedFolderShown;
 
     ASSERT_TRUE(LocateSendTask(small));
-    EXPECT_TRUE(ArchiveCurrentSendTask(true));
+    EXPECT_TRUE(ArchiveCurrentSendTask(TestSendingHost::Use(), true));
     EXPECT_TRUE(QFile::exists(smallFile));
     EXPECT_EQ(shown, 1);
     ASSERT_TRUE(LocateSendTask(large));
-    EXPECT_TRUE(ArchiveCurrentSendTask(true));
+    EXPECT_TRUE(ArchiveCurrentSendTask(TestSendingHost::Use(), true));
     EXPECT_FALSE(QFile::exists(largeFile));
     EXPECT_EQ(tasks.Get(SendTask::Status), 13);
     EXPECT_TRUE(ArchivedSendTasksExist());
@@ -140,7 +140,7 @@ TEST_F(SendTasks, TheTaskThatIsBeingSentCanNeitherBeDeletedNorArchived)
     {
         const RunningSendTask running(task);
         prompts.Expect("being sent and cannot be archived");
-        EXPECT_FALSE(ArchiveCurrentSendTask(true));
+        EXPECT_FALSE(ArchiveCurrentSendTask(TestSendingHost::Use(), true));
         prompts.Expect("being sent and cannot be deleted");
         EXPECT_FALSE(DeleteSendTask(task, true));
         tasks.Edit();
@@ -216,35 +216,35 @@ TEST_F(SendTasks, StatusTexts)
     AddTask({.Status = 0});
     Instance<SendingLimits>().TimeRestriction.Enabled = true;
     ASSERT_TRUE(IsSendingRestricted(4));
-    EXPECT_EQ(SendTaskStatusText(tasks, false, 4),
+    EXPECT_EQ(SendTaskStatusText(TestSendingHost::Use(), tasks, false, 4),
               Format("Waiting until %s (ISP Limits)", SendingResumeTimeText(4, QString())));
     Instance<SendingLimits>().TimeRestriction.Enabled = false;
-    EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Pending");
+    EXPECT_EQ(SendTaskStatusText(TestSendingHost::Use(), tasks, false, 4), "Pending");
 
-    EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Pending") << "123 lies in the past";
+    EXPECT_EQ(SendTaskStatusText(TestSendingHost::Use(), tasks, false, 4), "Pending") << "123 lies in the past";
     host.RecentlyActive = true;
-    EXPECT_EQ(SendTaskStatusText(tasks, false, 4), "Waiting for Inactivity");
-    PauseAllSending(90);
-    EXPECT_TRUE(SendTaskStatusText(tasks, false, 4).startsWith("Paused until "));
-    EXPECT_EQ(PauseAllSendingMinutesLeft(), 90);
+    EXPECT_EQ(SendTaskStatusText(TestSendingHost::Use(), tasks, false, 4), "Waiting for Inactivity");
+    PauseAllSending(TestSendingHost::Use(), 90);
+    EXPECT_TRUE(SendTaskStatusText(TestSendingHost::Use(), tasks, false, 4).startsWith("Paused until "));
+    EXPECT_EQ(PauseAllSendingMinutesLeft(TestSendingHost::Use()), 90);
     clock.Set(kTestTime + std::chrono::minutes(91));
-    EXPECT_FALSE(IsAllSendingPaused());
-    EXPECT_TRUE(GetPauseAllSendingUntil().IsZero());
+    EXPECT_FALSE(IsAllSendingPaused(TestSendingHost::Use()));
+    EXPECT_TRUE(GetPauseAllSendingUntil(TestSendingHost::Use()).IsZero());
 
     tasks.Edit();
     tasks.Set(SendTask::NextSend, kTestTime.AddDays(2));
     tasks.Post();
-    EXPECT_TRUE(SendTaskStatusText(tasks, false, 4).startsWith("Scheduled for "))
-        << SendTaskStatusText(tasks, false, 4);
+    EXPECT_TRUE(SendTaskStatusText(TestSendingHost::Use(), tasks, false, 4).startsWith("Scheduled for "))
+        << SendTaskStatusText(TestSendingHost::Use(), tasks, false, 4);
     tasks.Edit();
     tasks.Set(SendTask::Status, 9);
     tasks.Set(SendTask::LastError, "Refused\r\n");
     tasks.Post();
-    EXPECT_EQ(SendTaskStatusText(tasks, true, 4), "Error: Refused");
+    EXPECT_EQ(SendTaskStatusText(TestSendingHost::Use(), tasks, true, 4), "Error: Refused");
     tasks.Edit();
     tasks.Set(SendTask::Status, 7);
     tasks.Post();
-    EXPECT_EQ(SendTaskStatusText(tasks, true, 4), "Cancelled ");
+    EXPECT_EQ(SendTaskStatusText(TestSendingHost::Use(), tasks, true, 4), "Cancelled ");
 
     EXPECT_EQ(RecipientsPerHourText(true, 2.0), "1,800 Recip/Hour");
     EXPECT_EQ(RecipientsPerHourText(false, 0.5), "7,200 recipients/hour");

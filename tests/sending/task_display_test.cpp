@@ -78,18 +78,18 @@ TEST_F(TaskDisplay, ComputedColumnTexts)
 TEST_F(TaskDisplay, NextSendShowsOverdueOnlyForAnUnfinishedTaskWithoutRestriction)
 {
     TaskRow row{.Status = 1, .NextSend = NextSendMoment(NextSendMarker::DueAtOnce)};
-    EXPECT_EQ(TaskNextSendText(row), "Overdue");
+    EXPECT_EQ(TaskNextSendText(TestSendingHost::Use(), row), "Overdue");
     row.Status = 5;
-    EXPECT_EQ(TaskNextSendText(row), "");
+    EXPECT_EQ(TaskNextSendText(TestSendingHost::Use(), row), "");
     row.Status = 0;
     row.NextSend = NextSendMoment(NextSendMarker::HeldInOutbox);
-    EXPECT_EQ(TaskNextSendText(row), "") << "a marker below 100 is no moment";
+    EXPECT_EQ(TaskNextSendText(TestSendingHost::Use(), row), "") << "a marker below 100 is no moment";
     row.NextSend = kTestTime.AddDays(2);
-    EXPECT_FALSE(TaskNextSendText(row).isEmpty());
-    EXPECT_NE(TaskNextSendText(row), "Overdue");
+    EXPECT_FALSE(TaskNextSendText(TestSendingHost::Use(), row).isEmpty());
+    EXPECT_NE(TaskNextSendText(TestSendingHost::Use(), row), "Overdue");
     row.NextSend = NextSendMoment(NextSendMarker::DueAtOnce);
-    PauseAllSending(30);
-    EXPECT_NE(TaskNextSendText(row), "Overdue") << "the end of the pause shows instead";
+    PauseAllSending(TestSendingHost::Use(), 30);
+    EXPECT_NE(TaskNextSendText(TestSendingHost::Use(), row), "Overdue") << "the end of the pause shows instead";
 }
 
 TEST_F(TaskDisplay, TheListsFilterByTypeStatusAndDueTime)
@@ -114,14 +114,15 @@ TEST_F(TaskDisplay, ThePropertyListGivesCaptionsValuesAndTheHiddenCreationDate)
 {
     const int task = AddTask({.Total = 80, .Sent = 80, .Success = 60, .Failure = 20, .Name = "Spring"});
     QStringList captions;
-    FillSendTaskPropertyList({.TaskIndex = -999, .Full = true}, {}, &captions);
+    FillSendTaskPropertyList(TestSendingHost::Use(), {.TaskIndex = -999, .Full = true}, {}, &captions);
     EXPECT_EQ(captions.size(), 25);
     EXPECT_EQ(captions.first(), "Subject");
 
     QStringList values;
     QMap<int, QString> rows;
     FillSendTaskPropertyList(
-        {.TaskIndex = task, .WithCounts = true}, [&](int row, const QString& text) { rows[row] = text; }, &values);
+        TestSendingHost::Use(), {.TaskIndex = task, .WithCounts = true},
+        [&](int row, const QString& text) { rows[row] = text; }, &values);
     EXPECT_EQ(values.size(), 20) << "rows 20 to 24 only with the full flag";
     EXPECT_TRUE(rows.contains(kTaskCreationDateRow)) << "the hidden row reaches the callback";
     EXPECT_EQ(rows[4], "ALL GROUPS (80)");
@@ -129,7 +130,7 @@ TEST_F(TaskDisplay, ThePropertyListGivesCaptionsValuesAndTheHiddenCreationDate)
     EXPECT_EQ(rows[12], "100%  (80 of 80)");
     EXPECT_EQ(rows[19], "75%  (Successfully Sent: 60, Failed: 20)");
 
-    EXPECT_THROW(FillSendTaskPropertyList({.TaskIndex = 999}, {}), EError);
+    EXPECT_THROW(FillSendTaskPropertyList(TestSendingHost::Use(), {.TaskIndex = 999}, {}), EError);
 }
 
 TEST_F(TaskDisplay, ThePieHasOnlyPositiveSlicesAndMarksCountsThatAreNotUpToDate)

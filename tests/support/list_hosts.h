@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/data_module.h"
+#include "database/database_info.h"
 #include "database/member_lookup.h"
 #include "foundation/country_list.h"
 #include "foundation/errors.h"
@@ -16,7 +17,6 @@
 #include "members/lookup_table.h"
 #include "members/member_fields.h"
 #include "members/member_history.h"
-#include "database/database_info.h"
 #include "members/older_database_import.h"
 #include "members/statistics.h"
 #include "tests/support/test_foundation_host.h"
@@ -32,8 +32,8 @@ bool AddToBlockedAddressesList(const QString& text, bool quiet, bool asNew);
 /// Members' references, the full address check and the open list's groups; the rest as TestFoundationHost.
 class ListFoundationHost : public TestFoundationHost {
 public:
-    /// Provides a fresh one as the program's FoundationHost.
-    static ListFoundationHost& Use() { return Provide<FoundationHost, ListFoundationHost>(); }
+    /// Gives a fresh one as the program's FoundationHost.
+    static ListFoundationHost& Use() { return UseFresh<ListFoundationHost>(); }
 
     bool IsUIDAddress(const QString& text) override { return UIDAddress ? UIDAddress(text) : ::IsUIDAddress(text); }
     TSmtpAddress GetAddressFromUID(const QString& text) override
@@ -136,9 +136,9 @@ public:
     }
 };
 
-/// Provides fresh ones of both as the program's hosts.
+/// Gives fresh ones of both as the program's hosts.
 inline void UseListHosts()
 {
-    Provide<FoundationHost, ListFoundationHost>();
-    Provide<ListHost, MemberListHost>();
+    TestFoundationHost::UseFresh<ListFoundationHost>();
+    TestListHost::UseFresh<MemberListHost>();
 }

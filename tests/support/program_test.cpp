@@ -1,5 +1,6 @@
 #include "tests/support/program_test.h"
 
+#include "tests/support/test_foundation_host.h"
 #include "tests/support/virtual_screen.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ TemporaryHome::TemporaryHome() : QTemporaryDir(QDir::tempPath() + "/quorvane-tes
 
 ProgramTest::ProgramTest()
 {
+    TestFoundationHost::Use();
     clock.Set(kTestTime);
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "database/data_module.h"
 #include "members/member_host.h"
 #include "platform/program_state.h"
 
 #include <functional>
 
-/// The members layer's host of a test: the layer's own answers, except those that the test sets here.
-class TestMemberHost : public MembersAlone {
+/// The members layer's host of a test. Unless the test sets an answer here: no value matches a pattern and the
+/// conditions compare "is" and "is not" by text; nobody is unsubscribed, ignored or renamed; no member sending; nobody
+/// was removed before and the removed list takes nothing; a task's row goes alone; no acknowledgement, welcome or
+/// pending row; the unsubscription and every window are unavailable, and nothing is drawn again.
+class TestMemberHost : public MemberHost {
 public:
     std::function<bool(const QString& evaluator, const QString& value, const QString& term)> Comparison;
     std::function<bool(const QString& value, int evaluator, const QString& term, bool caseSensitive)> Condition;
@@ -37,25 +41,24 @@ public:
     /// The program's MemberHost when a test or its fixture provided one, else a fresh one provided now.
     static TestMemberHost& Use()
     {
-        if (auto* host = dynamic_cast<TestMemberHost*>(&MemberLayerHost()))
+        if (auto* host = dynamic_cast<TestMemberHost*>(ProgramState::Current().Existing<MemberHost>()))
             return *host;
         return Provide<MemberHost, TestMemberHost>();
     }
 
     bool EvaluateComparison(const QString& evaluator, const QString& value, const QString& term) override
     {
-        return Comparison ? Comparison(evaluator, value, term)
-                          : MembersAlone::EvaluateComparison(evaluator, value, term);
+        return Comparison && Comparison(evaluator, value, term);
     }
     bool EvaluateCondition(const QString& value, int evaluator, const QString& term, bool caseSensitive) override
     {
-        return Condition ? Condition(value, evaluator, term, caseSensitive)
-                         : MembersAlone::EvaluateCondition(value, evaluator, term, caseSensitive);
+        if (Condition)
+            return Condition(value, evaluator, term, caseSensitive);
+        // Without the message conditions: "is" and "is not" by text.
+        const bool same = value.compare(term, caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+        return evaluator == 1 ? !same : same;
     }
-    int UnsubscribeBlockedMembers(const BlockedMembersRun& run) override
-    {
-        return Unsubscribe ? Unsubscribe(run) : MembersAlone::UnsubscribeBlockedMembers(run);
-    }
+    int UnsubscribeBlockedMembers(const BlockedMembersRun& run) override { return Unsubscribe ? Unsubscribe(run) : 0; }
     bool IsIgnoredAddress(const TSmtpAddress& address) override { return Ignored && Ignored(address); }
     void CompleteMemberNames(QString& fullName, QString& firstName, QString& lastName) override
     {
@@ -67,8 +70,7 @@ public:
     bool DefaultNoMemberSending() override { return NoSendingForNewMembers; }
     int CheckPreviouslyRemovedAddress(const QString& address, const QString& group, bool countUndeliverable) override
     {
-        return RemovedBefore ? RemovedBefore(address, group, countUndeliverable)
-                             : MembersAlone::CheckPreviouslyRemovedAddress(address, group, countUndeliverable);
+        return RemovedBefore ? RemovedBefore(address, group, countUndeliverable) : -999;
     }
     bool AddCurrentMemberToRemovedList(int groupId, const QString& groupList, int reason, DateTime date) override
     {
@@ -81,9 +83,10 @@ public:
     }
     void DeleteCurrentSendingTaskRecord() override
     {
-        if (!DeleteTask)
-            return MembersAlone::DeleteCurrentSendingTaskRecord();
-        DeleteTask();
+        if (DeleteTask)
+            DeleteTask();
+        else
+            dmQV().tblSendTasks.Delete();
     }
     QString GetAckString(const QString& key, const QString& address, const QString& other, bool english) override
     {
@@ -111,7 +114,10 @@ public:
     }
     bool UnsubscribeCurrentMemberFromAllGroups() override
     {
-        return UnsubscribeFromAll ? UnsubscribeFromAll() : MembersAlone::UnsubscribeCurrentMemberFromAllGroups();
+        if (UnsubscribeFromAll)
+            return UnsubscribeFromAll();
+        LastResultText() = QStringLiteral("The unsubscription is not available.");
+        return false;
     }
     QString RemoteAdminCommandToName(int command) override { return CommandName ? CommandName(command) : QString(); }
     bool SelectGroup(const QString& caption, const QString& heading, bool allowAll, bool showAddress, QString& group,
@@ -124,5 +130,6 @@ public:
         return RecipientsFile && RecipientsFile(fileName, entries, phoneNumbers);
     }
     void CustomFieldsChanged() override { ++CustomFieldChanges; }
+    void GroupHitChanged(int, bool) override {}
     void WeeklyCountsChanged() override { ++WeeklyChanges; }
 };

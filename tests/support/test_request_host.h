@@ -1,12 +1,17 @@
 #pragma once
 
+#include "foundation/prompts.h"
 #include "platform/program_state.h"
+#include "requests/member_editor.h"
 #include "requests/request_host.h"
 
 #include <functional>
 
-/// The requests layer's host of a test: the layer's own answers, except those that the test sets here.
-class TestRequestHost : public RequestsAlone {
+/// The requests layer's host of a test. Unless the test sets an answer here: no address is on the never-send list,
+/// the request's values alone personalize, the record is empty, nobody is an administrator, no window shows or is
+/// redrawn, a duplicate address is cancelled, an entered address is taken as it is unless it is empty, and the schema
+/// editor is not available.
+class TestRequestHost : public RequestHost {
 public:
     QString NeverSend;
     bool ReadFieldsFromList = false;
@@ -23,7 +28,7 @@ public:
     /// The program's RequestHost when a test or its fixture provided one, else a fresh one provided now.
     static TestRequestHost& Use()
     {
-        if (auto* host = dynamic_cast<TestRequestHost*>(&RequestLayerHost()))
+        if (auto* host = dynamic_cast<TestRequestHost*>(ProgramState::Current().Existing<RequestHost>()))
             return *host;
         return Provide<RequestHost, TestRequestHost>();
     }
@@ -44,14 +49,22 @@ public:
     void RefreshMemberView() override { ++MemberViewRefreshes; }
     int ConfirmDuplicateMember(const QString& heading) override
     {
-        return Duplicate ? Duplicate(heading) : RequestsAlone::ConfirmDuplicateMember(heading);
+        return Duplicate ? Duplicate(heading) : DuplicateCancel;
     }
     bool CheckEnteredAddress(TSmtpAddress& address) override
     {
-        return EnteredAddress ? EnteredAddress(address) : RequestsAlone::CheckEnteredAddress(address);
+        if (EnteredAddress)
+            return EnteredAddress(address);
+        if (!address.Address.isEmpty())
+            return true;
+        ShowInformation("You have not specified a valid email address");
+        return false;
     }
     bool EditNewWebFormSchema(const QString& schemaName) override
     {
-        return NewSchema ? NewSchema(schemaName) : RequestsAlone::EditNewWebFormSchema(schemaName);
+        if (NewSchema)
+            return NewSchema(schemaName);
+        ShowInformation("The web-form schema editor is not available in this version.");
+        return false;
     }
 };

@@ -1,4 +1,5 @@
 #include "addin/host/addin_library.h"
+#include "addin/host/host_foundation.h"
 #include "addin/host/host_session.h"
 #include "foundation/ini_file.h"
 #include "foundation/settings/mail_program_settings.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("Quorvane Add-in Host"));
     const ProgramState program;
+    SetFoundationHost(Instance<HostFoundation>());
     if (const auto code = RunRegistration(QApplication::arguments().mid(1), QApplication::applicationFilePath()))
         return *code;
 

@@ -3,6 +3,7 @@
 #include "compose/personalization_defaults.h"
 #include "compose/personalization_options.h"
 #include "compose/personalization_tokens.h"
+#include "database/data_module.h"
 #include "database/list_host.h"
 #include "database/member_field_catalogue.h"
 #include "foundation/country_list.h"
@@ -31,7 +32,7 @@ namespace {
 
 QStringList ListCustomFieldNames()
 {
-    return ListLayerHost().CustomFieldNames();
+    return dmQV().Host().CustomFieldNames();
 }
 
 }  // namespace

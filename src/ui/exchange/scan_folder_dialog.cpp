@@ -3,6 +3,7 @@
 #include "exchange/address_files.h"
 #include "foundation/files.h"
 #include "foundation/prompts.h"
+#include "platform/program_state.h"
 #include "ui/controls/help_viewer.h"
 
 #include <QApplication>
@@ -181,7 +182,7 @@ void RetrieveAddressesFromFiles(QWidget* parent)
         choice.FolderText = dialog.Folder();
         choice.FolderMask = dialog.FilterIndex();
         choice.LoadFromFile = dialog.FileMode();
-        if (RetrieveAddressesFromChoice(choice))
+        if (RetrieveAddressesFromChoice(Instance<ExchangeHost>(), choice))
             return;
     }
 }

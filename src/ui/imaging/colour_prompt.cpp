@@ -2,6 +2,7 @@
 
 #include "imaging/custom_colours.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 
 #include <QColorDialog>
 
@@ -25,8 +26,9 @@ TColor FromQColor(const QColor& color)
 bool PromptForColor(TColor& color)
 {
     // The dialog's custom colours are shared by every colour dialog of the program, as the settings' text is by every
-    // caller: they are set before the dialog is made, which reads them then.
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    // caller: they are set before the dialog is made, which reads them then. A prompt has no picture or view to ask:
+    // the custom colours are the current context's.
+    TPVPictavoGlobalSettings& settings = CurrentLibraryContext().Settings();
     CustomColours empty;
     empty.fill(0xFFFFFF);
     const QString& stored = settings.ColorDialogCustomColors;

@@ -463,8 +463,14 @@ bool TPictavoFolderMView::LoadImageNow(int index)
 
 bool TPictavoFolderMView::RequestLoad(int index, int position)
 {
-    // Not in the background: loading it now shows its substitute, without reading it.
-    if (GetImageKind(index) == kMImageFolder || HeldOpen(index))
+    // Not in the background: loading it now shows its substitute, without reading it. A load queued already was
+    // looked at when it was asked for: each paint of a cell still waiting asks again, and would look through every
+    // descriptor of the process each time.
+    if (GetImageKind(index) == kMImageFolder)
+        return false;
+    if (RequeueLoad(index, position))
+        return true;
+    if (HeldOpen(index))
         return false;
     return TPictavoMView::RequestLoad(index, position);
 }

@@ -2,6 +2,7 @@
 
 #include "imaging/dialog_placement.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "ui/controls/file_chooser.h"
 #include "ui/imaging/open_picture_preview.h"
 
@@ -22,7 +23,7 @@
 class TPVOpenFileWindow : public QFileDialog {
 public:
     TPVOpenFileWindow(QWidget* owner, const QString& title, TOpenPictavoDialog& dialog)
-        : QFileDialog(owner, title, FileChooser::EmptyFolder()), dialog_(dialog)
+        : QFileDialog(owner, title, FileChooser::EmptyFolder()), dialog_(dialog), library_(CurrentLibraryContext())
     {
         setObjectName(QStringLiteral("OpenPictureDialog"));
         setOption(QFileDialog::DontUseNativeDialog);
@@ -54,7 +55,7 @@ protected:
             return;
         shown_ = true;
         dialog_.DoShow();
-        PlaceDialogOnMonitor(windowHandle(), GetGlobalSettings().OnPlaceDialog);
+        PlaceDialogOnMonitor(windowHandle(), library_.Settings().OnPlaceDialog);
     }
 
 private:
@@ -77,6 +78,8 @@ private:
     }
 
     TOpenPictavoDialog& dialog_;
+    /// The library context the window was made in, whose settings may place it.
+    TPVLibraryContext& library_;
     bool shown_ = false;
     bool closed_ = false;
 };

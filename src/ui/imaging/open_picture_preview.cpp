@@ -5,6 +5,7 @@
 #include "imaging/global_settings.h"
 #include "imaging/io_params.h"
 #include "imaging/language_words.h"
+#include "imaging/library_context.h"
 #include "imaging/multi_picture_io.h"
 #include "imaging/number_helpers.h"
 #include "imaging/picture_io.h"
@@ -71,7 +72,7 @@ private:
 
 void SetUpPictureView(TPictavoView& view)
 {
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = view.LibraryContext().Settings();
     view.SetBackground(settings.DefaultBackground);
     view.SetBackgroundStyle(ViewBackgroundStyle(settings.DefaultBackgroundStyle));
     view.SetEnableAlphaChannel(true);
@@ -95,10 +96,11 @@ int FrameCountOf(const QString& fileName, const TPVIOParams& params)
 
 }  // namespace
 
-TPVOpenPicturePreview::TPVOpenPicturePreview(TOpenPictavoDialog& dialog) : dialog_(dialog)
+TPVOpenPicturePreview::TPVOpenPicturePreview(TOpenPictavoDialog& dialog)
+    : dialog_(dialog), library_(CurrentLibraryContext())
 {
     MakeControls();
-    SetZoomFilter(GetGlobalSettings().DefaultResampleFilter);
+    SetZoomFilter(library_.Settings().DefaultResampleFilter);
     ApplySizes();
     UpdateCaptions();
 }
@@ -166,8 +168,8 @@ void TPVOpenPicturePreview::MakeControls()
     mview_->MouseInteract = TPictavoMView::mmiScroll | TPictavoMView::mmiSelect;
     mview_->KeyInteract = TPictavoMView::mkiMoveSelected;
     mview_->SetScrollBars(TPictavoMView::ssHorizontal);
-    mview_->SetBackground(GetGlobalSettings().DefaultBackground);
-    mview_->SetBackgroundStyle(ViewBackgroundStyle(GetGlobalSettings().DefaultBackgroundStyle));
+    mview_->SetBackground(library_.Settings().DefaultBackground);
+    mview_->SetBackgroundStyle(ViewBackgroundStyle(library_.Settings().DefaultBackgroundStyle));
     mview_->SetEnableAlphaChannel(true);
     mview_->SetFillThumbnail(false);
     mview_->SetStyle(TPictavoMView::pvmsFlat);
@@ -323,8 +325,8 @@ void TPVOpenPicturePreview::ClearViews()
 {
     mview_->SetPlaying(false);
     mview_->Clear();
-    mview_->SetBackground(GetGlobalSettings().DefaultBackground);
-    view_->SetBackground(GetGlobalSettings().DefaultBackground);
+    mview_->SetBackground(library_.Settings().DefaultBackground);
+    view_->SetBackground(library_.Settings().DefaultBackground);
     view_->LayersClear();
     view_->ClearImage();
     view_->Update();
@@ -455,7 +457,7 @@ bool TPVOpenPicturePreview::HasFrames(const QString& name, int fileType) const
     if (!dialog_.ShowAllFrames)
         return false;
     const QString extension = QFileInfo(name).suffix().toLower();
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = library_.Settings();
     if (fileType == kFileTypeAVI || fileType == kFileTypeMultiPagePCX)
         return true;
     if (settings.VideoExtensions.split(u',', Qt::SkipEmptyParts).contains(extension))
@@ -471,7 +473,7 @@ bool TPVOpenPicturePreview::HasFrames(const QString& name, int fileType) const
 
 void TPVOpenPicturePreview::SetFrameThumbnails(bool wholeView)
 {
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = library_.Settings();
     mview_->LockPaint();
     if (wholeView) {
         mview_->SetThumbWidth(std::max(1, mview_->viewport()->width() - 2 * settings.EdgeWidth));
@@ -513,7 +515,7 @@ bool TPVOpenPicturePreview::ShowFrames(const QString& name)
         UpdateInfo(io.GetParams(0));
     const QString extension = QFileInfo(name).suffix().toLower();
     if (dialog_.AlwaysAnimate() &&
-        (extension == u"avi" || (extension == u"gif" && GetGlobalSettings().EnableGIFRead))) {
+        (extension == u"avi" || (extension == u"gif" && library_.Settings().EnableGIFRead))) {
         playButton_->setChecked(true);
         PlayClick();
     }
@@ -583,13 +585,13 @@ void TPVOpenPicturePreview::PreviewCheckClick()
     }
     UpdateInfo(nullptr);
     view_->ClearImage();
-    view_->SetBackground(GetGlobalSettings().DefaultBackground);
+    view_->SetBackground(library_.Settings().DefaultBackground);
     view_->AutoFit = false;
     view_->SetZoom(100);
     view_->Update();
     mview_->SetPlaying(false);
     mview_->Clear();
-    mview_->SetBackground(GetGlobalSettings().DefaultBackground);
+    mview_->SetBackground(library_.Settings().DefaultBackground);
     views_->setCurrentWidget(view_);
     previewButton_->setEnabled(false);
     zoomCombo_->setEnabled(false);

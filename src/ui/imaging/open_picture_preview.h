@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+class TPVLibraryContext;
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
@@ -108,6 +109,8 @@ private:
     void HideProgress();
 
     TOpenPictavoDialog& dialog_;
+    /// The library context the preview was made in, whose settings give its filter, backgrounds and switches.
+    TPVLibraryContext& library_;
     QFrame* picturePanel_ = nullptr;
     QFrame* infoPanel_ = nullptr;
     QComboBox* zoomCombo_ = nullptr;

@@ -27,10 +27,10 @@ int RoundToInt(double value)
     return static_cast<int>(Round(value));
 }
 
-/// Fills the client area around the cells of the range, which lie row after row: the bands between the rows, and in
-/// each row the spaces beside and between its cells.
+/// Fills the client area around the cells of the range, which lie row after row, each with the margins of its slot
+/// around it: the bands between the rows, and in each row the spaces beside and between its cells.
 void FillBetweenCells(QPainter& painter, const TPVMGridGeometry& grid, const TPVMIndexRange& range, QPoint view,
-                      QSize cell, const QRect& client, const QColor& colour)
+                      QSize cell, const QMargins& slot, const QRect& client, const QColor& colour)
 {
     const auto fill = [&](int x1, int y1, int x2, int y2) {
         x1 = std::max(x1, client.left());
@@ -44,16 +44,16 @@ void FillBetweenCells(QPainter& painter, const TPVMGridGeometry& grid, const TPV
     int filledTo = client.top();
     for (int index = range.First; index <= range.Last;) {
         const TPVMCellPlace first = MViewCellPlace(grid, index);
-        const int top = first.Y - view.y();
-        const int bottom = top + cell.height();
+        const int top = first.Y - view.y() - slot.top();
+        const int bottom = first.Y - view.y() + cell.height() + slot.bottom();
         fill(client.left(), filledTo, right, top);
         int x = client.left();
         for (; index <= range.Last; ++index) {
             const TPVMCellPlace place = MViewCellPlace(grid, index);
             if (place.Row != first.Row)
                 break;
-            fill(x, top, place.X - view.x(), bottom);
-            x = std::max(x, place.X - view.x() + cell.width());
+            fill(x, top, place.X - view.x() - slot.left(), bottom);
+            x = std::max(x, place.X - view.x() + cell.width() + slot.right());
         }
         fill(x, top, right, bottom);
         filledTo = std::max(filledTo, bottom);
@@ -1015,9 +1015,11 @@ void TPictavoMView::PaintThumbnails(QPainter& painter)
     const bool cellsFillThemselves = displayMode_ == mdGrid && background_.Style == pvbsSolid &&
                                      background_.WallPaper.isNull() && fillThumbnail_ && !OnBeforeImageDraw &&
                                      !OnBeforeImageDrawEx && GetImageCount() > 0;
+    // Where they can, the cells paint the space around them too.
+    slotMargins_ = cellsFillThemselves ? CellSlotMargins() : QMargins();
     if (cellsFillThemselves) {
         FillBetweenCells(painter, Grid(), MViewVisibleRange(Grid(), viewX_, viewY_), QPoint(viewX_, viewY_),
-                         QSize(ThumbWidth(), ThumbHeight()), client, MViewColour(Background()));
+                         QSize(ThumbWidth(), ThumbHeight()), slotMargins_, client, MViewColour(Background()));
     } else {
         PaintBackground(painter, client);
     }
@@ -1029,6 +1031,7 @@ void TPictavoMView::PaintThumbnails(QPainter& painter)
     // A corrupted image removed during the pass starts it again.
     while (restart) {
         restart = false;
+        cellOverflowed_ = false;
         allDisplayed_ = true;
         firstVisible = -1;
         lastVisible = -1;
@@ -1048,8 +1051,9 @@ void TPictavoMView::PaintThumbnails(QPainter& painter)
             if (!IsImageVisible(index)) {
                 if (cellsFillThemselves) {
                     const TPVMCellPlace cell = MViewCellPlace(Grid(), index);
-                    painter.fillRect(cell.X - viewX_, cell.Y - viewY_, ThumbWidth(), ThumbHeight(),
-                                     MViewColour(Background()));
+                    painter.fillRect(
+                        QRect(cell.X - viewX_, cell.Y - viewY_, ThumbWidth(), ThumbHeight()).marginsAdded(slotMargins_),
+                        MViewColour(Background()));
                 }
                 continue;
             }
@@ -1080,8 +1084,17 @@ void TPictavoMView::PaintThumbnails(QPainter& painter)
                                   visibleSelection_ && displayMode_ == mdGrid;
             DrawThumbnail(painter, index, selected);
             ++drawn;
+            // A cell drew beyond itself, where the slots of the cells after it would cover it: the pass is painted
+            // again on the whole background, the space between the cells filled first.
+            if (cellOverflowed_ && !slotMargins_.isNull()) {
+                slotMargins_ = QMargins();
+                restart = true;
+                PaintBackground(painter, client);
+                break;
+            }
         }
     }
+    slotMargins_ = QMargins();
     if (firstVisible >= 0)
         FinishPaintPass(firstVisible, lastVisible);
     if (OnDrawProgress && GetImageCount() > 1)

@@ -425,13 +425,32 @@ private:
     /// Where DrawCentred draws an image of the size.
     QRect CentredRect(const QImage& image, int left, int top, int w, int ha, int s) const;
     /// The whole of a cell of w x h around its kept opaque thumbnail, as drawing the cell leaves it before its texts:
-    /// the colour, the thumbnail where it lies (placed, in the cell), the internal border and the sunken frame. Null
-    /// when any of them would reach beyond the cell.
+    /// the colour, the thumbnail where it lies (placed, in the cell), the internal border and the sunken frame, with
+    /// margins of the view's background colour around it (for the cell's border, or the cell's slot). Null when any
+    /// of them would reach beyond the cell.
     QImage MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h, int ha,
-                         QRect& placed) const;
-    /// The key of a whole cell made by MakeCellImage with the texts of textsKey (TPVMCellTexts::Key) drawn over it,
-    /// never one of a thumbnail laid over a colour.
-    std::uint64_t CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey) const;
+                         const QMargins& margins, QRect& placed) const;
+    /// The key of a whole cell made by MakeCellImage with the texts of textsKey (TPVMCellTexts::Key) drawn over it and
+    /// the margins and border of aroundKey around it, never one of a thumbnail laid over a colour.
+    std::uint64_t CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey,
+                               std::uint64_t aroundKey) const;
+    /// The thumbnails' outline and the selection's frame around a cell, drawn last.
+    void DrawCellBorder(QPainter& painter, int left, int top, int w, int h, bool selected);
+    /// How many pixels DrawCellBorder reaches outside the cell, and a key of what it draws (0 when nothing).
+    int CellBorderReach(bool selected) const;
+    std::uint64_t CellBorderKey(bool selected) const;
+    /// Whether a whole cell's image may hold the cell's border: what lies around the cells is the plain background,
+    /// nothing is drawn over the cell after it but its check box, which the border does not touch, and no border
+    /// reaches a neighbour's.
+    bool BorderFitsCellImage(int w, int h);
+    /// Whether the border comes out pixel for pixel the same wherever it is drawn, and whether a border drawn at the
+    /// cell's place would be cut by the top or left edge of the painter's device.
+    bool CellBorderMovesWhole(bool selected) const;
+    bool CellBorderNearDeviceEdge(const QPainter& painter, int left, int top, int w, int h, int reach) const;
+    /// The part of the space between the cells that each cell paints itself, its slot around it: half of each gap,
+    /// where the space between the cells is the plain background and nothing but the cells' borders is drawn into
+    /// it. No margins where that is not so.
+    QMargins CellSlotMargins();
     int ShadowExtent() const;
     /// Whether the thumbnail of an image of the kind has the soft shadow, and whether it keeps its alpha channel.
     bool ThumbHasShadow(int kind) const;
@@ -471,6 +490,11 @@ private:
     double thumbRatio_ = 1.0;
     /// The cached thumbnails ready to draw, by record.
     TPVMDrawnThumbnails drawnThumbs_{1024};
+    /// While a paint pass lets each cell paint its slot: the slot's margins around the cell, and whether a cell drew
+    /// anything beyond its own rectangle, which a later cell's slot would cover (the pass is then painted again the
+    /// usual way).
+    QMargins slotMargins_;
+    bool cellOverflowed_ = false;
     /// Every update scrolls the selected image into view (modern styling).
     bool keepSelectedVisible_ = false;
     /// The look the cached thumbnails were drawn with, once an update has seen one.
@@ -490,6 +514,8 @@ public:
     /// Queues a background load at the position (-1 at the end); false when the image cannot be loaded in the
     /// background, true when it is queued, loading or stored.
     virtual bool RequestLoad(int index, int position);
+    /// Moves the image's load to the position when one is queued or running already; false when there is none.
+    bool RequeueLoad(int index, int position);
     /// Cancels the pending and running loads of one image (before it is deleted).
     virtual void CancelLoading(int index);
     /// Cancels every load and waits until none runs.
@@ -836,9 +862,21 @@ private:
     /// The fitting of the text to the width in the font, kept (a few thousand at most) so that a paint does not
     /// measure again the texts that did not change.
     const FittedText& FitText(const QString& shown, const QFont& font, std::uint8_t truncationSide, int limit);
+    /// What a fitting is kept by: the text, the font compared whole, the side it is shortened on and the room.
+    struct FitKey {
+        QString Shown;
+        QFont Font;
+        std::uint8_t TruncationSide = 0;
+        int Limit = 0;
+        friend bool operator==(const FitKey&, const FitKey&) = default;
+        friend size_t qHash(const FitKey& key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.Shown, key.Font, key.TruncationSide, key.Limit);
+        }
+    };
 
     TextOwner textOwner_{*this};
-    QHash<QString, FittedText> fittedTexts_;
+    QHash<FitKey, FittedText> fittedTexts_;
     std::array<QFont, 3> defaultFonts_;
     /// Each image's key while Sort runs, exchanged with the images.
     std::vector<TPVMSortKey> sortKeys_;

@@ -338,6 +338,13 @@ bool TPictavoMView::RequestLoad(int index, int position)
     return loader.RequestLoad(job, position);
 }
 
+bool TPictavoMView::RequeueLoad(int index, int position)
+{
+    std::lock_guard guard(ViewLock());
+    const TPVMImage* record = Record(index);
+    return record && loader_ && loader_->Requeue(record->RecordId, position);
+}
+
 void TPictavoMView::StoreLoadResult(TPVMLoadResult& result)
 {
     if (Destroying())

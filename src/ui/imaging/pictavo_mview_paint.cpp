@@ -344,16 +344,19 @@ void TPictavoMView::DrawCentred(QPainter& painter, const QImage& image, int left
 {
     drawn = CentredRect(image, left, top, w, ha, s);
     painter.drawImage(drawn.topLeft(), image);
+    if (!slotMargins_.isNull() && !QRect(left, top, w, ThumbHeight()).contains(drawn))
+        cellOverflowed_ = true;
 }
 
-std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey) const
+std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, int ha, std::uint64_t textsKey,
+                                          std::uint64_t aroundKey) const
 {
     // FNV-1a over what MakeCellImage draws; the top bit is never set in a key of MViewOverKey.
     std::uint64_t hash = 14695981039346656037ull;
     for (const std::uint64_t value :
          {std::uint64_t(colour.rgb()), std::uint64_t(internalBorder_), std::uint64_t(ColorToRGB(internalBorderColor_)),
           std::uint64_t(style_), std::uint64_t(std::uint32_t(w)), std::uint64_t(std::uint32_t(h)),
-          std::uint64_t(std::uint32_t(ha)), std::uint64_t(std::uint32_t(upperGap_)), textsKey}) {
+          std::uint64_t(std::uint32_t(ha)), std::uint64_t(std::uint32_t(upperGap_)), textsKey, aroundKey}) {
         hash ^= value;
         hash *= 1099511628211ull;
     }
@@ -361,7 +364,7 @@ std::uint64_t TPictavoMView::CellImageKey(const QColor& colour, int w, int h, in
 }
 
 QImage TPictavoMView::MakeCellImage(const QImage& thumb, const TPVMImage& record, const QColor& colour, int w, int h,
-                                    int ha, QRect& placed) const
+                                    int ha, const QMargins& margins, QRect& placed) const
 {
     const double ratio = thumb.devicePixelRatio();
     // Only where every point is a whole number of pixels, so that the cell's pixels are the window's.
@@ -373,13 +376,20 @@ QImage TPictavoMView::MakeCellImage(const QImage& thumb, const TPVMImage& record
     const QRect reach = framed ? placed.united(image.adjusted(-1, -1, 1, 1)) : placed;
     if (!QRect(0, 0, w, h).contains(reach))
         return QImage();
-    QImage cell(static_cast<int>(w * ratio), static_cast<int>(h * ratio), QImage::Format_RGB32);
+    const QSize size = QSize(w, h).grownBy(margins);
+    QImage cell(static_cast<int>(size.width() * ratio), static_cast<int>(size.height() * ratio), QImage::Format_RGB32);
     if (cell.isNull())
         return cell;
     cell.setDevicePixelRatio(ratio);
-    cell.fill(colour.rgb());
     // The same steps as drawing the cell in the window, in the same order.
     QPainter painter(&cell);
+    if (!margins.isNull()) {
+        cell.fill(MViewColour(Background()).rgb());
+        painter.translate(margins.left(), margins.top());
+        painter.fillRect(0, 0, w, h, colour);
+    } else {
+        cell.fill(colour.rgb());
+    }
     painter.drawImage(placed.topLeft(), thumb);
     if (internalBorder_ && (record.Kind == kMImageNormal || record.Kind == kMImageSubstituted))
         Outline(painter, image.left(), image.top(), image.right() + 1, image.bottom() + 1,
@@ -388,6 +398,108 @@ QImage TPictavoMView::MakeCellImage(const QImage& thumb, const TPVMImage& record
         Frame3D(painter, image.left() - 1, image.top() - 1, image.right() + 1, image.bottom() + 1,
                 QColor(128, 128, 128), QColor(255, 255, 255));
     return cell;
+}
+
+void TPictavoMView::DrawCellBorder(QPainter& painter, int left, int top, int w, int h, bool selected)
+{
+    if (!modernStyling_)
+        for (int i = 0; i < thumbsBorderWidth_; ++i)
+            Outline(painter, left - i, top - i, left + w + i, top + h + i, MViewColour(thumbsBorderColor_));
+
+    if ((modernStyling_ || selected) && selectionStyle_ != pvssFilled && !OnBeforeImageDrawEx) {
+        int b = thumbsBorderWidth_;
+        if (selected)
+            b = hasFocus() ? selectionWidth_ : selectionWidthNoFocus_;
+        const QColor colour = MViewColour(selected ? selectionColor_ : thumbsBorderColor_);
+        if (roundSelectionFrame_ && b > 0) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setPen(QPen(colour, b));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(left - b / 2, top - b / 2, w + 2 * (b / 2), h + 2 * (b / 2)), 2, 2);
+            painter.restore();
+        } else {
+            for (int i = 0; i < b; ++i)
+                Outline(painter, left - i, top - i, left + w + i, top + h + i, colour);
+        }
+    }
+}
+
+int TPictavoMView::CellBorderReach(bool selected) const
+{
+    int reach = modernStyling_ ? 0 : std::max(thumbsBorderWidth_ - 1, 0);
+    if ((modernStyling_ || selected) && selectionStyle_ != pvssFilled) {
+        const int b = selected ? (hasFocus() ? selectionWidth_ : selectionWidthNoFocus_) : thumbsBorderWidth_;
+        // The rounded frame's pen of b is centred on a line b div 2 outside the cell: it ends b pixels out, and
+        // anti-aliasing touches the pixel it ends in. The square one is b rings of pixels from the cell's edge in.
+        if (b > 0)
+            reach = std::max(reach, roundSelectionFrame_ ? b : b - 1);
+    }
+    return reach;
+}
+
+std::uint64_t TPictavoMView::CellBorderKey(bool selected) const
+{
+    const bool outline = !modernStyling_ && thumbsBorderWidth_ > 0;
+    const bool frame = (modernStyling_ || selected) && selectionStyle_ != pvssFilled;
+    if (!outline && !frame)
+        return 0;
+    const int b = selected ? (hasFocus() ? selectionWidth_ : selectionWidthNoFocus_) : thumbsBorderWidth_;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const std::uint64_t value :
+         {std::uint64_t(outline), std::uint64_t(frame), std::uint64_t(std::uint32_t(thumbsBorderWidth_)),
+          std::uint64_t(MViewColour(thumbsBorderColor_).rgb()), std::uint64_t(std::uint32_t(b)),
+          std::uint64_t(MViewColour(selected ? selectionColor_ : thumbsBorderColor_).rgb()),
+          std::uint64_t(roundSelectionFrame_), std::uint64_t(MViewColour(Background()).rgb())}) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    }
+    return hash == 0 ? 1 : hash;
+}
+
+bool TPictavoMView::CellBorderMovesWhole(bool selected) const
+{
+    // The rounded frame is anti-aliased, and the raster engine draws a pen 2 pixels wide with other edge pixels at
+    // other places; a pen of 1 (the thumbnails' outline, a selection without focus) comes out the same wherever it is
+    // drawn, as the square frame does.
+    if (!roundSelectionFrame_ || !((modernStyling_ || selected) && selectionStyle_ != pvssFilled))
+        return true;
+    const int b = selected ? (hasFocus() ? selectionWidth_ : selectionWidthNoFocus_) : thumbsBorderWidth_;
+    return b <= 1;
+}
+
+bool TPictavoMView::CellBorderNearDeviceEdge(const QPainter& painter, int left, int top, int w, int h, int reach) const
+{
+    // A frame cut by the top or left edge of the painted device is clipped there, which changes the anti-aliased
+    // pixels next to the cut by a level: near that edge the frame is drawn as it always was.
+    const QPoint corner = painter.deviceTransform().map(QPoint(left, top));
+    const double ratio = painter.deviceTransform().m11();
+    const int near = static_cast<int>(std::ceil((reach + 1) * ratio));
+    const auto close = [near](double at) { return std::abs(at) <= near; };
+    return close(corner.x()) || close(corner.x() + w * ratio) || close(corner.y()) || close(corner.y() + h * ratio);
+}
+
+QMargins TPictavoMView::CellSlotMargins()
+{
+    if (thumbsBackgroundStyle_ != pvbsSolid || !fillThumbnail_ || horizBorder_ < 0 || vertBorder_ < 0 ||
+        PixelRatio() != std::floor(PixelRatio()) || !BorderFitsCellImage(ThumbWidth(), ThumbHeight()))
+        return QMargins();
+    return QMargins(horizBorder_ / 2, vertBorder_ / 2, horizBorder_ - horizBorder_ / 2, vertBorder_ - vertBorder_ / 2);
+}
+
+bool TPictavoMView::BorderFitsCellImage(int w, int h)
+{
+    if (displayMode_ != mdGrid || background_.Style != pvbsSolid || !background_.WallPaper.isNull() ||
+        style_ == pvmsFramed || OnImageDraw || OnImageDraw2 || OnBeforeImageDraw || OnBeforeImageDrawEx)
+        return false;
+    // A neighbour's border, made into its own cell or drawn after it, must not reach into this cell's margin.
+    const int reach = std::max(CellBorderReach(false), CellBorderReach(true));
+    if (2 * reach > std::min(horizBorder_, vertBorder_))
+        return false;
+    // The check box, drawn over the made cell, lies inside the ring of pixels the border covers inside the cell.
+    if (Checkboxes() != pvcbNone && !QRect(1, 1, w - 2, h - 2).contains(GetCheckboxRect(QRect(0, 0, w, h), false)))
+        return false;
+    return true;
 }
 
 void TPictavoMView::DrawWhileLoadingIcon(QPainter& painter, TPVMImage& record, int left, int top, int w, int ha, int wa,
@@ -590,24 +702,40 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         texts.MeasureOnly = false;
         wholeCell = texts.WithinCell;
     }
+    // Where the background around the cell is plain, the whole cell is made with its border over a margin of that
+    // background, so that the anti-aliased frame is not drawn again at each paint.
+    // A cell that paints its slot is made with the slot's margins of background around it, so that the space
+    // between the cells is not filled first.
+    const bool borderInCell = wholeCell && BorderFitsCellImage(w, h) && CellBorderMovesWhole(selected) &&
+                              !CellBorderNearDeviceEdge(painter, left, top, w, h, CellBorderReach(selected));
+    const int reach = borderInCell ? CellBorderReach(selected) : 0;
+    const QMargins margins = !slotMargins_.isNull() ? slotMargins_ : QMargins(reach, reach, reach, reach);
+    std::uint64_t aroundKey = borderInCell ? CellBorderKey(selected) : 0;
+    for (const int value : {margins.left(), margins.top(), margins.right(), margins.bottom()})
+        aroundKey = (aroundKey ^ std::uint64_t(std::uint32_t(value))) * 1099511628211ull;
     const std::uint64_t over = solidCell ? MViewOverKey(cellQColour) : 0;
-    const std::uint64_t cellOver = wholeCell ? CellImageKey(cellQColour, w, h, ha, texts.Key) : 0;
+    const std::uint64_t cellOver = wholeCell ? CellImageKey(cellQColour, w, h, ha, texts.Key, aroundKey) : 0;
     QRect placed;
     const QImage* madeCell = nullptr;
     const QImage* thumb = nullptr;
     const auto keepCell = [&] {
         if (!wholeCell || !thumb)
             return;
-        QImage made = MakeCellImage(*thumb, *record, cellQColour, w, h, ha, placed);
+        QImage made = MakeCellImage(*thumb, *record, cellQColour, w, h, ha, margins, placed);
         if (made.isNull())
             return;
-        if (texts.HasAnyText) {
+        if (texts.HasAnyText || borderInCell) {
             QPainter cellPainter(&made);
-            TPVMCellTexts inCell = texts;
-            inCell.Painter = &cellPainter;
-            inCell.Left = 0;
-            inCell.Top = 0;
-            DrawThumbnailTexts(inCell);
+            cellPainter.translate(margins.left(), margins.top());
+            if (texts.HasAnyText) {
+                TPVMCellTexts inCell = texts;
+                inCell.Painter = &cellPainter;
+                inCell.Left = 0;
+                inCell.Top = 0;
+                DrawThumbnailTexts(inCell);
+            }
+            if (borderInCell)
+                DrawCellBorder(cellPainter, 0, 0, w, h, selected);
         }
         drawnThumbs_.Put(record->RecordId, std::move(made), cellOver, placed);
         madeCell = drawnThumbs_.Find(record->RecordId, cellOver, &placed);
@@ -650,8 +778,17 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     // loads.
     QRect drawn;
     const bool drewCell = madeCell != nullptr;
+    if (!slotMargins_.isNull() && !drewCell) {
+        // The slot around the cell, which nothing filled before.
+        const QColor around = MViewColour(Background());
+        const QRect slot = QRect(left, top, w, h).marginsAdded(slotMargins_);
+        painter.fillRect(QRect(slot.left(), slot.top(), slot.width(), slotMargins_.top()), around);
+        painter.fillRect(QRect(slot.left(), top + h, slot.width(), slotMargins_.bottom()), around);
+        painter.fillRect(QRect(slot.left(), top, slotMargins_.left(), h), around);
+        painter.fillRect(QRect(left + w, top, slotMargins_.right(), h), around);
+    }
     if (drewCell) {
-        painter.drawImage(QPoint(left, top), *madeCell);
+        painter.drawImage(QPoint(left - margins.left(), top - margins.top()), *madeCell);
         drawn = QRect(left + placed.left() + record->ImageRect.left(), top + placed.top() + record->ImageRect.top(),
                       record->ImageRect.width(), record->ImageRect.height());
     } else if (thumb) {
@@ -692,8 +829,11 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
         keepCell();
 
     // A made cell holds its texts.
-    if (!drewCell)
+    if (!drewCell) {
         DrawThumbnailTexts(texts);
+        if (!texts.WithinCell)
+            cellOverflowed_ = true;
+    }
     const int tb = texts.BottomTextHeight;
 
     if (style_ == pvmsFramed) {
@@ -717,27 +857,9 @@ void TPictavoMView::DrawThumbnail(QPainter& painter, int index, bool selected)
     if (OnImageDraw2)
         OnImageDraw2(*this, index, left, top, drawn, painter);
 
-    if (!modernStyling_)
-        for (int i = 0; i < thumbsBorderWidth_; ++i)
-            Outline(painter, left - i, top - i, left + w + i, top + h + i, MViewColour(thumbsBorderColor_));
-
-    if ((modernStyling_ || selected) && selectionStyle_ != pvssFilled && !OnBeforeImageDrawEx) {
-        int b = thumbsBorderWidth_;
-        if (selected)
-            b = hasFocus() ? selectionWidth_ : selectionWidthNoFocus_;
-        const QColor colour = MViewColour(selected ? selectionColor_ : thumbsBorderColor_);
-        if (roundSelectionFrame_ && b > 0) {
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing, true);
-            painter.setPen(QPen(colour, b));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(left - b / 2, top - b / 2, w + 2 * (b / 2), h + 2 * (b / 2)), 2, 2);
-            painter.restore();
-        } else {
-            for (int i = 0; i < b; ++i)
-                Outline(painter, left - i, top - i, left + w + i, top + h + i, colour);
-        }
-    }
+    // A made cell with its border holds it.
+    if (!(drewCell && borderInCell))
+        DrawCellBorder(painter, left, top, w, h, selected);
 }
 
 // ---- Check boxes ----

@@ -20,6 +20,15 @@ namespace {
 constexpr TColor kHighlightColour = 0xFF00000D;
 constexpr TColor kHighlightTextColour = 0xFF00000E;
 
+/// A hash of what tells two fonts apart: the font's own hash covers its description, not its decorations and
+/// spacings.
+std::uint64_t FontHash(const QFont& font)
+{
+    return qHashMulti(0, font, font.underline(), font.overline(), font.strikeOut(), font.kerning(),
+                      int(font.capitalization()), font.letterSpacing(), int(font.letterSpacingType()),
+                      font.wordSpacing());
+}
+
 }  // namespace
 
 // What the macros, the hint and the sort ask of one image, answered from its record.
@@ -123,13 +132,7 @@ int TPictavoMView::InfoTextHeight(int index)
 const TPictavoMView::FittedText& TPictavoMView::FitText(const QString& shown, const QFont& font,
                                                         std::uint8_t truncationSide, int limit)
 {
-    QString key = font.key();
-    key += QChar(0);
-    key += QString::number(truncationSide);
-    key += QChar(0);
-    key += QString::number(limit);
-    key += QChar(0);
-    key += shown;
+    const FitKey key{shown, font, truncationSide, limit};
     if (const auto found = fittedTexts_.constFind(key); found != fittedTexts_.constEnd())
         return *found;
     if (fittedTexts_.size() >= 4096)
@@ -188,7 +191,7 @@ void TPictavoMView::DrawThumbnailTexts(TPVMCellTexts& cell)
         if (!QRect(cell.Left, cell.Top, cell.Width, cell.Height).contains(QRect(x, y, tw, th)))
             cell.WithinCell = false;
         for (const std::uint64_t value :
-             {std::uint64_t(position), std::uint64_t(qHash(fitted)), std::uint64_t(qHash(text->Font.key())),
+             {std::uint64_t(position), std::uint64_t(qHash(fitted)), std::uint64_t(FontHash(text->Font)),
               std::uint64_t(std::uint32_t(x - cell.Left)), std::uint64_t(std::uint32_t(y - cell.Top)),
               std::uint64_t(std::uint32_t(tw)), std::uint64_t(std::uint32_t(th)), std::uint64_t(brush.rgba()),
               std::uint64_t(ink.rgba()), std::uint64_t(text->Transparent), std::uint64_t(Style()),

@@ -43,10 +43,10 @@ int Unlock(int& lock)
 
 // ---- Creation and destruction ----
 
-TPictavoView::TPictavoView(QWidget* parent) : TPVView(parent)
+TPictavoView::TPictavoView(QWidget* parent) : TPVView(parent), library_(CurrentLibraryContext())
 {
     ++updateLock_;
-    picture_ = std::make_unique<TPVBitmap>();
+    picture_ = std::make_unique<TPVBitmap>(library_);
     picture_->Allocate(0, 0, pv24RGB);
     picture_->SetLocation(pvTBitmap);
     current_ = picture_.get();
@@ -55,10 +55,10 @@ TPictavoView::TPictavoView(QWidget* parent) : TPVView(parent)
     geometry_.SetZooms(100, 100);
     if (parent)
         RegisterViewCursors();
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = library_.Settings();
     SetDPI(settings.DefaultDpiX, settings.DefaultDpiY);
     resize(105, 105);
-    backBuffer_ = std::make_unique<TPVBitmap>();
+    backBuffer_ = std::make_unique<TPVBitmap>(library_);
     backImage_ = std::make_unique<RasterImage>();
     backImage_->SetBits(24);
     backImage_->SetSize(10, 5);

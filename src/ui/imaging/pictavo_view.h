@@ -1,6 +1,7 @@
 #pragma once
 
 #include "imaging/frame_playback.h"
+#include "imaging/library_context.h"
 #include "imaging/processing_view.h"
 #include "imaging/progress_record.h"
 #include "imaging/raster_canvas.h"
@@ -60,8 +61,12 @@ class TPVDirectShow;
 // and playback (pictavo_view_navigator.cpp). Each group has its own private block at the end.
 class TPictavoView : public TPVView, public TPVProcessingView, private TPVTransitionHost {
 public:
+    /// A view in the current library context, which it keeps for its whole life (as its pictures do): its defaults,
+    /// pixel grid and selection grid come from that context's settings, which must outlive the view.
     explicit TPictavoView(QWidget* parent = nullptr);
     ~TPictavoView() override;
+    /// The library context the view was made in.
+    TPVLibraryContext& LibraryContext() const { return library_; }
 
     // ==== Core and geometry (pictavo_view.cpp) ====
 
@@ -610,6 +615,7 @@ protected:
 
 private:
     // ==== Core and geometry (pictavo_view.cpp) ====
+    TPVLibraryContext& library_;
     void SyncLayers();
     void LayoutScrollBars();
     void LayoutScrollBar(bool horizontal, int maxOrigin);

@@ -644,7 +644,7 @@ bool TPictavoView::GridShown(const TPVViewGeometry& g) const
 {
     // The threshold is a zoom of the logical pixels: the render geometry's zoom holds the device ratio too.
     const double ratio = renderedRatio_ > 0 && &g != &geometry_ ? renderedRatio_ : 1;
-    const double threshold = GetGlobalSettings().PixelGridMinZoom;
+    const double threshold = library_.Settings().PixelGridMinZoom;
     return pixelGrid_ && (g.ZoomX / ratio >= threshold || g.ZoomY / ratio >= threshold) &&
            (current_->GetWidth() > 1 || current_->GetHeight() > 1);
 }
@@ -656,7 +656,7 @@ void TPictavoView::DrawPixelGrid(TPVBitmap& dest, const TPVViewGeometry& g, cons
         return;
     RasterCanvas& canvas = image->Canvas();
     canvas.SetClipRect(clip ? FromClip(*clip) : QRect());
-    const auto& pen = GetGlobalSettings().PixelGridPen;
+    const auto& pen = library_.Settings().PixelGridPen;
     canvas.Pen = pen ? *pen : RasterPen{.Color = 0, .Width = 1, .Style = psSolid, .Mode = pmNot};
     canvas.BeginDraw();
     const int left = g.OffsetX, top = g.OffsetY;

@@ -772,7 +772,7 @@ void TPictavoView::DrawSelectionGrid(QPainter& painter, int x1, int y1, int x2, 
     if (SelectionGridColumns <= 1 && SelectionGridRows <= 1)
         return;
     const QRect box(QPoint(x1, y1), QPoint(x2, y2));
-    painter.setPen(QPen(ToQColor(GetGlobalSettings().SelectionGridColor), 1));
+    painter.setPen(QPen(ToQColor(library_.Settings().SelectionGridColor), 1));
     for (int k = 1; k < SelectionGridColumns; ++k) {
         const int x = box.left() + static_cast<int>(static_cast<long long>(k) * box.width() / SelectionGridColumns);
         painter.drawLine(x, box.top(), x, box.bottom());

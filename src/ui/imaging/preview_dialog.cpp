@@ -3,6 +3,7 @@
 #include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/language_words.h"
+#include "imaging/library_context.h"
 #include "imaging/preview_dialog_params.h"
 #include "imaging/processing_component.h"
 #include "platform/program_state.h"
@@ -106,7 +107,8 @@ public:
 
 }  // namespace
 
-TfPreviews::TfPreviews(const TPVPreviewDialogSetup& setup, QWidget* parent) : QDialog(parent), setup_(setup)
+TfPreviews::TfPreviews(const TPVPreviewDialogSetup& setup, QWidget* parent)
+    : QDialog(parent), setup_(setup), library_(CurrentLibraryContext())
 {
     setObjectName("fPreviews");
     setFont(setup_.Font);
@@ -203,7 +205,7 @@ void TfPreviews::BuildForm()
     pictavo1_->SetMouseInteract(miZoom | miScroll);
     auto* callersView = dynamic_cast<TPictavoView*>(setup_.AttachedView);
     for (TPictavoView* view : {pictavo1_, pictavo2_}) {
-        view->SetZoomFilter(GetGlobalSettings().PreviewResampleFilter);
+        view->SetZoomFilter(library_.Settings().PreviewResampleFilter);
         view->SetBackground(setup_.Background);
         if (callersView)
             view->SetEnableAlphaChannel(callersView->EnableAlphaChannel());
@@ -248,7 +250,7 @@ void TfPreviews::BuildPages()
 void TfPreviews::Localize()
 {
     // The form's font takes the face of the library's language, where it names one.
-    std::uint8_t language = GetGlobalSettings().Language;
+    std::uint8_t language = library_.Settings().Language;
     if (language == kLanguageFromLocale)
         language = LanguageFromLocale(QLocale::system());
     if (language < kLanguageCount && !LanguageCharInfo[language].FontName.isEmpty()) {
@@ -305,7 +307,7 @@ void TfPreviews::Activate()
     setup_.History.clear();
     handlersActive_ = true;
     InitPage(true);
-    if (!GetGlobalSettings().UseButtonGlyphs) {
+    if (!library_.Settings().UseButtonGlyphs) {
         okButton_->setIcon({});
         cancelButton_->setIcon({});
     } else {
@@ -319,8 +321,8 @@ void TfPreviews::Activate()
     ShowOfferedPages();
     for (TPictavoView* view : {pictavo1_, pictavo2_}) {
         view->SetChessboardStyle(12, bsSolid);
-        view->SetBackground(GetGlobalSettings().DefaultBackground);
-        view->SetBackgroundStyle(ViewBackgroundStyle(GetGlobalSettings().DefaultBackgroundStyle));
+        view->SetBackground(library_.Settings().DefaultBackground);
+        view->SetBackgroundStyle(ViewBackgroundStyle(library_.Settings().DefaultBackgroundStyle));
     }
     pictavo1_->Fit();
     activated_ = true;
@@ -443,7 +445,7 @@ void TfPreviews::RefreshPreview()
     const TPictavoView::RenderInfo shown = pictavo1_->GetRenderInfo();
     preview->Allocate(std::max(shown.DrawnWidth, 1), std::max(shown.DrawnHeight, 1), pv24RGB);
     source->CopyZoomedWithAlpha(*preview, 0, 0, preview->GetWidth(), preview->GetHeight(), shown.BitmapX, shown.BitmapY,
-                                shown.BitmapWidth, shown.BitmapHeight, GetGlobalSettings().PreviewResampleFilter, 255,
+                                shown.BitmapWidth, shown.BitmapHeight, library_.Settings().PreviewResampleFilter, 255,
                                 1.0);
     if (!source->HasAlphaChannel())
         preview->RemoveAlphaChannel(false, 0);

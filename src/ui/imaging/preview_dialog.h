@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+class TPVLibraryContext;
+
 #include <array>
 #include <memory>
 
@@ -135,6 +137,8 @@ private:
     int PageNumberAt(int tabIndex) const;
 
     TPVPreviewDialogSetup setup_;
+    /// The library context the dialog was made in, whose settings give its language, glyphs, backgrounds and filters.
+    TPVLibraryContext& library_;
     TPictavoView* pictavo1_ = nullptr;
     TPictavoView* pictavo2_ = nullptr;
     QLabel* label1_ = nullptr;

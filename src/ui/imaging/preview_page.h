@@ -44,7 +44,8 @@ public:
     virtual void PreviewMouse(QPoint clientPoint) = 0;
 };
 
-// The pages, one maker for each, in their files preview_page_NAME.cpp; the number is the page's place in the dialog.
+// The pages, one maker for each, in their files preview_page_NAME.cpp (HSL and RGB share
+// preview_page_channel_shift.cpp); the number is the page's place in the dialog.
 std::unique_ptr<TPreviewPage> MakeContrastPage(TfPreviews& dialog);      // 0
 std::unique_ptr<TPreviewPage> MakeHslPage(TfPreviews& dialog);           // 1
 std::unique_ptr<TPreviewPage> MakeRgbPage(TfPreviews& dialog);           // 2

@@ -71,41 +71,25 @@ public:
 
     void InitFromParams(const TIPDialogParams& params) override
     {
-        int left = params.BUMPMAP_LEFT;
-        int top = params.BUMPMAP_TOP;
-        int width = params.BUMPMAP_WIDTH;
-        int height = params.BUMPMAP_HEIGHT;
-        if (params.BUMPMAP_AUTO) {
-            TPVBitmap& source = dialog_.SourcePicture();
-            left = source.GetWidth() / 2;
-            top = source.GetHeight() / 2;
-            width = height = std::max(source.GetWidth(), source.GetHeight()) / 2;
-        }
+        const EffectPlacement place =
+            params.BUMPMAP_AUTO
+                ? CentredPlacement(dialog_)
+                : EffectPlacement{params.BUMPMAP_LEFT, params.BUMPMAP_TOP, params.BUMPMAP_WIDTH, params.BUMPMAP_HEIGHT};
         colour_ = params.BUMPMAP_COL;
         colourBox_->SetRGB(colour_.r, colour_.g, colour_.b);
-        edits_->SetValues({left, top, width, height, params.BUMPMAP_SRC});
+        edits_->SetValues({place.Left, place.Top, place.Width, place.Height, params.BUMPMAP_SRC});
     }
 
     void Apply(TPictavoProc& target, bool preview) override
     {
         TPVBitmap& picture = *target.WorkBitmap();
-        int left = edits_->Value(kLeft);
-        int top = edits_->Value(kTop);
-        int width = edits_->Value(kWidth);
-        int height = edits_->Value(kHeight);
+        const EffectPlacement place = PlacementOnTarget(
+            dialog_, {edits_->Value(kLeft), edits_->Value(kTop), edits_->Value(kWidth), edits_->Value(kHeight)},
+            preview);
         const int quantity = edits_->Value(kQuantity);
-        if (preview) {
-            // The light in the preview's coordinates: the preview is the source's visible part at its zoom.
-            const TfPreviews::SourceGeometry view = dialog_.SourceViewGeometry();
-            const double f = view.Zoom / 100.0;
-            left = static_cast<int>(left * f - view.ViewX);
-            top = static_cast<int>(top * f - view.ViewY);
-            width = static_cast<int>(width * f);
-            height = static_cast<int>(height * f);
-        }
         const std::uint32_t light = colour_.r << 16 | colour_.g << 8 | colour_.b;
-        BumpMapRect(picture, left, top, width, height, quantity, light, 0, 0, picture.GetWidth(), picture.GetHeight(),
-                    dialog_.FinalProgress(preview));
+        BumpMapRect(picture, place.Left, place.Top, place.Width, place.Height, quantity, light, 0, 0,
+                    picture.GetWidth(), picture.GetHeight(), dialog_.FinalProgress(preview));
         description_ = QString("Bumpmap %1 %2 %3 %4 %5 %6")
                            .arg(edits_->Value(kLeft))
                            .arg(edits_->Value(kTop))

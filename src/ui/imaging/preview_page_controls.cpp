@@ -1,7 +1,9 @@
 #include "ui/imaging/preview_page_controls.h"
 
+#include "imaging/bitmap.h"
 #include "imaging/global_settings.h"
 #include "imaging/language_words.h"
+#include "imaging/library_context.h"
 #include "imaging/text_helpers.h"
 #include "ui/imaging/preview_dialog.h"
 
@@ -12,6 +14,8 @@
 #include <QSpinBox>
 #include <QWidget>
 
+#include <algorithm>
+
 QString WordWithColon(int word)
 {
     return GetLanguageWord(word) + ":";
@@ -19,7 +23,7 @@ QString WordWithColon(int word)
 
 QString ChannelLabel(int word, char letter)
 {
-    std::uint8_t language = GetGlobalSettings().Language;
+    std::uint8_t language = CurrentLibraryContext().Settings().Language;
     if (language == kLanguageFromLocale)
         language = LanguageFromLocale(QLocale::system());
     if (language == kLanguageEnglish)
@@ -38,6 +42,25 @@ QWidget* MakePageWidget(const char* objectName, QGridLayout*& grid)
     page->setObjectName(objectName);
     grid = new QGridLayout(page);
     return page;
+}
+
+EffectPlacement CentredPlacement(TfPreviews& dialog)
+{
+    TPVBitmap& source = dialog.SourcePicture();
+    const int across = std::max(source.GetWidth(), source.GetHeight()) / 2;
+    return {.Left = source.GetWidth() / 2, .Top = source.GetHeight() / 2, .Width = across, .Height = across};
+}
+
+EffectPlacement PlacementOnTarget(const TfPreviews& dialog, const EffectPlacement& placement, bool preview)
+{
+    if (!preview)
+        return placement;
+    const TfPreviews::SourceGeometry view = dialog.SourceViewGeometry();
+    const double f = view.Zoom / 100.0;
+    return {.Left = static_cast<int>(placement.Left * f - view.ViewX),
+            .Top = static_cast<int>(placement.Top * f - view.ViewY),
+            .Width = static_cast<int>(placement.Width * f),
+            .Height = static_cast<int>(placement.Height * f)};
 }
 
 TrackBarGroup::TrackBarGroup(TfPreviews& dialog, QGridLayout& grid) : dialog_(dialog), grid_(grid) {}

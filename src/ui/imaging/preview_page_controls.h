@@ -25,6 +25,19 @@ QString FramedWord(int word);
 /// A page's widget with the dialog's margins, and its grid.
 QWidget* MakePageWidget(const char* objectName, QGridLayout*& grid);
 
+/// Where a page places its effect on the picture, as its four edits hold it.
+struct EffectPlacement {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+/// The placement of an effect that places itself: at the source's centre, half its longer side across.
+EffectPlacement CentredPlacement(TfPreviews& dialog);
+/// The placement in the preview's coordinates for a preview (the preview is the source's visible part at its zoom);
+/// as it is for the final application.
+EffectPlacement PlacementOnTarget(const TfPreviews& dialog, const EffectPlacement& placement, bool preview);
+
 /// Track bars, each with a label before it and an edit after it, that stand for one setting each. An edit's text,
 /// read as an integer (0 when it is none), moves its bar when it differs from the setting; a moved bar, when any bar
 /// differs from the settings, makes all bars the settings, writes them into the edits and asks for a preview. Nothing

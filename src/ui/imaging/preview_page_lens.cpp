@@ -60,37 +60,21 @@ public:
 
     void InitFromParams(const TIPDialogParams& params) override
     {
-        int left = params.LENS_LEFT;
-        int top = params.LENS_TOP;
-        int width = params.LENS_WIDTH;
-        int height = params.LENS_HEIGHT;
-        if (params.LENS_AUTO) {
-            TPVBitmap& source = dialog_.SourcePicture();
-            left = source.GetWidth() / 2;
-            top = source.GetHeight() / 2;
-            width = height = std::max(source.GetWidth(), source.GetHeight()) / 2;
-        }
-        edits_->SetValues({left, top, width, height, static_cast<int>(params.LENS_REF * 10 - 10)});
+        const EffectPlacement place = params.LENS_AUTO ? CentredPlacement(dialog_)
+                                                       : EffectPlacement{params.LENS_LEFT, params.LENS_TOP,
+                                                                         params.LENS_WIDTH, params.LENS_HEIGHT};
+        edits_->SetValues(
+            {place.Left, place.Top, place.Width, place.Height, static_cast<int>(params.LENS_REF * 10 - 10)});
     }
 
     void Apply(TPictavoProc& target, bool preview) override
     {
         TPVBitmap& picture = *target.WorkBitmap();
-        int left = edits_->Value(kLeft);
-        int top = edits_->Value(kTop);
-        int width = edits_->Value(kWidth);
-        int height = edits_->Value(kHeight);
-        if (preview) {
-            // The lens in the preview's coordinates: the preview is the source's visible part at its zoom.
-            const TfPreviews::SourceGeometry view = dialog_.SourceViewGeometry();
-            const double f = view.Zoom / 100.0;
-            left = static_cast<int>(left * f - view.ViewX);
-            top = static_cast<int>(top * f - view.ViewY);
-            width = static_cast<int>(width * f);
-            height = static_cast<int>(height * f);
-        }
+        const EffectPlacement place = PlacementOnTarget(
+            dialog_, {edits_->Value(kLeft), edits_->Value(kTop), edits_->Value(kWidth), edits_->Value(kHeight)},
+            preview);
         const double refraction = Refraction();
-        LensRect(picture, left, top, width, height, refraction, dialog_.FinalProgress(preview));
+        LensRect(picture, place.Left, place.Top, place.Width, place.Height, refraction, dialog_.FinalProgress(preview));
         description_ = QString("Lens %1 %2 %3 %4 %5")
                            .arg(edits_->Value(kLeft))
                            .arg(edits_->Value(kTop))

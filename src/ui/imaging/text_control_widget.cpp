@@ -5,6 +5,7 @@
 #include "imaging/drawing_canvas.h"
 #include "imaging/font_records.h"
 #include "imaging/global_settings.h"
+#include "imaging/library_context.h"
 #include "imaging/raster_canvas.h"
 #include "imaging/unit_startups.h"
 #include "ui/imaging/colour_prompt.h"
@@ -23,9 +24,10 @@
 
 namespace {
 
+// The clipboard formats are registered once, in the current context, by the library's start-up.
 QString TextMemoMimeType()
 {
-    TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    TPVPictavoGlobalSettings& settings = CurrentLibraryContext().Settings();
     if (settings.TextMemoClipboardFormat == 0)
         RegisterTextMemoFormat();
     return ClipboardFormatName(settings.TextMemoClipboardFormat);
@@ -33,7 +35,7 @@ QString TextMemoMimeType()
 
 }  // namespace
 
-TPVTextControlWidget::TPVTextControlWidget(QWidget* parent) : QWidget(parent)
+TPVTextControlWidget::TPVTextControlWidget(QWidget* parent) : QWidget(parent), library_(CurrentLibraryContext())
 {
     setCursor(Qt::IBeamCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -137,7 +139,7 @@ void TPVTextControlWidget::PasteFromClipboard()
 
 bool TPVTextControlWidget::HandleShortcut(const QKeySequence& keys)
 {
-    const TPVPictavoGlobalSettings& settings = GetGlobalSettings();
+    const TPVPictavoGlobalSettings& settings = library_.Settings();
     if (keys == settings.MemoShortCutAlignLeft)
         Control.SetParagraphAlignment(taLeft);
     else if (keys == settings.MemoShortCutAlignCenter)
@@ -193,7 +195,7 @@ bool TPVTextControlWidget::event(QEvent* event)
         // The memo shortcuts and the editing keys are the control's, not the window's.
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence keys(key->keyCombination());
-        const TPVPictavoGlobalSettings& s = GetGlobalSettings();
+        const TPVPictavoGlobalSettings& s = library_.Settings();
         for (const QKeySequence* memo :
              {&s.MemoShortCutAlignLeft, &s.MemoShortCutAlignCenter, &s.MemoShortCutAlignRight, &s.MemoShortCutJustify,
               &s.MemoShortCutCopy, &s.MemoShortCutCut, &s.MemoShortCutPaste, &s.MemoShortCutFont, &s.MemoShortCutBold,

@@ -28,8 +28,11 @@
 // - At a device pixel ratio above 1 the control draws at the device's pixels, so its text stays sharp; the layout is
 //   the same.
 
+class TPVLibraryContext;
+
 class TPVTextControlWidget : public QWidget {
 public:
+    /// A control in the current library context, whose settings give its shortcuts; the context must outlive it.
     explicit TPVTextControlWidget(QWidget* parent = nullptr);
     ~TPVTextControlWidget() override;
 
@@ -77,6 +80,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    TPVLibraryContext& library_;
     bool HandleShortcut(const QKeySequence& keys);
     void TypeText(const QString& text);
     QPoint DevicePoint(QPointF point) const;

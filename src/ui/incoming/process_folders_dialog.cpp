@@ -2,6 +2,7 @@
 
 #include "app/program_mail_store.h"
 #include "app/program_settings.h"
+#include "app/retrieval_host.h"
 #include "database/open_database.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
@@ -11,7 +12,6 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/text.h"
 #include "incoming/address_book_collection.h"
-#include "incoming/retrieval_host.h"
 #include "mailstore/address_book_folders.h"
 #include "mailstore/dbx_folder_tree.h"
 #include "mailstore/dbx_store_file.h"

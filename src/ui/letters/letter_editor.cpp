@@ -493,11 +493,7 @@ void TdlgLetterEditor::closeEvent(QCloseEvent* event)
     SaveEditorSettings();
     // Stops a recipient count that may still be running.
     SetProcessingCancelled(true);
-    const TRecipientChooser& chooser = Chooser();
-    const int mode = chooser.Window.Displayed ? chooser.Window.Displayed().DisplayMode : 0;
-    if (mode == 6 && MailingChangesMemberFilter(Instance<TProgramSettings>().OtherSearchIndex) &&
-        dmQV().tblMain.Active())
-        dmQV().tblMain.SetFiltered(false);
+    m_recipients->ReleaseChangedMemberFilter();
     event->accept();
     QDialog::done(result() == QDialog::Accepted ? QDialog::Accepted : QDialog::Rejected);
 }

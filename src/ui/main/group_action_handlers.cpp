@@ -4,10 +4,8 @@
 #include "foundation/errors.h"
 #include "foundation/files.h"
 #include "foundation/prompts.h"
-#include "foundation/settings/request_settings.h"
 #include "members/group_tree.h"
 #include "platform/program_state.h"
-#include "sending/member_sending_options.h"
 #include "ui/main/display_mode.h"
 #include "ui/main/display_modes.h"
 #include "ui/main/embedded_pages.h"
@@ -28,14 +26,6 @@ StatisticsPage& GroupGrid()
 GroupTreeView* ActionTree()
 {
     return Instance<MainGroupTree>().View;
-}
-
-GroupDialogOptions DialogOptions()
-{
-    const TDoubleOptInSettings& doubleOptIn = Instance<TDoubleOptInSettings>();
-    return {.SubscribeDoubleOptIn = doubleOptIn.SubscribeDoubleOptIn,
-            .UnsubscribeDoubleOptIn = doubleOptIn.UnsubscribeDoubleOptIn,
-            .AllowMemberSending = Instance<TMemberSendingOptions>().AllowMemberSending};
 }
 
 /// The name of the tree's selected group; empty when none is selected.
@@ -103,7 +93,7 @@ void GroupActions::RefreshGroupGrid() const
 void GroupActions::CreateGroup(bool subGroup)
 {
     ReportingFailure("You have not selected a valid group item", [&] {
-        CreateGroupInTree(ActionTree(), subGroup, DialogOptions());
+        CreateGroupInTree(ActionTree(), subGroup, SettingsGroupDialogOptions());
         RefreshGroupGrid();
     });
 }
@@ -124,7 +114,7 @@ void GroupActions::EditGroup()
         if (OnGroupGrid()) {
             const QString group = GroupGrid().CurrentGroupName();
             if (!group.isEmpty()) {
-                EditGroupInTree(group, nullptr, DialogOptions());
+                EditGroupInTree(group, nullptr, SettingsGroupDialogOptions());
                 RefreshGroupGrid();
                 return;
             }
@@ -133,7 +123,7 @@ void GroupActions::EditGroup()
         const QString group = tree ? SelectedGroupName(*tree) : QString();
         if (group.isEmpty())
             throw EError("No Selection");
-        EditGroupInTree(group, tree, DialogOptions());
+        EditGroupInTree(group, tree, SettingsGroupDialogOptions());
         Instance<MainWindowView>().RepaintGroupTree();
     });
 }

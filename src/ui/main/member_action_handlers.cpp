@@ -59,7 +59,7 @@ public:
     {
         dmQV().BulkOperation = false;
         try {
-            tblMainAfterDelete();
+            tblMainAfterDelete(dmQV());
         } catch (...) {
             // The grid's place is a nicety; the removal's own outcome is what the caller must see.
         }

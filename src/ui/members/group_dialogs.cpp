@@ -9,12 +9,15 @@
 #include "foundation/format.h"
 #include "foundation/hourglass.h"
 #include "foundation/prompts.h"
+#include "foundation/settings/request_settings.h"
 #include "members/group_bulk_add.h"
 #include "members/group_editing.h"
 #include "members/group_names.h"
 #include "members/group_tree.h"
 #include "members/group_tree_view.h"
 #include "platform/program_state.h"
+#include "sending/member_sending_options.h"
+#include "ui/controls/check_tree_view.h"
 #include "ui/controls/edit_entries_dialog.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/member_action_handlers.h"
@@ -182,6 +185,33 @@ void EditGroupInTree(const QString& group, GroupTreeView* tree, const GroupDialo
 {
     PromptToEditGroup(tree, group, options.AllowMemberSending, options.ShowMessagesPage, options.UnsubscribeDoubleOptIn,
                       options.SubscribeDoubleOptIn);
+}
+
+GroupDialogOptions SettingsGroupDialogOptions()
+{
+    const TDoubleOptInSettings& doubleOptIn = Instance<TDoubleOptInSettings>();
+    return {.SubscribeDoubleOptIn = doubleOptIn.SubscribeDoubleOptIn,
+            .UnsubscribeDoubleOptIn = doubleOptIn.UnsubscribeDoubleOptIn,
+            .AllowMemberSending = Instance<TMemberSendingOptions>().AllowMemberSending};
+}
+
+void RunGroupTreeDialogCommand(const QString& action, GroupTreeView& view, TVtjvCheckTreeView& tree)
+{
+    const TVtjvTreeNode* selected = tree.Selected();
+    try {
+        if (action == u"actEditGroup" && selected)
+            EditGroupInTree(selected->Text(), &view, SettingsGroupDialogOptions());
+        else if (action == u"actDeleteGroup")
+            DeleteTreeGroups(view);
+        else if (action == u"actNewGroup")
+            CreateGroupInTree(&view, false, SettingsGroupDialogOptions());
+        else if (action == u"actNewSubGroup" && selected)
+            CreateGroupInTree(&view, true, SettingsGroupDialogOptions());
+        else if (action == u"actGroupsFindGroup")
+            FindGroupInTree(tree);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromUtf8(error.what()));
+    }
 }
 
 void DeleteTreeGroups(GroupTreeView& tree)

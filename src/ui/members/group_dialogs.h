@@ -3,6 +3,7 @@
 #include <QString>
 
 class GroupTreeView;
+class TVtjvCheckTreeView;
 
 // The routines that show the group dialogs and act on their answers.
 
@@ -40,6 +41,8 @@ struct GroupDialogOptions {
     /// The edit dialog opens on the group's automated messages.
     bool ShowMessagesPage = false;
 };
+/// The switches as the settings have them.
+GroupDialogOptions SettingsGroupDialogOptions();
 
 // The group dialogs as the windows' commands open them; each raises on a failure.
 /// A new group in the tree (null without one); with subGroup below the tree's selected group.
@@ -48,4 +51,7 @@ void CreateGroupInTree(GroupTreeView* tree, bool subGroup, const GroupDialogOpti
 void EditGroupInTree(const QString& group, GroupTreeView* tree, const GroupDialogOptions& options);
 /// Asks and deletes the tree's checked groups, or its selected one.
 void DeleteTreeGroups(GroupTreeView& tree);
-
+/// Runs a group tree's command that opens a group dialog ("actEditGroup" and "actNewSubGroup" on the selected
+/// group, "actDeleteGroup", "actNewGroup", "actGroupsFindGroup"), with the settings' switches; a failure is shown.
+/// Another command does nothing.
+void RunGroupTreeDialogCommand(const QString& action, GroupTreeView& view, TVtjvCheckTreeView& tree);

@@ -5,7 +5,6 @@
 #include "foundation/settings/request_settings.h"
 #include "members/group_tree.h"
 #include "platform/program_state.h"
-#include "sending/member_sending_options.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/group_check_tree.h"
 #include "ui/controls/icons.h"
@@ -13,7 +12,6 @@
 #include "ui/main/group_action_handlers.h"
 #include "ui/main/member_action_handlers.h"
 #include "ui/members/group_dialogs.h"
-#include "ui/members/group_find_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,14 +27,6 @@
 #include <limits>
 
 namespace {
-
-GroupDialogOptions DialogOptions()
-{
-    const TDoubleOptInSettings& doubleOptIn = Instance<TDoubleOptInSettings>();
-    return {.SubscribeDoubleOptIn = doubleOptIn.SubscribeDoubleOptIn,
-            .UnsubscribeDoubleOptIn = doubleOptIn.UnsubscribeDoubleOptIn,
-            .AllowMemberSending = Instance<TMemberSendingOptions>().AllowMemberSending};
-}
 
 bool CommandAvailable(const QString& action)
 {
@@ -233,21 +223,7 @@ void TdlgGroupsOfUser::RunTreeCommand(const QString& action)
         UpdateWelcomeBox();
         return;
     }
-    const TVtjvTreeNode* selected = trvGroupMembership->Selected();
-    try {
-        if (action == u"actEditGroup" && selected)
-            EditGroupInTree(selected->Text(), m_view.get(), DialogOptions());
-        else if (action == u"actDeleteGroup")
-            DeleteTreeGroups(*m_view);
-        else if (action == u"actNewGroup")
-            CreateGroupInTree(m_view.get(), false, DialogOptions());
-        else if (action == u"actNewSubGroup" && selected)
-            CreateGroupInTree(m_view.get(), true, DialogOptions());
-        else if (action == u"actGroupsFindGroup")
-            FindGroupInTree(*trvGroupMembership);
-    } catch (const std::exception& error) {
-        ShowError(QString::fromUtf8(error.what()));
-    }
+    RunGroupTreeDialogCommand(action, *m_view, *trvGroupMembership);
     if (action == u"actDeleteGroup" || action == u"actNewSubGroup" || action == u"actEditGroup")
         ReloadTree();
 }

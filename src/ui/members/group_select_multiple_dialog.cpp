@@ -2,18 +2,15 @@
 
 #include "database/data_module.h"
 #include "foundation/prompts.h"
-#include "foundation/settings/request_settings.h"
 #include "members/group_tree.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
-#include "sending/member_sending_options.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/group_check_tree.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
 #include "ui/main/group_action_handlers.h"
 #include "ui/members/group_dialogs.h"
-#include "ui/members/group_find_dialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -28,14 +25,6 @@ namespace {
 
 constexpr int kSendItem = 0;
 constexpr int kExcludeItem = 1;
-
-GroupDialogOptions DialogOptions()
-{
-    const TDoubleOptInSettings& doubleOptIn = Instance<TDoubleOptInSettings>();
-    return {.SubscribeDoubleOptIn = doubleOptIn.SubscribeDoubleOptIn,
-            .UnsubscribeDoubleOptIn = doubleOptIn.UnsubscribeDoubleOptIn,
-            .AllowMemberSending = Instance<TMemberSendingOptions>().AllowMemberSending};
-}
 
 }  // namespace
 
@@ -205,21 +194,7 @@ void TdlgGroupSelectMultiple::RunTreeCommand(const QString& action)
         trvGroups->UncheckAll();
         return;
     }
-    const TVtjvTreeNode* selected = trvGroups->Selected();
-    try {
-        if (action == u"actEditGroup" && selected)
-            EditGroupInTree(selected->Text(), m_view.get(), DialogOptions());
-        else if (action == u"actDeleteGroup")
-            DeleteTreeGroups(*m_view);
-        else if (action == u"actNewGroup")
-            CreateGroupInTree(m_view.get(), false, DialogOptions());
-        else if (action == u"actNewSubGroup" && selected)
-            CreateGroupInTree(m_view.get(), true, DialogOptions());
-        else if (action == u"actGroupsFindGroup")
-            FindGroupInTree(*trvGroups);
-    } catch (const std::exception& error) {
-        ShowError(QString::fromUtf8(error.what()));
-    }
+    RunGroupTreeDialogCommand(action, *m_view, *trvGroups);
     if (action != u"actGroupsFindGroup")
         ReloadTree();
 }

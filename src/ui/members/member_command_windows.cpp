@@ -1,12 +1,12 @@
 #include "ui/members/member_command_windows.h"
 
 #include "app/program_mail_store.h"
+#include "app/retrieval_host.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
 #include "foundation/smtp_address.h"
 #include "incoming/folder_address_extraction.h"
-#include "incoming/retrieval_host.h"
 #include "mailstore/mail_program/outlook_items.h"
 #include "platform/program_state.h"
 #include "ui/exchange/outlook_folder_picker.h"

@@ -3,7 +3,6 @@
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "foundation/prompts.h"
-#include "incoming/remote_admin.h"
 #include "ui/controls/address_failure_dialog.h"
 #include "ui/main/main_window.h"
 #include "ui/main/window_state.h"
@@ -31,11 +30,6 @@ void ProgramSendingHost::ShowArchivedTasksFolder()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* main = qobject_cast<MainWindow*>(window))
             main->State().SetArchivedTasksFolderVisible(true);
-}
-
-bool ProgramSendingHost::IsAdminForGroup(const TSmtpAddress& address, const QString& group)
-{
-    return ::IsAdminForGroup(address.GetAddress(), group);
 }
 
 bool ProgramSendingHost::EditCurrentTaskMessage(bool sms)

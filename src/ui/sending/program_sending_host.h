@@ -4,8 +4,8 @@
 
 // The program's answers to what the sending layer asks of the layers above it.
 
-/// The refused addresses' window, the task windows, the main window's activity, pause and node of archived tasks,
-/// and the remote administrators. ConnectWindows provides it.
+/// The refused addresses' window, the task windows, and the main window's activity, pause and node of archived
+/// tasks. ConnectWindows provides it.
 class ProgramSendingHost : public SendingHost {
 public:
     bool ShowAddressFailures(const QStringList& refused) override;
@@ -13,7 +13,6 @@ public:
     DateTime PauseAllSendingMoment() override { return m_pauseUntil; }
     void SetPauseAllSendingMoment(DateTime until) override { m_pauseUntil = until; }
     void ShowArchivedTasksFolder() override;
-    bool IsAdminForGroup(const TSmtpAddress& address, const QString& group) override;
     bool EditsTasks(bool) override { return true; }
     bool EditCurrentTaskMessage(bool sms) override;
     bool EditCurrentTaskSchedule(bool sms) override;

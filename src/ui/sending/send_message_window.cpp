@@ -1212,11 +1212,8 @@ void TdlgSendMessage::closeEvent(QCloseEvent* event)
         return;
     }
     setAcceptDrops(false);
-    const TRecipientChooser& chooser = Chooser();
-    const int mode = chooser.Window.Displayed ? chooser.Window.Displayed().DisplayMode : 0;
-    if (!m_editMode && mode == 6 && MailingChangesMemberFilter(Instance<TProgramSettings>().OtherSearchIndex) &&
-        dmQV().tblMain.Active())
-        dmQV().tblMain.SetFiltered(false);
+    if (!m_editMode)
+        m_recipients->ReleaseChangedMemberFilter();
     Instance<TProgramSettings>().MessageFormatHTML = m_editor->HTMLMode;
     event->accept();
     if (result() != QDialog::Accepted)

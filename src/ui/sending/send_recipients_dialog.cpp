@@ -1,11 +1,13 @@
 #include "ui/sending/send_recipients_dialog.h"
 
 #include "app/program_settings.h"
+#include "database/data_module.h"
 #include "foundation/address_history.h"
 #include "foundation/prompts.h"
 #include "foundation/text_patterns.h"
 #include "members/selection_description.h"
 #include "platform/program_state.h"
+#include "sending/new_message.h"
 #include "sending/sending_profiles.h"
 #include "ui/controls/address_combo.h"
 #include "ui/controls/ask_email_list_dialog.h"
@@ -47,7 +49,7 @@ TSmtpAddress AdminSender()
 
 }  // namespace
 
-TdlgSendRecipients::TdlgSendRecipients(QWidget* owner) : QDialog(owner)
+TdlgSendRecipients::TdlgSendRecipients(QWidget* owner) : QDialog(owner), m_chooser(Instance<SendingHost>())
 {
     setObjectName("dlgSendRecipients");
     setWindowTitle("Message Recipients");
@@ -252,6 +254,14 @@ RecipientChoice TdlgSendRecipients::CheckedChoice() const
 int TdlgSendRecipients::DisplayMode() const
 {
     return m_chooser.Window.Displayed ? m_chooser.Window.Displayed().DisplayMode : 0;
+}
+
+void TdlgSendRecipients::ReleaseChangedMemberFilter()
+{
+    constexpr int kOtherFilters = 6;
+    if (DisplayMode() == kOtherFilters && MailingChangesMemberFilter(Instance<TProgramSettings>().OtherSearchIndex) &&
+        dmQV().tblMain.Active())
+        dmQV().tblMain.SetFiltered(false);
 }
 
 void TdlgSendRecipients::UpdateControls()

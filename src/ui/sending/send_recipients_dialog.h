@@ -63,6 +63,9 @@ public:
     void UpdateControls();
     /// Shows only the boxes in use, and fits the window round them.
     void ArrangeGroupBoxes();
+    /// Its message window closes: when the recipients came from the members that an "Other Filters" kind shows and
+    /// the mailing changes who they are, the members' filter goes off.
+    void ReleaseChangedMemberFilter();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -605,11 +605,8 @@ void TdlgSendSMS::closeEvent(QCloseEvent* event)
     // Stops a recipient count that may still be running.
     SetProcessingCancelled(true);
     setAcceptDrops(false);
-    const TRecipientChooser& chooser = Chooser();
-    const int mode = chooser.Window.Displayed ? chooser.Window.Displayed().DisplayMode : 0;
-    if (!IsEditMode() && mode == 6 && MailingChangesMemberFilter(Instance<TProgramSettings>().OtherSearchIndex) &&
-        dmQV().tblMain.Active())
-        dmQV().tblMain.SetFiltered(false);
+    if (!IsEditMode())
+        m_recipients->ReleaseChangedMemberFilter();
     event->accept();
     if (result() != QDialog::Accepted)
         QDialog::reject();

@@ -638,7 +638,7 @@ void TdlgSendTaskProperties::UpdateWindowActions()
     btnEditSched->setEnabled(task.Get(SendTask::MessageType) == int(TaskMessageType::Administrator) &&
                              status != int(TaskStatus::Completed) && status != int(TaskStatus::Archived));
     // An SMS task's message and schedule open in the SMS window, which not every program has.
-    m_editable = ProvidesSendTaskEditing(IsCurrentTaskSMS());
+    m_editable = ProvidesSendTaskEditing(Instance<SendingHost>(), IsCurrentTaskSMS());
     Action("actEditMessage")->setVisible(m_view == TaskWindowView::Full && m_editable);
     btnEditSched->setVisible(m_editable);
 }
@@ -659,7 +659,8 @@ void TdlgSendTaskProperties::FillProperties()
         edit->clear();
     const RecipientCounters& counts = m_recipients->Logic().Counts;
     try {
-        FillSendTaskPropertyList({.TaskIndex = m_taskIndex,
+        FillSendTaskPropertyList(Instance<SendingHost>(),
+                                 {.TaskIndex = m_taskIndex,
                                   .WithCounts = true,
                                   .ReturnedKnown = counts.ReturnedKnown,
                                   .UnsubscribedKnown = counts.UnsubscribedKnown,
@@ -944,7 +945,7 @@ void TdlgSendTaskProperties::EditMessage()
 {
     if (!LocateTask())
         return;
-    EditCurrentSendTaskMessage();
+    EditCurrentSendTaskMessage(Instance<SendingHost>());
     RefreshTask();
 }
 
@@ -952,7 +953,7 @@ void TdlgSendTaskProperties::EditSchedule()
 {
     if (!LocateTask())
         return;
-    EditCurrentSendTaskSchedule();
+    EditCurrentSendTaskSchedule(Instance<SendingHost>());
     RefreshTask();
 }
 

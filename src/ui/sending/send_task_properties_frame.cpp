@@ -71,7 +71,7 @@ void TfraSendTaskProperties::ClearPropertyValues()
 {
     if (sgdSendingTask->rowCount() < 2) {
         sgdSendingTask->setRowCount(20);
-        FillSendTaskPropertyList({.TaskIndex = -999}, [this](int row, const QString& text) {
+        FillSendTaskPropertyList(Instance<SendingHost>(), {.TaskIndex = -999}, [this](int row, const QString& text) {
             if (row < 20)
                 sgdSendingTask->SetCell(0, row, text);
         });
@@ -90,7 +90,7 @@ void TfraSendTaskProperties::ShowTaskProperties(int taskIndex)
 {
     ClearPropertyValues();
     try {
-        FillSendTaskPropertyList({.TaskIndex = taskIndex},
+        FillSendTaskPropertyList(Instance<SendingHost>(), {.TaskIndex = taskIndex},
                                  [this](int row, const QString& text) { SetPropertyValue(row, text); });
         TaskProgressCounts counts = TaskProgressCountsOf(dmQV().tblSendTasks);
         counts.ReturnedKnown = counts.UnsubscribedKnown = counts.ResponsesKnown = false;

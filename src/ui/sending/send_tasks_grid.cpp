@@ -173,8 +173,8 @@ void TrfmSendTasksGrid::BuildColumns()
                          const TaskRow row = RowAt(node.Row);
                          Table& reader = StatusReader();
                          if (reader.Active() && reader.FindId(row.Index))
-                             cell =
-                                 SendTaskStatusText(reader, true, TaskSendingMethod(row.SendMethod, row.IsAutomated()));
+                             cell = SendTaskStatusText(Instance<SendingHost>(), reader, true,
+                                                       TaskSendingMethod(row.SendMethod, row.IsAutomated()));
                      } catch (const std::exception&) {
                          cell.clear();
                      }
@@ -220,7 +220,7 @@ void TrfmSendTasksGrid::BuildColumns()
                  .Caption = "Next Send",
                  .GetText = [this](const GridNode& node, QString& cell) {
                      try {
-                         cell = TaskNextSendText(RowAt(node.Row));
+                         cell = TaskNextSendText(Instance<SendingHost>(), RowAt(node.Row));
                      } catch (const std::exception&) {
                          // An unreadable moment keeps its text.
                      }
@@ -484,7 +484,7 @@ void TrfmSendTasksGrid::UpdateTaskActions(bool panel)
         Table& display = TaskDisplay();
         if (display.Active() && display.FindId(input.Row.Index))
             input.RowWaiting = IsDisplayedTaskWaiting();
-        input.RowEditable = ProvidesSendTaskEditing(input.Row.IsSms());
+        input.RowEditable = ProvidesSendTaskEditing(Instance<SendingHost>(), input.Row.IsSms());
     } else if (input.Selected > 1 && TaskDisplay().Active() && !TaskDisplay().IsEmpty()) {
         input.RowWaiting = IsDisplayedTaskWaiting();
     }
@@ -550,7 +550,7 @@ void TrfmSendTasksGrid::PerformTaskAction(int action)
                 case 2: PauseCurrentSendTask(); break;
                 case 3: DeleteCurrentSendingTaskRecord(oneRow); break;
                 case 4: lastStart = StartCurrentSendTask(false, true); break;
-                case 5: ArchiveCurrentSendTask(oneRow); break;
+                case 5: ArchiveCurrentSendTask(Instance<SendingHost>(), oneRow); break;
                 case 6: UnarchiveCurrentSendTask(); break;
                 default: break;
                 }
@@ -562,7 +562,7 @@ void TrfmSendTasksGrid::PerformTaskAction(int action)
     }
     finish();
     if (action == 0 || action == 1 || action == 4) {
-        ClearPauseAllSending();
+        ClearPauseAllSending(Instance<SendingHost>());
         CommenceTimer(lastStart, true);
     }
 }
@@ -572,8 +572,8 @@ bool TrfmSendTasksGrid::OpenSelectedTask(int kind)
     bool result = true;
     if (LocateDisplayedSendTask()) {
         switch (kind) {
-        case 1: result = EditCurrentSendTaskSchedule(); break;
-        case 2: result = EditCurrentSendTaskMessage(); break;
+        case 1: result = EditCurrentSendTaskSchedule(Instance<SendingHost>()); break;
+        case 2: result = EditCurrentSendTaskMessage(Instance<SendingHost>()); break;
         default:
             ShowSendTaskProperties(this, kind == 3);
             result = true;
@@ -657,7 +657,7 @@ void TrfmSendTasksGrid::UnarchiveSelectedTasks()
 
 void TrfmSendTasksGrid::PauseAllSendingPrompt()
 {
-    const int left = PauseAllSendingMinutesLeft();
+    const int left = PauseAllSendingMinutesLeft(Instance<SendingHost>());
     QString text = QString::number(left > 0 ? left : 60);
     for (;;) {
         const std::optional<QString> answer =
@@ -669,7 +669,7 @@ void TrfmSendTasksGrid::PauseAllSendingPrompt()
         bool ok = false;
         const int minutes = answer->trimmed().toInt(&ok);
         if (ok && minutes >= 0) {
-            PauseAllSending(minutes);
+            PauseAllSending(Instance<SendingHost>(), minutes);
             break;
         }
         Beep();
@@ -706,11 +706,12 @@ void TrfmSendTasksGrid::ExportTaskGridCsv()
         };
         QStringList lines;
         QStringList captions;
-        FillSendTaskPropertyList({.TaskIndex = -999, .Full = true}, {}, &captions);
+        FillSendTaskPropertyList(Instance<SendingHost>(), {.TaskIndex = -999, .Full = true}, {}, &captions);
         lines << line(captions);
         for (int row = 0; row < dxgSendTasks->RowCount(); ++row) {
             QStringList values;
-            FillSendTaskPropertyList({.TaskIndex = static_cast<int>(dxgSendTasks->RowKey(row)), .Full = true}, {},
+            FillSendTaskPropertyList(Instance<SendingHost>(),
+                                     {.TaskIndex = static_cast<int>(dxgSendTasks->RowKey(row)), .Full = true}, {},
                                      &values);
             lines << line(values);
         }

@@ -5,6 +5,7 @@
 #include "tests/support/mail_servers.h"
 #include "tests/support/program_test.h"
 #include "tests/support/scripted_mail_host.h"
+#include "tests/support/test_foundation_host.h"
 #include "tests/support/test_mail_program.h"
 
 #include <QDir>
@@ -68,6 +69,7 @@ protected:
 TEST(OutlookVersion, ClassesAndNamesFollowTheVersionText)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     TestMailProgram mail;
     const struct {
         const char* text;
@@ -82,6 +84,7 @@ TEST(OutlookVersion, ClassesAndNamesFollowTheVersionText)
 TEST(OutlookVersion, TheStoreIsTheNewest32BitBuild)
 {
     ProgramState program;
+    TestFoundationHost::Use();
     TestMailProgram mail;
     EXPECT_EQ(GetOutlookVersionName(mail.Program), "Outlook");
     EXPECT_TRUE(IsOutlook2007OrNewer(mail.Program)) << "while not known";

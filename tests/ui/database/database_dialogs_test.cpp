@@ -6,6 +6,7 @@
 #include "database/schema_update.h"
 #include "foundation/format.h"
 #include "foundation/settings_folder.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/shell_tree.h"
 #include "ui/database/create_database_dialog.h"
@@ -23,6 +24,8 @@ namespace {
 
 class DatabaseDialogsTest : public ProgramTest {
 protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
     QString MakeList(const QString& name)
     {
         const QString folder = Path(name + "/");

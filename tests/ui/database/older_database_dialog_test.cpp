@@ -4,6 +4,7 @@
 #include "database/table_actions.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/older_folder.h"
+#include "tests/support/test_member_host.h"
 #include "tests/ui/support/window_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/database/open_database_dialog.h"
@@ -16,6 +17,7 @@ protected:
     {
         UseListHosts();
         WindowListHost::Use();
+        TestMemberHost::Use();
     }
     ~OlderDatabaseDialogTest() override { CloseAllTables(); }
 };

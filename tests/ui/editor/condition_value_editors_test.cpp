@@ -92,7 +92,7 @@ protected:
         UseListHosts();
         for (const char* name : {"News", "Choir"})
             CreateGroup({.Name = name});
-        TestListHost& host = Provide<ListHost, TestListHost>();
+        TestListHost& host = TestListHost::UseFresh<TestListHost>();
         host.Countries = {"France", "Germany", "USA"};
         host.Groups = {"News", "Choir"};
     }

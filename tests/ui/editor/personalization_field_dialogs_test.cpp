@@ -30,7 +30,7 @@ protected:
             bool CustomFieldExists(const QString& name) override { return CustomFieldNameList().contains(name); }
             QStringList CustomFieldNames() override { return CustomFieldNameList(); }
         };
-        Provide<ListHost, ListedFields>().Countries = {"France", "USA"};
+        TestListHost::UseFresh<ListedFields>().Countries = {"France", "USA"};
     }
 
     QString Screenshot(const QString& name) const

@@ -1,5 +1,6 @@
 #include "compose/personalization_defaults.h"
 #include "foundation/settings/sending_settings.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/editor/personalization_options_dialog.h"
 
@@ -10,7 +11,11 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
-class PersonalizationOptionsDialogTest : public ProgramTest {};
+class PersonalizationOptionsDialogTest : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 TEST_F(PersonalizationOptionsDialogTest, ListsTheMessagesFieldsAndKeepsTheChoices)
 {

@@ -1,4 +1,5 @@
 #include "exchange/import_engine.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/exchange/import_source_controls.h"
 
@@ -38,6 +39,8 @@ public:
 
 class ImportSourceControlsTest : public ProgramTest {
 protected:
+    ImportSourceControlsTest() { TestExchangeHost::Use(); }
+
     /// Where screenshots go when a developer asks for them.
     QString Screenshot(const QString& name) const
     {

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -198,8 +199,13 @@ TEST_F(MViewFolderOfPictures, TheFirstScreenComesWhileTheRestWaitsAndScrollingCa
     std::set<TPVMRecordId> endIds;
     for (int i : end)
         endIds.insert(view->RecordIdOf(i));
-    for (TPVMRecordId pending : view->PendingLoads())
-        EXPECT_TRUE(endIds.contains(pending)) << pending;
+    // The starter drops them when it wakes, on its own thread: wait for it, under load too.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::vector<TPVMRecordId> pending = view->PendingLoads();
+            return std::all_of(pending.begin(), pending.end(), [&](TPVMRecordId id) { return endIds.contains(id); });
+        },
+        60'000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(*view); }, 60'000));
     EXPECT_TRUE(ThumbnailsAreTheirFiles(*view));
     // And back: the top shows again.

@@ -343,6 +343,52 @@ TEST(PictavoMViewCells, AShadowedThumbnailKeptOverItsCellLooksAsWhenFirstDrawnIn
     EXPECT_EQ(Shot(*first), Shot(*view(2))) << "laid again over the colours of the new selection";
 }
 
+TEST(PictavoMViewCells, ACellMadeWithItsBorderAndSlotLooksAtEveryScrollPositionAsOneDrawnEachTime)
+{
+    // A hook that draws nothing keeps every cell on the way it is drawn at each paint: its colour, thumbnail, texts
+    // and border drawn one by one onto the background filled first. Without it a loaded cell is one copy of an image
+    // that holds its border and the space around it; near the painted device's top and left edge, where the
+    // anti-aliased frame is clipped, and for the focused selection's 2-pixel frame, the frame is drawn each time.
+    for (const bool round : {true, false}) {
+        auto view = std::make_unique<TPictavoMView>();
+        view->resize(420, 300);
+        view->SetModernStyling(true, 120, 100);
+        view->SetRoundSelectionFrame(round);
+        view->SetCheckboxes(TPictavoMView::pvcbTopLeft);
+        for (int i = 0; i < 12; ++i) {
+            auto picture = Picture(i % 3 == 2 ? 40 : 90, i % 3 == 2 ? 90 : 50, QColor(200, 20 * i, 90));
+            view->AppendBitmap(picture.get());
+            view->GetBottomText(i)->SetCaption(QStringLiteral("picture %1.jpg").arg(i));
+        }
+        view->SetSelectedImage(4);
+        view->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        view->activateWindow();
+        view->setFocus();
+        const auto drawnEachTime = [&] {
+            view->OnImageDraw2 = [](TPictavoMView&, int, int, int, const QRect&, QPainter&) {};
+            const QImage shot = Shot(*view);
+            view->OnImageDraw2 = nullptr;
+            return shot;
+        };
+        for (int y = 0; y < 130; y += y < 12 ? 1 : 13) {
+            view->SetViewY(y);
+            Shot(*view);
+            EXPECT_EQ(Shot(*view), drawnEachTime()) << "round " << round << " at " << y;
+        }
+        view->clearFocus();
+        EXPECT_EQ(Shot(*view), drawnEachTime()) << "round " << round << " without focus";
+        // A text taller than its cell reaches into the space below it, which the next row's slots would cover.
+        QFont large = view->GetTopText(1)->Font;
+        large.setPixelSize(140);
+        view->GetTopText(1)->Font = large;
+        view->GetTopText(1)->SetCaption(QStringLiteral("W"));
+        view->SetViewY(0);
+        Shot(*view);
+        EXPECT_EQ(Shot(*view), drawnEachTime()) << "round " << round << " with a text beyond its cell";
+    }
+}
+
 TEST(PictavoMViewCells, ASmallImageAtItsOwnSizeCentredALargeOneShrunk)
 {
     auto view = ShownView(0, 0);

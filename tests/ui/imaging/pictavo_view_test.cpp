@@ -3,6 +3,7 @@
 // picture), hands its picture to its components and undoes through them, and tells the attached components once that
 // it goes.
 #include "imaging/bitmap.h"
+#include "imaging/library_context.h"
 #include "imaging/picture_io.h"
 #include "imaging/processing_component.h"
 #include "imaging/raster_image.h"
@@ -454,6 +455,28 @@ TEST(PictavoViewTest, ThePixelGridInvertsTheLinesBetweenPixelsFromItsZoomOn)
               PatternColour(bx, by));
     (void)below;
     SaveScreenshotOf(*view, "image-view-pixel-grid-800");
+}
+
+// A view keeps the library context it was made in: its pixel grid follows that context's settings, whichever
+// context is current when it paints.
+TEST(PictavoViewTest, AViewPaintsWithTheSettingsOfTheContextItWasMadeIn)
+{
+    TPVLibraryContext own;
+    own.Settings().PixelGridMinZoom = 200;
+    auto view = ShownView(160, 120, 40, 30);
+    view->SetPixelGrid(true);
+    {
+        const TPVLibraryContext later;  // current from here on, with the grid from 400 per cent
+        view->SetZoom(200);
+        view->SetViewXY(0, 0);
+        const QImage grid = Shown(*view);
+        const TPVViewGeometry& g = view->Geometry();
+        const int bx = view->ClientToBitmapX(g.OffsetX + 1), by = view->ClientToBitmapY(g.OffsetY + 1);
+        const double r = grid.devicePixelRatio();
+        EXPECT_EQ(grid.pixel(static_cast<int>((g.OffsetX + 1) * r), static_cast<int>(g.OffsetY * r)) & 0xFFFFFF,
+                  ~PatternColour(bx, by) & 0xFFFFFF);
+        view.reset();
+    }
 }
 
 // ---- The base class and the components ----

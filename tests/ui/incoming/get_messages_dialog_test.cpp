@@ -1,7 +1,7 @@
-#include "incoming/email_command_services.h"
 #include "incoming/retrieval_run.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_command_services.h"
 #include "tests/support/test_retrieval_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/incoming/get_messages_dialog.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-class RecordingCommandServices : public EmailCommandServices {
+class RecordingCommandServices : public TestCommandServices {
 public:
     QStringList Subscribed;
 

@@ -67,6 +67,7 @@ protected:
         QDir().mkpath(Path("contacts"));
         SetEmailSoftware(EmailSoftwareKind::Outlook);
         Provide<MainWindowDialogs, AddressesDialogOnly>();
+        TestRetrievalHost::Use();
     }
 
     static void SetEmailSoftware(EmailSoftwareKind kind)

@@ -13,6 +13,7 @@
 #include "platform/program_state.h"
 #include "tests/sending/sending_fixture.h"
 #include "tests/support/pdf_reader.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/support/word_documents.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/connect_windows.h"
@@ -127,6 +128,8 @@ protected:
     {
         ConnectComposeServices();
         Provide<MemberHost, ProgramMemberHost>();
+        // A recipient list is read as an import file is.
+        TestExchangeHost::Use();
         AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Address = "1 Elm Road", .City = "Leeds"});
         AddMember({.Email = "bob@example.org", .Name = "Bob Ray", .Address = "2 Oak Lane", .City = "York"});
         AddMember({.Email = "cy@example.org", .Name = "Cy Dunn", .Address = "3 Ash Close", .City = "Hull"});

@@ -9,6 +9,7 @@
 #include "platform/program_state.h"
 #include "sending/recipient_chooser.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/ribbon.h"
 #include "ui/controls/ribbon_application_menu.h"
@@ -43,6 +44,8 @@ QString ScreenshotPath(const QString& home, const QString& name)
 
 class ActionCatalogueTest : public ProgramTest {
 protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
     MainWindow window;
     ActionCatalogue& actions = window.Actions();
 

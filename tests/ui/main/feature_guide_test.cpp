@@ -1,6 +1,7 @@
 #include "foundation/settings/database_settings.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/settings/request_settings.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/help_viewer.h"
 #include "ui/main/action_catalogue.h"
@@ -19,6 +20,8 @@ namespace {
 
 class FeatureGuideTest : public ProgramTest {
 protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
     MainWindow window;
     FeatureGuide& guide = window.Guide();
 

@@ -2,6 +2,7 @@
 #include "foundation/debug_logger.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/data_grid.h"
 #include "ui/main/action_catalogue.h"
@@ -23,7 +24,11 @@
 
 namespace {
 
-using KeyboardShortcutsTest = ProgramTest;
+class KeyboardShortcutsTest : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 /// A history page with a find box above one grid.
 class ScriptedHistoryPage : public NoHistoryPage {

@@ -5,6 +5,7 @@
 #include "database/search_state.h"
 #include "tests/support/list_test.h"
 #include "tests/support/member_list.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/data_grid.h"
@@ -60,6 +61,8 @@ private:
 /// A list of many members, made in one transaction, open in the data module as the program opens a list.
 class LargeListTest : public ProgramTest {
 protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
     LargeListTest()
     {
         EXPECT_EQ(BuildMemberList({.Folder = Path("list/"), .Members = kMembers, .Groups = 4}), "");

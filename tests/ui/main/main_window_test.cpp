@@ -9,6 +9,7 @@
 #include "members/membership.h"
 #include "tests/members/group_fixture.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/main/display_modes.h"
@@ -84,6 +85,8 @@ public:
 
 class MainWindowTest : public ProgramTest {
 protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
     QString Screenshot(const QString& name) const { return ScreenshotPath(Path(), name); }
 
     /// The later pages are there, so that every mode has its node.

@@ -6,16 +6,20 @@
 // until the slot is listed here; an interface that the sources provide fails here until it is listed.
 
 #include "app/connect_layers.h"
+#include "app/foundation_host.h"
+#include "app/list_host.h"
 #include "app/main_window_services.h"
 #include "app/outlook_toolbar.h"
 #include "app/parameter_services.h"
 #include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
+#include "app/retrieval_host.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
 #include "app/settings_load.h"
 #include "compose/personalization_sources.h"
+#include "database/data_module.h"
 #include "database/list_host.h"
 #include "database/transactions.h"
 #include "exchange/address_files.h"
@@ -87,6 +91,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <type_traits>
 #include <typeinfo>
 
 namespace {
@@ -95,11 +100,16 @@ namespace {
 /// work that connects them is done, with that work.
 const std::map<QString, QString> kWaiting = {};
 
-/// The program provides its own implementation of a host interface, not the stand-in that answers before then.
+/// The program provides its own implementation of a host interface, not the stand-in that answers before then. A
+/// host that names no stand-in is not there at all until it is provided.
 template <class Host>
 bool ProvidedByTheProgram()
 {
-    return dynamic_cast<typename Host::Standby*>(&Instance<Host>()) == nullptr;
+    Host* host = ProgramState::Current().Existing<Host>();
+    if constexpr (requires { typename Host::Standby; })
+        return host && dynamic_cast<typename Host::Standby*>(host) == nullptr;
+    else
+        return host != nullptr;
 }
 
 template <class S>
@@ -120,11 +130,14 @@ bool Connected(const F& slot, const F& startingValue)
 #define SEAM_SLOT(member) Slot<Seam>{#member, [](const Seam& seam) { return Connected(seam.member, Seam{}.member); }}
 // clang-format on
 
-/// An interface that the program provides is connected when its one object is neither the interface's own default
-/// object nor the standby that it names.
+/// An interface that the program provides is connected when it was provided, and its one object is neither the
+/// interface's own default object nor the standby that it names.
 template <class I>
 bool Provided()
 {
+    if constexpr (std::is_abstract_v<I> && !requires { typename I::Standby; })
+        if (!ProgramState::Current().Existing<I>())
+            return false;
     const I& object = Instance<I>();
     if constexpr (requires { typename I::Standby; })
         if (typeid(object) == typeid(typename I::Standby))
@@ -212,15 +225,15 @@ protected:
 // before them, or where a connection leaves one out, the stand-in answers and the check fails.
 TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
 {
-    EXPECT_FALSE(ProvidedByTheProgram<FoundationHost>()) << "nothing connected yet";
-    EXPECT_FALSE(ProvidedByTheProgram<ListHost>()) << "nothing connected yet";
+    EXPECT_EQ(dynamic_cast<ProgramFoundationHost*>(&Foundation()), nullptr) << "nothing connected yet";
+    EXPECT_FALSE(dmQV().HasHost()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<MemberHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<ExchangeHost>()) << "nothing connected yet";
     EXPECT_FALSE(ProvidedByTheProgram<RetrievalHost>()) << "nothing connected yet";
     ConnectLayers();
     ConnectWindows();
-    EXPECT_TRUE(ProvidedByTheProgram<FoundationHost>());
-    EXPECT_TRUE(ProvidedByTheProgram<ListHost>());
+    EXPECT_NE(dynamic_cast<ProgramFoundationHost*>(&Foundation()), nullptr);
+    EXPECT_NE(dynamic_cast<ProgramListHost*>(&dmQV().Host()), nullptr);
     EXPECT_TRUE(ProvidedByTheProgram<MemberHost>());
     EXPECT_TRUE(ProvidedByTheProgram<ExchangeHost>());
     EXPECT_TRUE(ProvidedByTheProgram<RetrievalHost>());
@@ -230,7 +243,7 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_FALSE(foundation.IsValidEmailAddress("ann@example.c"));
     EXPECT_TRUE(foundation.IsValidEmailAddress("ann@example.com"));
     // The list's pick lists come from the members layer.
-    EXPECT_TRUE(ListLayerHost().CountryNames().contains("France"));
+    EXPECT_TRUE(dmQV().Host().CountryNames().contains("France"));
     // The imports and the retrieval follow the program's settings.
     TProgramSettings& settings = Instance<TProgramSettings>();
     settings.DefaultDelimiter = ";";
@@ -249,6 +262,22 @@ TEST_F(ProgramSeams, EveryHostInterfaceIsTheProgramsOwn)
     EXPECT_EQ(members.ForwardingRights(), 1);
     // And compares by the message conditions' evaluators: 2 is "contains".
     EXPECT_TRUE(members.EvaluateCondition("Paris, France", 2, "france", false));
+}
+
+// The foundation's and the list's hosts have no stand-in: a routine that reaches one that nobody gave stops at once.
+TEST_F(ProgramSeams, AHostThatNobodyGaveStopsTheProgramAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(dmQV().Host(), "The list has no host");
+    EXPECT_DEATH(
+        {
+            const ProgramState fresh;
+            Foundation();
+        },
+        "The program has no FoundationHost");
+    ConnectLayers();
+    EXPECT_NE(dynamic_cast<ProgramListHost*>(&dmQV().Host()), nullptr);
+    EXPECT_NE(dynamic_cast<ProgramFoundationHost*>(&Foundation()), nullptr);
 }
 
 // The store's stand-in for the mail program is built once the windows are connected, with the program's host, and
@@ -287,13 +316,13 @@ TEST_F(ProgramSeams, TheRequestAndSendingHostsAreTheProgramsOwn)
         MainWindow window;
         EXPECT_FALSE(RequestLayerHost().ShowsGroupsPage()) << "the window starts on its home page";
         EXPECT_FALSE(window.Tree().OptionalNodeShown(dmArchivedTasks));
-        SendingLayerHost().ShowArchivedTasksFolder();
+        Instance<SendingHost>().ShowArchivedTasksFolder();
         EXPECT_TRUE(window.Tree().OptionalNodeShown(dmArchivedTasks)) << "a task was archived";
     }
-    EXPECT_TRUE(SendingLayerHost().EditsTasks(false));
-    EXPECT_TRUE(SendingLayerHost().EditsTasks(true));
-    SendingLayerHost().SetPauseAllSendingMoment(kTestTime + std::chrono::minutes(5));
-    EXPECT_EQ(SendingLayerHost().PauseAllSendingMoment(), kTestTime + std::chrono::minutes(5));
+    EXPECT_TRUE(Instance<SendingHost>().EditsTasks(false));
+    EXPECT_TRUE(Instance<SendingHost>().EditsTasks(true));
+    Instance<SendingHost>().SetPauseAllSendingMoment(kTestTime + std::chrono::minutes(5));
+    EXPECT_EQ(Instance<SendingHost>().PauseAllSendingMoment(), kTestTime + std::chrono::minutes(5));
 }
 
 // Every program-wide struct of std::function slots.
@@ -310,9 +339,9 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     CheckProvided<EmailCommandServices>("EmailCommandServices");
     CheckProvided<ExchangeHost>("ExchangeHost");
     CheckProvided<ExchangeWindows>("ExchangeWindows");
-    CheckProvided<FoundationHost>("FoundationHost");
+    EXPECT_NE(dynamic_cast<ProgramFoundationHost*>(&Foundation()), nullptr) << "the FoundationHost is not provided";
     CheckProvided<HistoryPage>("HistoryPage");
-    CheckProvided<ListHost>("ListHost");
+    EXPECT_NE(dynamic_cast<ProgramListHost*>(&dmQV().Host()), nullptr) << "the data module's ListHost is not provided";
     CheckProvided<MainWindowDialogs>("MainWindowDialogs");
     CheckProvided<MainWindowView>("MainWindowView");
     EXPECT_NE(FindProgramMailStore(), nullptr) << "the desktop store is not built";
@@ -396,6 +425,9 @@ TEST_F(ProgramSeams, FailsForASlotOrAnInterfaceThatIsNeverConnected)
     EXPECT_NONFATAL_FAILURE(CheckProvided<SendingHost>("SendingHost"), "SendingHost is not provided");
     EXPECT_NONFATAL_FAILURE(CheckProvided<RetrievalHost>("RetrievalHost"), "RetrievalHost is not provided");
     EXPECT_NONFATAL_FAILURE(CheckProvided<ExchangeWindows>("ExchangeWindows"), "ExchangeWindows is not provided");
+    // Nor is a host without a standby that nothing provided, which the check finds without asking for it.
+    EXPECT_NONFATAL_FAILURE(CheckProvided<MemberHost>("MemberHost"), "MemberHost is not provided");
+    EXPECT_NONFATAL_FAILURE(CheckProvided<RequestHost>("RequestHost"), "RequestHost is not provided");
     Provide<ShownInterface, ShownImplementation>();
     CheckProvided<ShownInterface>("ShownInterface");
 }

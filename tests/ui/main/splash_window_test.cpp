@@ -1,6 +1,7 @@
 #include "app/program_start.h"
 #include "foundation/version_info.h"
 #include "platform/command_line.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/application_look.h"
 #include "ui/controls/common_dialogs.h"
@@ -24,6 +25,8 @@ QString ScreenshotPath(const QString& home, const QString& name)
 
 class SplashWindowTest : public ProgramTest {
 protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
     SplashWindows& splash = Provide<SplashScreen, SplashWindows>();
 
     QString Screenshot(const QString& name) const { return ScreenshotPath(Path(), name); }

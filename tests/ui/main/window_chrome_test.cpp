@@ -6,6 +6,7 @@
 #include "incoming/retrieval_run.h"
 #include "platform/command_line.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 #include "tests/support/test_retrieval_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/application_title.h"
@@ -34,7 +35,11 @@
 
 namespace {
 
-using WindowChromeTest = ProgramTest;
+class WindowChromeTest : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 QString ScreenshotPath(const QString& home, const QString& name)
 {

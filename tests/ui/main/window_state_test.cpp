@@ -7,6 +7,7 @@
 #include "platform/command_line.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/main/action_catalogue.h"
 #include "ui/main/display_modes.h"
@@ -24,7 +25,11 @@
 
 namespace {
 
-using WindowStateTest = ProgramTest;
+class WindowStateTest : public ProgramTest {
+protected:
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
+};
 
 TEST(WindowStateHelpers, TheGroupPanelDefaultsToAShareOfThePageWithinLimits)
 {

@@ -13,6 +13,7 @@
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
 #include "tests/support/scripted_program_store.h"
+#include "tests/support/test_foundation_host.h"
 #include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/options/options_dialog.h"
@@ -211,9 +212,9 @@ TEST_F(OutlookOptions, OkDecidesTheExchangeSettingOnlyWhereTheUserCouldTickIt)
         SCOPED_TRACE(testing::Message() << int(c.Software) << " 64-bit " << c.SixtyFourBit << " stored "
                                         << int(c.Stored) << " action " << c.Do);
         if (c.SixtyFourBit)
-            Provide<FoundationHost, SixtyFourBitMailProgram>();
+            TestFoundationHost::UseFresh<SixtyFourBitMailProgram>();
         else
-            Provide<FoundationHost, ProgramFoundationHost>();
+            TestFoundationHost::UseFresh<ProgramFoundationHost>();
         Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(c.Software);
         outlook = {};
         outlook.RetrieveExchangeAddresses = c.Stored;

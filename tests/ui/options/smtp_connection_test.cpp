@@ -6,6 +6,7 @@
 #include "sending/smtp_connection_check.h"
 #include "tests/support/list_test.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_foundation_host.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/options/sending_profile_editor.h"
 
@@ -90,6 +91,8 @@ TEST_F(SmtpConnectionTest, AFailedConnectionSaysWhatWentWrongAndSendsNothing)
     };
     for (const auto& [why, host, port, password, trustTheCa, outcome, shown] : cases) {
         ProgramState program;  // The certificate store is read afresh.
+        TestFoundationHost::Use();
+        TestListHost::Use();
         Provide<Prompts, ScriptedPrompts>();
         Instance<MailNetwork>().StartTlsPorts.append(servers->SmtpPort);
         Instance<TDebugSettings>().CheckForInternetConnection = false;

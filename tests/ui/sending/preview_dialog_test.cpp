@@ -18,7 +18,7 @@ QString ScreenshotPath(const QString& home, const QString& name)
 
 class PreviewDialogTest : public SendingTest {
 protected:
-    TRecipientChooser chooser;
+    TRecipientChooser chooser{TestSendingHost::Use()};
 
     PreviewDialogTest()
     {

@@ -469,13 +469,13 @@ TEST_F(SendMessageWindowTest, TheTaskCommandsOpenTheMessageAndTheScheduleOfTheCu
             EXPECT_FALSE(window.Find<QWidget>("btnTo").isEnabled()) << "the recipients of a task stay";
             window.Cancel();
         });
-        EXPECT_FALSE(EditCurrentSendTaskMessage());
+        EXPECT_FALSE(EditCurrentSendTaskMessage(Instance<SendingHost>()));
     }
     const ExpectedDialog schedule([](WindowDriver& dialog) {
         EXPECT_TRUE(dialog.Find<QWidget>("pnlEditOptions").isVisible());
         dialog.Cancel();
     });
-    EXPECT_FALSE(EditCurrentSendTaskSchedule());
+    EXPECT_FALSE(EditCurrentSendTaskSchedule(Instance<SendingHost>()));
 }
 
 TEST_F(SendMessageWindowTest, TheInsertFieldButtonOpensThePickerAndItsArrowTheFields)

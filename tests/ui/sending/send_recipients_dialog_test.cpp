@@ -173,3 +173,25 @@ TEST_F(SendRecipientsDialogTest, AMissingToAddressIsAskedForUnlessTheWarningIsOf
 }
 
 }  // namespace
+
+TEST_F(SendRecipientsDialogTest, ItsMessageWindowsCloseTurnsOffOnlyAnOtherFilterThatTheMailingChanges)
+{
+    constexpr int kNeverEmailed = 21;
+    constexpr int kSentMultiple = 26;
+    constexpr int kNotAMailingKind = 25;
+    const struct {
+        int mode;
+        int kind;
+        bool filtered;
+    } cases[] = {
+        {6, kNeverEmailed, false}, {6, kSentMultiple, false}, {6, kNotAMailingKind, true}, {4, kNeverEmailed, true}};
+    for (const auto& [mode, kind, filtered] : cases) {
+        TdlgSendRecipients dialog;
+        Connect(dialog);
+        shown.DisplayMode = mode;
+        Instance<TProgramSettings>().OtherSearchIndex = kind;
+        dm.tblMain.SetFiltered(true);
+        dialog.ReleaseChangedMemberFilter();
+        EXPECT_EQ(dm.tblMain.Filtered(), filtered) << mode << ' ' << kind;
+    }
+}

@@ -13,6 +13,7 @@
 #include "sending/task_run.h"
 #include "tests/sending/sending_fixture.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_exchange_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/exchange/recipients_file_dialog.h"
 #include "ui/sending/program_sending_host.h"
@@ -45,6 +46,8 @@ protected:
     {
         ConnectComposeServices();
         Provide<MemberHost, ProgramMemberHost>();
+        // A recipient list is read as an import file is.
+        TestExchangeHost::Use();
         AddMember({.Email = "ann@example.org", .Name = "Ann Lee", .Mobile = "07700 900001"});
         AddMember({.Email = "bob@example.org", .Name = "Bob Ray"});
         AddMember({.Email = "cy@example.org", .Name = "Cy Dunn", .Mobile = "07700 900003"});
@@ -284,7 +287,7 @@ TEST_F(SendSmsWindowTest, AWaitingTasksTextIsEditedInPlaceAndItsRecipientsStay)
     }
     ProvideMessageWindows();
     Provide<SendingHost, ProgramSendingHost>();
-    ASSERT_TRUE(ProvidesSendTaskEditing(true));
+    ASSERT_TRUE(ProvidesSendTaskEditing(Instance<SendingHost>(), true));
     const QString csv = WriteFile("numbers.csv", "Mobile\n07700 900009\n");
     const ExpectedDialog edit([&](WindowDriver& dialog) {
         auto& sms = static_cast<TdlgSendSMS&>(dialog.Window());
@@ -301,7 +304,7 @@ TEST_F(SendSmsWindowTest, AWaitingTasksTextIsEditedInPlaceAndItsRecipientsStay)
         dialog.Type("memMessage", "Second text");
         dialog.Trigger("actEditSave");
     });
-    EXPECT_TRUE(EditCurrentSendTaskMessage());
+    EXPECT_TRUE(EditCurrentSendTaskMessage(Instance<SendingHost>()));
     EXPECT_EQ(TaskRows(), 1);
     EXPECT_EQ(tasks.Get(SendTask::Body), "Second text");
     EXPECT_EQ(tasks.Get(SendTask::TaskName), "Second text");

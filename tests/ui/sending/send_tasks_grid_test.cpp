@@ -154,11 +154,11 @@ TEST_F(SendTasksGridTest, DeletingAskOnlyForUnfinishedTasksAndPausingAllTakesMin
     prompts.ExpectChoice("How many minutes do you want to pause your sending?", "45");
     page.PauseAllSendingPrompt();
     EXPECT_EQ(prompts.Beeps, 1) << "a text that is no number is refused";
-    EXPECT_TRUE(IsAllSendingPaused());
-    EXPECT_EQ(PauseAllSendingMinutesLeft(), 45);
+    EXPECT_TRUE(IsAllSendingPaused(Instance<SendingHost>()));
+    EXPECT_EQ(PauseAllSendingMinutesLeft(Instance<SendingHost>()), 45);
     prompts.ExpectChoice("How many minutes", "0");
     page.PauseAllSendingPrompt();
-    EXPECT_FALSE(IsAllSendingPaused());
+    EXPECT_FALSE(IsAllSendingPaused(Instance<SendingHost>()));
 }
 
 TEST_F(SendTasksGridTest, TheCsvExportHasACaptionLineAndALineOfEveryTask)

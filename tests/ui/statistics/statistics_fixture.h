@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "tests/support/list_hosts.h"
 #include "tests/support/member_list.h"
+#include "tests/support/test_list_host.h"
 #include "tests/ui/support/window_test.h"
 
 #include <QDate>
@@ -16,6 +17,8 @@
 class StatisticsTest : public ProgramTest {
 protected:
     TdmQV& dm = dmQV();
+    /// The list's host, before anything that reaches the list.
+    TestListHost& listHost = TestListHost::Use();
 
     /// members 0 gives an empty list with empty groups.
     void OpenList(qint64 members, bool statistics = true)

@@ -10,8 +10,8 @@
 /// and the windows' chooser of a list's folder.
 class WindowListHost : public MemberListHost {
 public:
-    /// Provides a fresh one as the program's ListHost.
-    static WindowListHost& Use() { return Provide<ListHost, WindowListHost>(); }
+    /// Gives a fresh one to the data module.
+    static WindowListHost& Use() { return UseFresh<WindowListHost>(); }
 
     void ShowMainWindowCaption(const QString& caption) override
     {
