@@ -1,5 +1,6 @@
 #include "app/component_registration.h"
 
+#include "app/program_mail_store.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/prompts.h"
@@ -125,5 +126,5 @@ void ConfirmRegisterComponents()
 void RepairComponentRegistration()
 {
     RegisterQVNDLLs(true, RegisterEverything, true);
-    CheckOutlookClassDefinitions();
+    CheckOutlookClassDefinitions(ProgramMailStore());
 }

@@ -1,5 +1,6 @@
 #include "app/contact_sync_runs.h"
 
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "exchange/contact_sync.h"
 #include "exchange/contact_sync_settings.h"
@@ -7,8 +8,8 @@
 
 bool RunOutlookSync(TOutlookSyncSettings& settings, bool interactive, bool allowDeletion)
 {
-    return PerformOutlookSync(Instance<ExchangeHost>(), Instance<ExchangeWindows>(), settings, interactive,
-                              allowDeletion, Instance<TProgramSettings>().LastSyncDate);
+    return PerformOutlookSync(Instance<ExchangeHost>(), Instance<ExchangeWindows>(), ProgramMailStore(), settings,
+                              interactive, allowDeletion, Instance<TProgramSettings>().LastSyncDate);
 }
 
 bool QuickOutlookSync()

@@ -1,8 +1,10 @@
 #include "app/desktop_mailbox.h"
 
+#include "app/program_mail_store.h"
 #include "foundation/errors.h"
 #include "foundation/format.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/outbox_delivery.h"
 #include "net/mime_message.h"
@@ -44,7 +46,7 @@ int DesktopMailbox::OutboxItemCount()
 int DesktopMailbox::DraftsItemCount()
 {
     try {
-        const MailStore store(Instance<TOutlookSettings>());
+        const MailStore& store = ProgramMailStore().Store();
         return store.GetDefaultFolder(DefaultFolder::Drafts).Items().Count();
     } catch (const EError&) {
         return 0;
@@ -59,7 +61,7 @@ void DesktopMailbox::DeliverNow()
     run.OnItem = [](const OutboxItemOutcome& item) {
         LogOutcome(item, Shown(item.SentFile.isEmpty() ? item.File : item.SentFile));
     };
-    Instance<OutboxDeliveries>().DeliverAll(run);
+    ProgramMailStore().Deliveries().DeliverAll(run);
 }
 
 void ConnectDesktopMailbox()

@@ -1,6 +1,7 @@
 #include "app/outlook_hand_over.h"
 
 #include "app/main_window_services.h"
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "app/retrieval_host.h"
 #include "app/retrieval_timer.h"
@@ -11,6 +12,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/folder_address_extraction.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_program/outlook_wrappers.h"
@@ -49,9 +51,10 @@ struct TimersRearmed {
 bool ForwardItem(const QString& entryID, const QString& groups)
 {
     constexpr char tag[] = "ForwardOutlookMessage";
-    MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+    MailProgram& program = ProgramMailStore();
+    MailNamespace& nameSpace = GetOutlookAppAndNameSpace(program);
     AddToDebugLog(tag, "GetItemFromEntryID");
-    const OutlookItem found = GetItemFromEntryID(nameSpace.Store(), entryID, true);
+    const OutlookItem found = GetItemFromEntryID(nameSpace, entryID, true);
     // Only a message is forwarded; a contact handed over here is passed over.
     if (!found.Mail)
         return false;
@@ -59,9 +62,9 @@ bool ForwardItem(const QString& entryID, const QString& groups)
     if (Instance<TOutlookSettings>().GetUseExtendedMAPI())
         item = CreateRedemptionSafeMailItem(item)->Item();
     AddToDebugLog(tag, "GetMessageContentFields");
-    const TVtMessage message = OutlookItemToMessage(item, true);
+    const TVtMessage message = OutlookItemToMessage(program, item, true);
     QStringList attachments;
-    GetAttachmentsOfMessage(item, attachments, {}, true);
+    GetAttachmentsOfMessage(program, item, attachments, {}, true);
     return ForwardMessageToGroup({.Group = groups,
                                   .Message = message,
                                   .Attachments = attachments,

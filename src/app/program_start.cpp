@@ -3,6 +3,7 @@
 #include "app/automated_sending.h"
 #include "app/instance_hand_over.h"
 #include "app/main_window_services.h"
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "app/retrieval_timer.h"
 #include "app/sending_timer.h"
@@ -24,6 +25,7 @@
 #include "foundation/settings_folder.h"
 #include "foundation/splash_screen.h"
 #include "foundation/text.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/outlook_folders.h"
 #include "members/log_archive.h"
 #include "platform/build_settings.h"
@@ -327,7 +329,10 @@ void ProgramLifeCycle::FormClose()
             SendAutomatedMessages(true);
     });
     // Last of the mail program's work: the automated messages above may still have gone through it.
-    CloseStep("UninitializeExtendedMAPI", [] { UninitializeExtendedMAPI(); });
+    CloseStep("UninitializeExtendedMAPI", [] {
+        if (MailProgram* store = FindProgramMailStore())
+            UninitializeExtendedMAPI(*store);
+    });
     DisableTimers();
     m_run->Terminating = true;
     Closed = true;

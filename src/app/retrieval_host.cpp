@@ -3,6 +3,7 @@
 #include "app/automated_sending.h"
 #include "app/component_registration.h"
 #include "app/information_display.h"
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "app/retrieval_timer.h"
 #include "platform/program_state.h"
@@ -79,6 +80,11 @@ QString ProgramRetrievalHost::StatusReport()
 bool ProgramRetrievalHost::BackupMailingList()
 {
     return ::BackupMailingList(false, false, true);
+}
+
+MailProgram& ProgramRetrievalHost::DesktopStore()
+{
+    return ProgramMailStore();
 }
 
 RetrievalHost& RetrievalLayerHost()

@@ -22,6 +22,8 @@ public:
     bool SendMailingList(const QString& recipient, const QString& group) override;
     QString StatusReport() override;
     bool BackupMailingList() override;
+    /// The store that the program built at its start.
+    MailProgram& DesktopStore() override;
 };
 
 /// The program's RetrievalHost, which the routines of the application and of the windows hand to the runs they

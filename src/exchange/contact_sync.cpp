@@ -205,7 +205,8 @@ QStringList BlockedContactsHeader()
 
 // The run's data
 
-TdmOutlookSyncData::TdmOutlookSyncData(Database& list) : m_list(list), m_folder(GetDatabasePath())
+TdmOutlookSyncData::TdmOutlookSyncData(Database& list, MailProgram& store)
+    : m_list(list), m_store(store), m_folder(GetDatabasePath())
 {
     SyncLog.FlushFrequency = 50;
     SyncLog.MaxLogSize = 3000;
@@ -304,7 +305,7 @@ bool TdmOutlookSyncData::ShowSyncProgress(const QString& stepText, int position)
 bool TdmOutlookSyncData::GetOutlookContacts(const TOutlookFolder& folder, bool includeSubFolders)
 {
     const auto hourglass = ShowHourglass();
-    MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+    MailNamespace& nameSpace = GetOutlookAppAndNameSpace(m_store);
     std::optional<OutlookFolderObject> opened;
     if (!NavigateToOLFolder(nameSpace, folder, opened, 10, false) || !opened || !opened->IsContacts())
         throw EError("Unable to navigate to Outlook Contacts folder " + GetOutlookFolderDisplayName(folder));
@@ -372,7 +373,7 @@ void TdmOutlookSyncData::OnMapiTableRow(const OutlookTableRow& row, bool& cancel
     }
 
     if (Instance<TOutlookSettings>().RetrieveExchangeAddresses == 1 && IsExchangeAddress(address)) {
-        const QString converted = ConvertExchangeAddress(address);
+        const QString converted = ConvertExchangeAddress(m_store, address);
         if (!converted.isEmpty())
             address = converted;
     }
@@ -555,7 +556,7 @@ bool TdmOutlookSyncData::SynchronizeContacts(const TOutlookFolder& folder, const
     QStringList errors;
     bool success = false;
     try {
-        MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+        MailNamespace& nameSpace = GetOutlookAppAndNameSpace(m_store);
         std::optional<OutlookFolderObject> opened;
         const bool reached = NavigateToOLFolder(nameSpace, folder, opened, 10, false) && opened && opened->IsContacts();
         const std::optional<ContactFolder> cards = reached ? opened->Cards() : std::nullopt;
@@ -566,6 +567,7 @@ bool TdmOutlookSyncData::SynchronizeContacts(const TOutlookFolder& folder, const
                                   .ErrorsList = errors,
                                   .BlockedList = BlockedList,
                                   .Contacts = contacts,
+                                  .Store = m_store,
                                   .CategoriesAreGroups = addContactsToGroup.isEmpty(),
                                   .AddContactsToGroup = addContactsToGroup,
                                   .SendAcknowledgements = sendAcknowledgements};
@@ -786,8 +788,8 @@ void AppendErrorToSyncLog(const QString& message)
 
 }  // namespace
 
-bool PerformOutlookSync(ExchangeHost& host, ExchangeWindows& windows, TOutlookSyncSettings& settings, bool interactive,
-                        bool allowDeletion, DateTime& lastSyncDate)
+bool PerformOutlookSync(ExchangeHost& host, ExchangeWindows& windows, MailProgram& store,
+                        TOutlookSyncSettings& settings, bool interactive, bool allowDeletion, DateTime& lastSyncDate)
 {
     constexpr char kTag[] = "PerformOutlookSync";
     const ProgressScope progress;
@@ -795,7 +797,7 @@ bool PerformOutlookSync(ExchangeHost& host, ExchangeWindows& windows, TOutlookSy
     try {
         // A change made while the run reads and compares is newer than this, so the next run still offers it.
         const DateTime runStart = Now();
-        data.emplace(dmQV().DBQV);
+        data.emplace(dmQV().DBQV, store);
         data->LastSyncDate = lastSyncDate;
         data->StageCount = interactive ? 9 : 15;
         data->Stage = 1;

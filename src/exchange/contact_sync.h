@@ -12,6 +12,7 @@
 #include <optional>
 
 class Database;
+class MailProgram;
 class OutlookFolderObject;
 struct OutlookTableRow;
 struct SyncActionContext;
@@ -100,8 +101,9 @@ QStringList BlockedContactLines(QString text);
 /// One run's data: the working tables, the blocked-contacts list and the progress.
 class TdmOutlookSyncData {
 public:
-    /// Makes the working tables and reads the blocked-contacts file. Raises what goes wrong.
-    explicit TdmOutlookSyncData(Database& list);
+    /// Makes the working tables and reads the blocked-contacts file; the contacts are those of the program's desktop
+    /// store. Raises what goes wrong.
+    TdmOutlookSyncData(Database& list, MailProgram& store);
     /// Drops the working tables and saves the blocked-contacts list when it changed.
     ~TdmOutlookSyncData();
     TdmOutlookSyncData(const TdmOutlookSyncData&) = delete;
@@ -188,6 +190,7 @@ private:
     void WriteSummary(bool success);
 
     Database& m_list;
+    MailProgram& m_store;
     bool m_cancelled = false;
     bool m_tablesMade = false;
     QString m_stepText;
@@ -200,5 +203,5 @@ QString ActionShortText(int action);
 /// One run with these settings: true only when the actions were carried out to the end. Interactive runs review the
 /// actions and show errors; the daily run shows nothing but the progress.
 /// lastSyncDate is the time of the last successful run, which a successful run sets to the time at which it began.
-bool PerformOutlookSync(ExchangeHost& host, ExchangeWindows& windows, TOutlookSyncSettings& settings, bool interactive,
-                        bool allowDeletion, DateTime& lastSyncDate);
+bool PerformOutlookSync(ExchangeHost& host, ExchangeWindows& windows, MailProgram& store,
+                        TOutlookSyncSettings& settings, bool interactive, bool allowDeletion, DateTime& lastSyncDate);

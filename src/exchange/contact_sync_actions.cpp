@@ -158,7 +158,7 @@ SyncActionOutcome SyncAddToQVN(SyncActionContext& context, const QString& entryI
         context, "Add to QVN: ", HistoryCode::SyncErrorAddingMember, 0, party, "adding the QVN member", [&] {
             const ContactItem contact = GetSyncContact(context.Contacts, entryID, party, true);
             ContactDetails details;
-            GetDetailsFromOutlookContact(contact, details, false);
+            GetDetailsFromOutlookContact(context.Store, contact, details, false);
             const QString groups =
                 context.CategoriesAreGroups ? CategoriesToGroups(details.Categories) : context.AddContactsToGroup;
             // Added as an import is: the blocking rules and locked groups apply, missing groups are made.
@@ -201,7 +201,7 @@ SyncActionOutcome SyncUpdateQVNMember(SyncActionContext& context, int memberInde
             VerifySyncMember(memberIndex, party);
             const ContactItem contact = GetSyncContact(context.Contacts, entryID, party, true);
             ContactDetails details;
-            GetDetailsFromOutlookContact(contact, details, false);
+            GetDetailsFromOutlookContact(context.Store, contact, details, false);
             const bool addressChanged =
                 dmQV().tblMain.Get(Member::Email).trimmed().compare(details.Email1.GetAddress(), Qt::CaseInsensitive) !=
                 0;

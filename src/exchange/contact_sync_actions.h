@@ -7,6 +7,7 @@
 
 class ContactFolder;
 class ContactItem;
+class MailProgram;
 class TVtLogFile;
 
 // The six things that a contact synchronisation does to one member or one contact of the store's contacts folder:
@@ -39,6 +40,8 @@ struct SyncActionContext {
     QStringList& BlockedList;
     /// The contacts folder of the run.
     const ContactFolder& Contacts;
+    /// The program's desktop store, whose host is asked about directory addresses.
+    MailProgram& Store;
     bool CategoriesAreGroups = true;
     QString AddContactsToGroup;
     bool SendAcknowledgements = false;

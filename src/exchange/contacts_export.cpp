@@ -48,9 +48,9 @@ ContactFolder CardsOf(const OutlookFolderObject& folder)
 }
 
 /// The contacts folder of the choice, opened; none when it cannot be (the error was shown).
-std::optional<ContactFolder> OpenContactsFolder(const TOutlookFolder& folder)
+std::optional<ContactFolder> OpenContactsFolder(MailProgram& store, const TOutlookFolder& folder)
 {
-    MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+    MailNamespace& nameSpace = GetOutlookAppAndNameSpace(store);
     std::optional<OutlookFolderObject> opened;
     if (!NavigateToOLFolder(nameSpace, folder, opened, kContactsFolderNumber, true) || !opened)
         return std::nullopt;
@@ -237,13 +237,13 @@ void CopyCurrentMemberToOutlookContact(ContactItem& contact, bool categoriesAreG
     contact.Save();
 }
 
-void AddCurrentMemberToOutlookContacts(const ContactsExport& run)
+void AddCurrentMemberToOutlookContacts(MailProgram& store, const ContactsExport& run)
 {
     SetProcessingCancelled(false);
     AddToDebugLog(kCurrentTag, "Start: %s", GetOutlookFolderDisplayName(run.Folder));
     const auto hourglass = ShowHourglass();
     try {
-        std::optional<ContactFolder> folder = OpenContactsFolder(run.Folder);
+        std::optional<ContactFolder> folder = OpenContactsFolder(store, run.Folder);
         if (folder) {
             ContactItem contact = ContactForCurrentMember(*folder, run.NoDuplicates, kCurrentTag);
             CopyCurrentMemberToOutlookContact(contact, run.GroupsAsCategories);
@@ -255,7 +255,7 @@ void AddCurrentMemberToOutlookContacts(const ContactsExport& run)
     AddToDebugLog(kCurrentTag, "End");
 }
 
-void CreateOutlookContactsForSelectedMembers(const ContactsExport& run)
+void CreateOutlookContactsForSelectedMembers(MailProgram& store, const ContactsExport& run)
 {
     SetProcessingCancelled(false);
     AddToDebugLog(kContactsTag, "Start: %s", GetOutlookFolderDisplayName(run.Folder));
@@ -277,7 +277,7 @@ void CreateOutlookContactsForSelectedMembers(const ContactsExport& run)
         AddToDebugLog(kContactsTag, "End");
     });
     try {
-        std::optional<ContactFolder> folder = OpenContactsFolder(run.Folder);
+        std::optional<ContactFolder> folder = OpenContactsFolder(store, run.Folder);
         if (!folder)
             return;
         Table& members = dmQV().tblMain;
@@ -308,7 +308,8 @@ void CreateOutlookContactsForSelectedMembers(const ContactsExport& run)
     }
 }
 
-bool CreateDistributionList(const TOutlookFolder& folder, const QString& groupName, bool showMessages)
+bool CreateDistributionList(MailProgram& store, const TOutlookFolder& folder, const QString& groupName,
+                            bool showMessages)
 {
     AddToDebugLog(kListTag, "Start: %s", groupName);
     const auto hourglass = ShowHourglass();
@@ -324,7 +325,7 @@ bool CreateDistributionList(const TOutlookFolder& folder, const QString& groupNa
         const qint64 count = members.RecordCount();
         if (!AcceptGroupSize(groupName, count))
             return true;
-        std::optional<ContactFolder> cards = OpenContactsFolder(folder);
+        std::optional<ContactFolder> cards = OpenContactsFolder(store, folder);
         if (!cards)
             return true;
         const bool extended = Instance<TOutlookSettings>().GetUseExtendedMAPI();
@@ -361,10 +362,11 @@ bool CreateDistributionList(const TOutlookFolder& folder, const QString& groupNa
     return true;
 }
 
-void CreateDistributionLists(const TOutlookFolder& folder, const QStringList& groupNames, bool showMessages)
+void CreateDistributionLists(MailProgram& store, const TOutlookFolder& folder, const QStringList& groupNames,
+                             bool showMessages)
 {
     SetProcessingCancelled(false);
     for (const QString& name : groupNames)
-        if (!CreateDistributionList(folder, name, showMessages))
+        if (!CreateDistributionList(store, folder, name, showMessages))
             break;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class ContactItem;
+class MailProgram;
 
 // Copying members into the desktop store's contacts: one contact for each selected member (or for the current one),
 // and one distribution list for each chosen group, kept in a contacts folder of vCard files (contact_folder.h), where
@@ -39,17 +40,19 @@ struct ContactsExport {
 void CopyCurrentMemberToOutlookContact(ContactItem& contact, bool categoriesAreGroups);
 
 /// The current member as a contact of the folder, without progress display or questions.
-void AddCurrentMemberToOutlookContacts(const ContactsExport& run);
+void AddCurrentMemberToOutlookContacts(MailProgram& store, const ContactsExport& run);
 /// The members that the grid has selected (the batch window's selection), in grid order, as contacts of the folder,
 /// with a progress display that can be cancelled.
-void CreateOutlookContactsForSelectedMembers(const ContactsExport& run);
+void CreateOutlookContactsForSelectedMembers(MailProgram& store, const ContactsExport& run);
 
 /// Makes the group's distribution list in the folder, replacing the one of its previous export. Leaves the members
 /// cursor filtered to the group. False only when the run is to stop: the user cancelled, or the members could not
 /// be filtered to the group.
-bool CreateDistributionList(const TOutlookFolder& folder, const QString& groupName, bool showMessages);
+bool CreateDistributionList(MailProgram& store, const TOutlookFolder& folder, const QString& groupName,
+                            bool showMessages);
 /// One list for each group, in the order given, stopping after the first that gives false.
-void CreateDistributionLists(const TOutlookFolder& folder, const QStringList& groupNames, bool showMessages);
+void CreateDistributionLists(MailProgram& store, const TOutlookFolder& folder, const QStringList& groupNames,
+                             bool showMessages);
 
 /// The EntryID kept for the group's list; empty when none is.
 QString StoredDistributionListEntryID(const QString& groupName);

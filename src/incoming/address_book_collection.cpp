@@ -83,36 +83,38 @@ bool ProcessOutlookExpressDBXFolder(CollectedAddresses& result, const QString& s
     return true;
 }
 
-bool CollectFromEmailSoftwareInbox(CollectedAddresses& result, const InboxCollection& collection)
+bool CollectFromEmailSoftwareInbox(MailProgram& program, CollectedAddresses& result, const InboxCollection& collection)
 {
     const ProgressScope progress;
     bool finished = false;
     try {
-        finished = RetrieveSMAPIMessages({
-            .Profile = collection.Profile,
-            .Password = collection.Password,
-            .ReadSender = collection.Parts.Sender,
-            .OnProgress =
-                [](int count, bool& cancel) {
-                    // The bar stays half full: the Inbox's size is not known while it is read.
-                    cancel =
-                        ProcessingCancelled() || !UpdateProgress({.Caption = "Processing Messages",
-                                                                  .Message = Format("Processing Message %d", count + 1),
-                                                                  .Position = 1,
-                                                                  .Total = 2});
-                },
-            .OnMessage =
-                [&](const SimpleMapiMessage& message) {
-                    try {
-                        CollectFromInboxMessage(result, message, collection.Parts);
-                    } catch (const std::exception&) {
-                        if (!Confirm(Format("Error processing the message, %s. Do you want to continue processing?",
-                                            message.SenderAddress)))
-                            SetProcessingCancelled(true);
-                    }
-                    return SimpleMapiDisposal::Leave;
-                },
-        });
+        finished = RetrieveSMAPIMessages(
+            program,
+            {
+                .Profile = collection.Profile,
+                .Password = collection.Password,
+                .ReadSender = collection.Parts.Sender,
+                .OnProgress =
+                    [](int count, bool& cancel) {
+                        // The bar stays half full: the Inbox's size is not known while it is read.
+                        cancel = ProcessingCancelled() ||
+                                 !UpdateProgress({.Caption = "Processing Messages",
+                                                  .Message = Format("Processing Message %d", count + 1),
+                                                  .Position = 1,
+                                                  .Total = 2});
+                    },
+                .OnMessage =
+                    [&](const SimpleMapiMessage& message) {
+                        try {
+                            CollectFromInboxMessage(result, message, collection.Parts);
+                        } catch (const std::exception&) {
+                            if (!Confirm(Format("Error processing the message, %s. Do you want to continue processing?",
+                                                message.SenderAddress)))
+                                SetProcessingCancelled(true);
+                        }
+                        return SimpleMapiDisposal::Leave;
+                    },
+            });
     } catch (const std::exception& error) {
         SetProgressError();
         ShowWarning("Error encountered accessing your email software: " + QString::fromUtf8(error.what()));
@@ -123,7 +125,7 @@ bool CollectFromEmailSoftwareInbox(CollectedAddresses& result, const InboxCollec
     return finished;
 }
 
-void CollectFromVCardAddressBook(CollectedAddresses& result, const QString& fileOrFolder)
+void CollectFromVCardAddressBook(MailProgram& program, CollectedAddresses& result, const QString& fileOrFolder)
 {
     const QFileInfo info(fileOrFolder);
     const bool oneFile = info.isFile();
@@ -150,7 +152,7 @@ void CollectFromVCardAddressBook(CollectedAddresses& result, const QString& file
             if (!contact || (oneFile && QFileInfo(contact->FileName()) != info))
                 continue;
             ContactDetails details;
-            GetDetailsFromOutlookContact(*contact, details, false);
+            GetDetailsFromOutlookContact(program, *contact, details, false);
             const QString name = contact->Get(ContactProperty::FullName);
             result.AddAddress(details.Email1.Address, name.isEmpty() ? details.Email1.Name : name,
                               details.Details.GetTabText());

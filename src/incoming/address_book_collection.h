@@ -24,11 +24,11 @@ struct InboxCollection {
 /// Every message of the e-mail program's Inbox, each left where it is and as it is: the sender, every To and Cc
 /// recipient and the addresses in the body, as the parts say. A message that cannot be read asks whether to go on.
 /// False when the Inbox could not be read to its end.
-bool CollectFromEmailSoftwareInbox(CollectedAddresses& result, const InboxCollection& collection);
+bool CollectFromEmailSoftwareInbox(MailProgram& program, CollectedAddresses& result, const InboxCollection& collection);
 
 /// The contacts of an address book kept as vCard files: one file, or every file of a folder. Distribution lists
 /// are passed over; each contact gives its first address with its name and details.
-void CollectFromVCardAddressBook(CollectedAddresses& result, const QString& fileOrFolder);
+void CollectFromVCardAddressBook(MailProgram& program, CollectedAddresses& result, const QString& fileOrFolder);
 
 /// The contacts of the contact files of a folder and its sub-folders, each with its name and details.
 void CollectFromContactFiles(CollectedAddresses& result, const QString& folder);

@@ -22,6 +22,7 @@
 #include "mailstore/attachment_temp_files.h"
 #include "mailstore/default_folders.h"
 #include "mailstore/mail_item.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/mail_program_host.h"
 #include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/mail_program/outlook_items.h"
@@ -81,17 +82,18 @@ bool MarkMessage(TRetrievalRun& run, RunFolders& folders, MailItem& item, AfterP
 {
     constexpr const char* tag = "MarkMessage";
     AddToDebugLog(tag, "Method: %d", int(action));
+    MailProgram& program = run.Host().DesktopStore();
     try {
         switch (action) {
         case AfterProcessingAction::MoveToFolder: {
             const std::optional<OutlookFolderObject>& target = processed ? folders.AfterProcessing : folders.Unknown;
             if (!target || !target->Mail())
                 throw EError("The folder to move the message to is not open.");
-            MoveOutlookItem(item, *target->Mail());
+            MoveOutlookItem(program, item, *target->Mail());
             break;
         }
         case AfterProcessingAction::MarkRead: item.SetUnRead(false); break;
-        default: DeleteOutlookItem(item, Instance<TOutlookSettings>().OutlookPermanentlyDeleteItems); break;
+        default: DeleteOutlookItem(program, item, program.Settings().OutlookPermanentlyDeleteItems); break;
         }
     } catch (const std::exception& error) {
         const QString text = ErrorText(error);
@@ -104,7 +106,7 @@ bool MarkMessage(TRetrievalRun& run, RunFolders& folders, MailItem& item, AfterP
             SwitchToDeleteAfterProcessing(run);
             folders.Action = AfterProcessingAction::Delete;
             try {
-                DeleteOutlookItem(item, Instance<TOutlookSettings>().OutlookPermanentlyDeleteItems);
+                DeleteOutlookItem(program, item, program.Settings().OutlookPermanentlyDeleteItems);
             } catch (const std::exception& deleteError) {
                 AddToDebugLog(tag, "Error: %s", ErrorText(deleteError));
                 ShowError("An error was encountered marking your message as processed:\r\n\r\n" +
@@ -209,17 +211,17 @@ void ReadReportAttachments(TRetrievalRun& run, const MailItem& item)
 
 /// The bare address of the first recipient; a directory address is turned into its SMTP address when the user chose
 /// so.
-QString FirstRecipientAddress(const MailItem& item)
+QString FirstRecipientAddress(MailProgram& program, const MailItem& item)
 {
     const QList<MailRecipient> recipients = item.Recipients();
     if (recipients.isEmpty())
         return {};
     QString address = recipients.first().Address;
     if (IsExchangeAddress(address) && !address.contains('@'))
-        MailHost().AskRetrieveExchangeAddresses();
-    if (Instance<TOutlookSettings>().RetrieveExchangeAddresses == 1 && IsExchangeAddress(address)) {
+        program.Host().AskRetrieveExchangeAddresses();
+    if (program.Settings().RetrieveExchangeAddresses == 1 && IsExchangeAddress(address)) {
         try {
-            const QString smtp = GetExchangeAddressText(recipients.first());
+            const QString smtp = GetExchangeAddressText(program, recipients.first());
             if (!smtp.isEmpty())
                 address = smtp;
         } catch (const std::exception& error) {
@@ -233,6 +235,7 @@ QString FirstRecipientAddress(const MailItem& item)
 bool ProcessOutlookItem(TRetrievalRun& run, const MailItem& item, MailItemClass itemClass, bool& keepFiles,
                         QString& storedFile, QString& tempFolder)
 {
+    MailProgram& program = run.Host().DesktopStore();
     const bool extended = Instance<TOutlookSettings>().GetUseExtendedMAPI();
     run.ReportParts.clear();
     run.ReturnedHeaders.clear();
@@ -261,7 +264,7 @@ bool ProcessOutlookItem(TRetrievalRun& run, const MailItem& item, MailItemClass 
     run.FirstToAddress.clear();
     run.CharSet.clear();
     run.ToRecipients.clear();
-    run.Sender = GetOutlookSenderAsAddress(item);
+    run.Sender = GetOutlookSenderAsAddress(program, item);
 
     if (run.HeaderIDAddress.IsValid()) {
         AddToDebugLog(kTag, "Using QVNHeaderEmail as Sender address");
@@ -276,7 +279,7 @@ bool ProcessOutlookItem(TRetrievalRun& run, const MailItem& item, MailItemClass 
 
     if (itemClass != MailItemClass::Report) {
         try {
-            run.FirstToAddress = FirstRecipientAddress(item);
+            run.FirstToAddress = FirstRecipientAddress(program, item);
         } catch (const std::exception& error) {
             AddToDebugLog(kTag, "ERROR getting objMailMessage.Recipients: %s", ErrorText(error));
             if (itemClass == MailItemClass::Mail)
@@ -286,9 +289,9 @@ bool ProcessOutlookItem(TRetrievalRun& run, const MailItem& item, MailItemClass 
     AddToDebugLog(kTag, "Sender is: %s", run.ProcessAddress.Address);
     QStringList cc;
     TSmtpAddress firstTo;
-    ProcessOLE(item, &run.ToRecipients, &cc, nullptr, firstTo);
+    ProcessOLE(program, item, &run.ToRecipients, &cc, nullptr, firstTo);
 
-    const MessageContentFields fields = GetMessageContentFields(item, true);
+    const MessageContentFields fields = GetMessageContentFields(program, item, true);
     run.Subject = fields.Subject;
     run.PlainBody = fields.PlainBody.split('\n');
     run.HtmlBody = fields.HTMLBody.isEmpty() ? QStringList() : fields.HTMLBody.split('\n');
@@ -298,7 +301,7 @@ bool ProcessOutlookItem(TRetrievalRun& run, const MailItem& item, MailItemClass 
     if (WantAttachments(run)) {
         tempFolder = MakeMessageTempFolder();
         if (!tempFolder.isEmpty())
-            GetAttachmentsOfMessage(item, run.Attachments, tempFolder, true);
+            GetAttachmentsOfMessage(program, item, run.Attachments, tempFolder, true);
     }
     if ((run.ProcessListMessages || run.ProcessAutoResponders) && Instance<TDatabaseSettings>().SaveSubscribeMessages)
         storedFile = StoreMessageFile(item);
@@ -318,7 +321,7 @@ void RetrieveOutlookMessages(TRetrievalRun& run)
     folders.Action = EffectiveAction(account);
     bool logEnd = true;
     try {
-        MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+        MailNamespace& nameSpace = GetOutlookAppAndNameSpace(run.Host().DesktopStore());
         const QString prefix = ErrorPrefix(run);
         if (!OpenFolders(run, nameSpace, folders, prefix)) {
             run.Busy = false;
@@ -477,7 +480,7 @@ void RetrieveEmailSoftwareMessages(TRetrievalRun& run)
     retrieval.OnProgress = [&run](int count, bool& cancel) { OnMAPIProgress(run, count, cancel); };
     retrieval.OnMessage = [&run](const SimpleMapiMessage& message) { return SMAPIMessageFound(run, message); };
     try {
-        RetrieveSMAPIMessages(retrieval);
+        RetrieveSMAPIMessages(host.DesktopStore(), retrieval);
     } catch (const std::exception& error) {
         ShowWarning("An error was encountered accessing your Mail Software: " + ErrorText(error));
     }

@@ -23,6 +23,7 @@
 #include "incoming/retrieval_host.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/mail_program/contact_details.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/mail_program_host.h"
 #include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/mail_program/outlook_items.h"
@@ -192,7 +193,8 @@ bool IsImageReference(const QString& text)
 
 // ---- Messages ----
 
-void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& result, MessageAddressParts& parts)
+void ExtractAddressesFromMailItem(MailProgram& program, const MailItem& item, CollectedAddresses& result,
+                                  MessageAddressParts& parts)
 {
     constexpr const char* tag = "ProcessMessageFolder";
     AddToDebugLog(tag, "Processing mail, Sender Email Retreival Method= %d",
@@ -201,7 +203,7 @@ void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& resu
     if (parts.Sender) {
         QString address;
         QString name;
-        GetOutlookMessageSender(item, address, name);
+        GetOutlookMessageSender(program, item, address, name);
         AddToDebugLog(tag, QString("Sender: " + address));
         result.AddAddress(address, name);
     }
@@ -211,12 +213,12 @@ void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& resu
             QString address = recipients[i].Address;
             AddToDebugLog(tag, QString("Adding Recipient: " + address));
             if (IsExchangeAddress(address) && !address.contains('@')) {
-                auto& outlook = Instance<TOutlookSettings>();
+                auto& outlook = program.Settings();
                 if (outlook.RetrieveExchangeAddresses == -1)
-                    MailHost().AskRetrieveExchangeAddresses();
+                    program.Host().AskRetrieveExchangeAddresses();
                 if (outlook.RetrieveExchangeAddresses == 1) {
                     try {
-                        address = GetExchangeAddressForRecipient(recipients[i]).Address;
+                        address = GetExchangeAddressForRecipient(program, recipients[i]).Address;
                     } catch (const std::exception& error) {
                         AddToDebugLog(tag,
                                       QString("ERROR getting Exchange address: " + QString::fromUtf8(error.what())));
@@ -227,7 +229,7 @@ void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& resu
         }
     }
     if (parts.Body) {
-        const MessageContentFields content = GetMessageContentFields(item, true);
+        const MessageContentFields content = GetMessageContentFields(program, item, true);
         result.AddAddressesFromText(content.HTMLBody.isEmpty() ? content.PlainBody
                                                                : content.HTMLBody + '\n' + content.PlainBody);
     }
@@ -258,7 +260,7 @@ void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& resu
                 result.AddAddressesFromText(text);
             } else if (const std::optional<MailItem> message = attachments[i].Message()) {
                 AddToDebugLog(tag, QString("Processing Attachment #" + number + " as message"));
-                ExtractAddressesFromMailItem(*message, result, parts);
+                ExtractAddressesFromMailItem(program, *message, result, parts);
             } else {
                 AddToDebugLog(tag, QString("Attachment #" + number + ": Unknown format"));
             }
@@ -271,10 +273,11 @@ void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& resu
     }
 }
 
-void ExtractAddressesFromContact(const ContactItem& contact, CollectedAddresses& result, bool onlyPrimary)
+void ExtractAddressesFromContact(MailProgram& program, const ContactItem& contact, CollectedAddresses& result,
+                                 bool onlyPrimary)
 {
     ContactDetails details;
-    GetDetailsFromOutlookContact(contact, details, true);
+    GetDetailsFromOutlookContact(program, contact, details, true);
     const QString line = details.Details.GetTabText();
     AddToDebugLog("_ProcessOutlookItem", QString("Contact Details: " + line));
     const auto add = [&](const TSmtpAddress& address) {
@@ -328,13 +331,14 @@ bool LooksLikeHeader(const QString& line)
 
 }  // namespace
 
-bool ExportOutlookMessageToCSV(const MailItem& item, const QString& fileName, const QString& fieldDelimiter)
+bool ExportOutlookMessageToCSV(MailProgram& program, const MailItem& item, const QString& fileName,
+                               const QString& fieldDelimiter)
 {
     constexpr const char* tag = "ExportOutlookMessageToCSV";
     try {
         QString senderAddress;
         QString senderName;
-        GetOutlookMessageSender(item, senderAddress, senderName);
+        GetOutlookMessageSender(program, item, senderAddress, senderName);
         const QString subject = item.Subject();
         const QString body = item.Body();
         AddToDebugLog(tag, QString("Start.  Sender=" + senderAddress + " , Subject=" + subject));
@@ -414,10 +418,11 @@ bool ForwardOutlookItemToTarget(RetrievalHost& host, const MailItem& item, const
 {
     constexpr const char* tag = "_ExtractAddressesFromOutlookFolder";
     try {
-        const TVtMessage message = OutlookItemToMessage(item, true);
+        MailProgram& program = host.DesktopStore();
+        const TVtMessage message = OutlookItemToMessage(program, item, true);
         QString senderAddress;
         QString senderName;
-        GetOutlookMessageSender(item, senderAddress, senderName);
+        GetOutlookMessageSender(program, item, senderAddress, senderName);
         AddToDebugLog(tag, QString("Start.  Sender=" + senderAddress + " , Subject=" + message.Subject));
         const TSmtpAddress sender = MakeSmtpAddress(senderAddress, senderName, false);
 
@@ -425,7 +430,7 @@ bool ForwardOutlookItemToTarget(RetrievalHost& host, const MailItem& item, const
             TSmtpAddress recipient;
             recipient.SetText(target.trimmed());
             QStringList attachments;
-            GetAttachmentsOfMessage(item, attachments, {}, true);
+            GetAttachmentsOfMessage(program, item, attachments, {}, true);
             return SendMessageNoFile_ALT({.TaskName = "Forward message to " + recipient.GetAddress(),
                                           .Message = message,
                                           .Recipient = recipient,
@@ -440,7 +445,7 @@ bool ForwardOutlookItemToTarget(RetrievalHost& host, const MailItem& item, const
             return false;
         }
         QStringList attachments;
-        GetAttachmentsOfMessage(item, attachments, {}, true);
+        GetAttachmentsOfMessage(program, item, attachments, {}, true);
         const QString rule = host.FolderRunsForwardFromListAddress() ? "D" : "S";
         return ForwardMessageToGroup({.Group = wholeList ? QString() : target,
                                       .Message = message,
@@ -559,13 +564,13 @@ bool ProcessMessage(MailItem& item, CollectedAddresses& result, FolderRun& run)
     const FolderRunSettings& settings = run.Settings;
     switch (settings.Action) {
     case kExportToCSVAction:
-        if (!ExportOutlookMessageToCSV(item, settings.ExportFile, settings.FieldDelimiter))
+        if (!ExportOutlookMessageToCSV(run.Host.DesktopStore(), item, settings.ExportFile, settings.FieldDelimiter))
             return false;
         break;
     case kWebFormAction: {
         QString senderAddress;
         QString senderName;
-        GetOutlookMessageSender(item, senderAddress, senderName);
+        GetOutlookMessageSender(run.Host.DesktopStore(), item, senderAddress, senderName);
         QStringList lines = item.Body().split('\n');
         for (QString& line : lines)
             if (line.endsWith('\r'))
@@ -586,18 +591,18 @@ bool ProcessMessage(MailItem& item, CollectedAddresses& result, FolderRun& run)
         if (!ForwardOutlookItemToTarget(run.Host, item, settings.Group))
             return false;
         break;
-    default: ExtractAddressesFromMailItem(item, result, run.Parts); break;
+    default: ExtractAddressesFromMailItem(run.Host.DesktopStore(), item, result, run.Parts); break;
     }
     switch (settings.AfterAction) {
     case 1:
-        if (!MarkMessage(item, true))
+        if (!MarkMessage(run.Host.DesktopStore(), item, true))
             throw std::runtime_error("Unable to mark message as read");
         break;
     case 2:
         if (run.MoveTo)
-            MoveOutlookItem(item, *run.MoveTo);
+            MoveOutlookItem(run.Host.DesktopStore(), item, *run.MoveTo);
         break;
-    case 3: DeleteOutlookItem(item, settings.PermanentlyDelete); break;
+    case 3: DeleteOutlookItem(run.Host.DesktopStore(), item, settings.PermanentlyDelete); break;
     default: break;
     }
     return true;
@@ -650,7 +655,8 @@ bool ProcessOutlookItem(RunItem& item, int position, CollectedAddresses& result,
         if (const auto* list = std::get_if<DistributionListItem>(&item))
             ProcessDistributionList(*list, result);
         else
-            ExtractAddressesFromContact(std::get<ContactItem>(item), result, settings.OnlyPrimaryAddress);
+            ExtractAddressesFromContact(run.Host.DesktopStore(), std::get<ContactItem>(item), result,
+                                        settings.OnlyPrimaryAddress);
     }
 
     const int count = int(result.Lines().size());
@@ -678,11 +684,12 @@ RunItem ToRunItem(const ContactFolderItem& item)
 /// The item of an EntryID: a message of the store, or a card of its contacts folder.
 RunItem FindRunItem(const MailNamespace& nameSpace, const QString& entryID)
 {
-    const OutlookItem found = GetItemFromEntryID(nameSpace.Store(), entryID, false);
+    const OutlookItem found = GetItemFromEntryID(nameSpace, entryID, false);
     if (found.Kind == OutlookItemKind::Mail && found.Mail)
         return *found.Mail;
     if (found.Kind == OutlookItemKind::Contact || found.Kind == OutlookItemKind::DistributionList) {
-        const std::optional<ContactFolder> cards = OutlookFolderObject::Contacts(nameSpace.Store()).Cards();
+        const std::optional<ContactFolder> cards =
+            OutlookFolderObject::Contacts(nameSpace.Store(), nameSpace.Contacts()).Cards();
         if (const std::optional<ContactFolderItem> card = cards ? cards->ItemByEntryID(entryID) : std::nullopt)
             return ToRunItem(*card);
     }
@@ -705,7 +712,7 @@ bool ProcessMessageFolder(RetrievalHost& host, CollectedAddresses& result, const
         try {
             if (settings.Clear)
                 result.Clear(false);
-            MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+            MailNamespace& nameSpace = GetOutlookAppAndNameSpace(host.DesktopStore());
             FolderRun run{.Host = host, .Settings = settings, .Parts = settings.Parts};
             if (IsListAction(settings.Action)) {
                 const QStringList own = ListOwnAddresses();

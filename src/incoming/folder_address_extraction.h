@@ -12,6 +12,7 @@
 #include <optional>
 
 class ContactItem;
+class MailProgram;
 class RetrievalHost;
 
 // Collecting e-mail addresses from the messages and contacts of a mail folder, and the per-message actions of a
@@ -85,15 +86,18 @@ struct MessageAddressParts {
 /// Collects from the sender, the recipients, the bodies, the raw header block and the attachments (text attachments
 /// scanned, attached messages collected the same way). An attachment that cannot be read asks whether to go on with
 /// attachments; No switches them off in parts for the rest of the run.
-void ExtractAddressesFromMailItem(const MailItem& item, CollectedAddresses& result, MessageAddressParts& parts);
+void ExtractAddressesFromMailItem(MailProgram& program, const MailItem& item, CollectedAddresses& result,
+                                  MessageAddressParts& parts);
 
 /// The addresses of a contact (the first only with onlyPrimary) with its details and categories.
-void ExtractAddressesFromContact(const ContactItem& contact, CollectedAddresses& result, bool onlyPrimary);
+void ExtractAddressesFromContact(MailProgram& program, const ContactItem& contact, CollectedAddresses& result,
+                                 bool onlyPrimary);
 
 /// Appends one row for the message to the CSV file, growing its header by the columns that the row adds. With a field
 /// delimiter every body line that holds it gives a column (name before it, value after it); without one the body is
 /// the column "Body". False when the file could not be written.
-bool ExportOutlookMessageToCSV(const MailItem& item, const QString& fileName, const QString& fieldDelimiter);
+bool ExportOutlookMessageToCSV(MailProgram& program, const MailItem& item, const QString& fileName,
+                               const QString& fieldDelimiter);
 
 /// What a folder run does with each message.
 inline constexpr int kExportToCSVAction = 77;

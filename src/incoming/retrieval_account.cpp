@@ -4,7 +4,7 @@
 #include "foundation/ini_values.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "incoming/retrieval_run.h"
-#include "mailstore/mail_store.h"
+#include "mailstore/default_folders.h"
 #include "platform/clock.h"
 #include "platform/program_state.h"
 
@@ -152,7 +152,7 @@ bool RetrievalMethodAvailable(int method)
         return true;
     // The desktop methods read the mail store, whose root must be there.
     const bool desktop = method == int(RetrievalMethod::OutlookFolder) || method == int(RetrievalMethod::EmailSoftware);
-    return desktop && QFileInfo(MailStore(Instance<TOutlookSettings>()).Root()).isDir();
+    return desktop && QFileInfo(MailStoreRootFolder(Instance<TOutlookSettings>())).isDir();
 }
 
 QString RetrievalMethodUnavailableText(const TRetrievalAccount& account)
@@ -162,7 +162,7 @@ QString RetrievalMethodUnavailableText(const TRetrievalAccount& account)
         return Format("The retrieval account \"%s\" reads the mail of Outlook or of the e-mail program, but its mail "
                       "folder %s cannot be found.  Check the mail folder under File > Options, or use a POP account "
                       "under File > Options, Email Processing.",
-                      GetRetrievalAccountName(account), MailStore(Instance<TOutlookSettings>()).Root());
+                      GetRetrievalAccountName(account), MailStoreRootFolder(Instance<TOutlookSettings>()));
     return Format("The retrieval account \"%s\" has no retrieval method.  You can choose one under File > Options, "
                   "Email Processing.",
                   GetRetrievalAccountName(account));

@@ -4,7 +4,10 @@
 
 // What the retrieval, the folder runs, the auto-responders and remote administration ask of the layers above them:
 // the profile that the e-mail program is logged on with, the repair of the mail program's components, the program's
-// settings that the runs follow, and the member list's mail, the backup and the status report of remote commands.
+// settings that the runs follow, the member list's mail, the backup and the status report of remote commands, and the
+// program's desktop mail store.
+
+class MailProgram;
 
 /// The program as the incoming mail reaches it upward; the program's answers are those of ProgramRetrievalHost
 /// (app/retrieval_host.h), which ConnectLayers provides. A retrieval run, a folder run and a remote command's run
@@ -40,4 +43,8 @@ public:
     virtual bool SendMailingList(const QString& recipient, const QString& group) = 0;
     virtual QString StatusReport() = 0;
     virtual bool BackupMailingList() = 0;
+
+    /// The program's desktop mail store, built at its start, which the retrieval from the store, the folder runs and
+    /// the collection from the e-mail program read.
+    virtual MailProgram& DesktopStore() = 0;
 };

@@ -65,9 +65,9 @@ OutboxItemOutcome DeliverOutboxMessage(const OutboxRun& run, const QString& file
 /// The number of messages waiting in the Outbox.
 int OutboxMessageCount(const TOutlookSettings& settings);
 
-/// The program's deliveries from the Outbox, one at a time: Instance<OutboxDeliveries>(). A delivery asked for while
-/// another is under way (a timer's, while msmtp runs for the first) does nothing, and says so, so that no message is
-/// handed to msmtp twice.
+/// The deliveries from one store's Outbox, one at a time (the program's MailProgram keeps its). A delivery asked for
+/// while another is under way (a timer's, while msmtp runs for the first) does nothing, and says so, so that no message
+/// is handed to msmtp twice.
 class OutboxDeliveries {
 public:
     bool Busy() const { return m_busy; }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class MailProgram;
 class Table;
 class SmtpDelivery;
 
@@ -216,6 +217,9 @@ public:
     bool ConnectSMTP(const TSmtpSettings& settings);
     void DisconnectSMTP();
     bool AuthenticateViaPOP(const TPopSettings& settings, bool ask);
+    /// The program's desktop mail store, into whose Outbox the sending through the mail program puts each message:
+    /// the program gives it at its start, where it builds the store.
+    void UseDesktopStore(MailProgram& store) { m_desktopStore = &store; }
 
 private:
     struct LoopState;
@@ -271,6 +275,7 @@ private:
     std::unique_ptr<Table> m_list;
     std::unique_ptr<SmtpDelivery> m_smtp;
     std::unique_ptr<LoopState> m_run;
+    MailProgram* m_desktopStore = nullptr;
     bool m_ownTransaction = false;
     qint64 m_lastFlush = 0;
     /// The send log last seen by AddToSendLog, and whether it is the test message's: comparing the files resolves

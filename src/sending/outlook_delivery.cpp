@@ -16,6 +16,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/msmtp_configuration.h"
 #include "mailstore/outbox_delivery.h"
@@ -130,7 +131,9 @@ bool TdmMailSend::OutlookSend(const MailCall& call)
     // msmtp runs while events go on: a send that comes meanwhile (a timer's, while the Outbox is being delivered)
     // fails before its message is put into the Outbox, where the delivery under way could not take it in turn.
     try {
-        if (Instance<OutboxDeliveries>().Busy())
+        if (!m_desktopStore)
+            throw EError(QStringLiteral("The desktop mail store is not available."));
+        if (m_desktopStore->Deliveries().Busy())
             throw EError(QStringLiteral("A delivery from the Outbox is under way."));
         SmtpMessageParts parts;
         const bool customSender =
@@ -196,7 +199,7 @@ bool TdmMailSend::OutlookSend(const MailCall& call)
         AddToDebugLog(kTag, "Sending account: %s", account->Name);
         const QByteArray bytes = ComposeSmtpMessage(parts);
 
-        const MailStore store(outlook);
+        const MailStore& store = m_desktopStore->Store();
         const auto add = [&] {
             return store.GetDefaultFolder(DefaultFolder::Outbox).Items().Add(bytes, true).FilePath();
         };
@@ -204,7 +207,7 @@ bool TdmMailSend::OutlookSend(const MailCall& call)
         run.Configuration = configuration;
         run.Account = account->Name;
         // A retry of a message that msmtp did not send delivers the file that the failed attempt left in the Outbox.
-        outcome = Instance<OutboxDeliveries>()
+        outcome = m_desktopStore->Deliveries()
                       .DeliverComposed(run, Fingerprint(parts, account->Name), add)
                       .value_or(OutboxItemOutcome{.Message = "A delivery from the Outbox is under way."});
         if (!outcome.Delivered)

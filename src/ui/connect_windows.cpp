@@ -1,5 +1,6 @@
 #include "ui/connect_windows.h"
 
+#include "app/program_mail_store.h"
 #include "database/search_state.h"
 #include "foundation/progress.h"
 #include "foundation/prompts.h"
@@ -64,7 +65,7 @@ void ConnectWindows()
     Provide<MemberPostReviewer, MemberPostWindows>();
     Provide<SendingProfileEditor, SendingProfileWindows>();
     Provide<ExchangeWindows, ProgramExchangeWindows>();
-    Provide<MailProgramHost, ProgramMailHost>();
+    BuildProgramMailStore(std::make_unique<ProgramMailHost>());
     Provide<RequestHost, ProgramRequestHost>();
     Provide<SendingHost, ProgramSendingHost>();
     ProvideMessageWindows();

@@ -8,6 +8,7 @@
 #include "platform/folders.h"
 #include "platform/program_state.h"
 #include "tests/support/program_test.h"
+#include "tests/support/scripted_program_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,9 @@ constexpr char kRegisteredText[] =
 
 class ComponentRegistration : public ProgramTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     ComponentRegistration() { ConnectLayers(); }
 
     QString Entry() const { return Path(".local/share/applications/quorvane-addin-host.desktop"); }

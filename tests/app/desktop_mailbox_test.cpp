@@ -1,10 +1,12 @@
 #include "app/desktop_mailbox.h"
 #include "foundation/settings/debug_settings.h"
 #include "foundation/settings/mail_program_settings.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/outbox_delivery.h"
 #include "mailstore/outbox_maildir.h"
 #include "tests/sending/delivery_fixture.h"
 #include "tests/support/desktop_tools.h"
+#include "tests/support/scripted_program_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,9 @@ using testing::HasSubstr;
 /// set up there against the tests' SMTP server.
 class DesktopMailboxTest : public DeliveryTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     DesktopMailboxTest()
     {
         Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);
@@ -247,9 +252,9 @@ TEST_F(DesktopMailboxTest, ASendWhileTheOutboxIsBeingDeliveredLeavesNothingBehin
     std::optional<OutboxItemOutcome> secondWalk;
     run.OnItem = [&](const OutboxItemOutcome&) {
         sentMeanwhile = engine.SendMail(Call(MailProgramProfile(), {"bob@example.org"}));
-        secondWalk = Instance<OutboxDeliveries>().DeliverMessage(run, outbox + "/new/none");
+        secondWalk = ProgramMailStore().Deliveries().DeliverMessage(run, outbox + "/new/none");
     };
-    ASSERT_EQ(Instance<OutboxDeliveries>().DeliverAll(run).size(), 1);
+    ASSERT_EQ(ProgramMailStore().Deliveries().DeliverAll(run).size(), 1);
     EXPECT_FALSE(sentMeanwhile);
     EXPECT_EQ(engine.LastError, "A delivery from the Outbox is under way.");
     EXPECT_THAT(SendLog().toStdString(), HasSubstr("SEND FAILURE: A delivery from the Outbox is under way."));
@@ -258,7 +263,7 @@ TEST_F(DesktopMailboxTest, ASendWhileTheOutboxIsBeingDeliveredLeavesNothingBehin
     EXPECT_EQ(servers->Envelopes(), QStringList{"list@example.test ann@example.org"});
 
     // Once it is over, the next send goes out.
-    EXPECT_FALSE(Instance<OutboxDeliveries>().Busy());
+    EXPECT_FALSE(ProgramMailStore().Deliveries().Busy());
     EXPECT_TRUE(engine.SendMail(Call(MailProgramProfile(), {"bob@example.org"})));
 }
 

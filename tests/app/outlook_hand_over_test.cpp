@@ -7,6 +7,7 @@
 #include "mailstore/mail_store.h"
 #include "sending/send_tasks.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/support/test_retrieval_host.h"
 
 #include <QDir>
@@ -43,6 +44,12 @@ private:
 };
 
 class OutlookHandOver : public TimersTest {
+protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+    /// The address collection's host, with the test's desktop store.
+    TestRetrievalHost& retrievalHost = TestRetrievalHost::Use();
+
     friend class RecordedHandOverWindows;
 
 protected:

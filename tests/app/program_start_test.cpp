@@ -4,9 +4,10 @@
 #include "app/settings_load.h"
 #include "database/database_info.h"
 #include "foundation/progress.h"
-#include "mailstore/mail_program/outlook_folders.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "platform/command_line.h"
 #include "tests/support/list_test.h"
+#include "tests/support/scripted_program_store.h"
 
 #include <stdexcept>
 
@@ -148,9 +149,11 @@ TEST_F(LifeCycleTest, TheCloseSequenceRunsOnceAndSavesTheSettings)
 {
     life.FormCreate();
     Instance<SettingsState>().SettingsLoaded = true;
-    Instance<OutlookAccess>().ExtendedMapiStarted = true;
+    UseScriptedProgramStore();
+    MailProgram& store = ProgramMailStore();
+    store.ExtendedMapiStarted = true;
     EXPECT_TRUE(life.FormCloseQuery());
-    EXPECT_FALSE(Instance<OutlookAccess>().ExtendedMapiStarted) << "the extended interface ended";
+    EXPECT_FALSE(store.ExtendedMapiStarted) << "the extended interface ended";
     EXPECT_TRUE(life.FormCloseQuery());
     life.FormClose();
     EXPECT_EQ(view.Calls.count("SaveGridPositions"), 1);

@@ -26,6 +26,9 @@ public:
 /// A list beside a desktop store with the folders "Forms" and "Join", and the task file the tests write.
 class RetrievalTasksTest : public RequestTest {
 protected:
+    /// The folder runs' host, with the test's desktop store.
+    TestRetrievalHost& retrievalHost = TestRetrievalHost::Use();
+
     RetrievalTasksTest()
     {
         Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::Outlook);

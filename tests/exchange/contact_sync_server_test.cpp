@@ -9,6 +9,7 @@
 #include "tests/support/desktop_tools.h"
 #include "tests/support/mail_servers.h"
 #include "tests/support/test_exchange_host.h"
+#include "tests/support/test_mail_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,6 +41,8 @@ QMap<QString, QJsonObject> ReadIndependently(const QString& folder)
 /// The members and a vCard folder that the sync tool keeps in step with an address-book server on loopback.
 class ContactSyncServerTest : public ImportTest {
 protected:
+    TestMailProgram mail;
+
     ContactSyncServerTest()
     {
         SetDatabasePath(gDatabaseProperties(), ListFolder());
@@ -119,7 +122,8 @@ TEST_F(ContactSyncServerTest, MembersAndTheServersContactsStayInStepBothWays)
 
     // The first synchronisation imports.
     TOutlookSyncSettings first{.SyncAction = 2, .FirstSync = true};
-    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), first, false, true, lastSync));
+    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, first, false,
+                                   true, lastSync));
     EXPECT_EQ(Name("ann@example.test"), "Ann Lee");
     EXPECT_EQ(Name("bob@example.test"), "Bob Ray");
 
@@ -128,8 +132,8 @@ TEST_F(ContactSyncServerTest, MembersAndTheServersContactsStayInStepBothWays)
                                   .Group = "News",
                                   .Source = RequestSource::Administrator}));
     TOutlookSyncSettings exportRun{.SyncAction = 1, .FirstSync = true};
-    ASSERT_TRUE(
-        PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), exportRun, false, true, lastSync));
+    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, exportRun, false,
+                                   true, lastSync));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_main"), 3);
     EXPECT_EQ(Name("ann@example.test"), "Ann Lee");
     Sync(tool);
@@ -147,7 +151,8 @@ TEST_F(ContactSyncServerTest, MembersAndTheServersContactsStayInStepBothWays)
                        "\r\nEND:VCARD\r\n"));
     Sync(tool);
     TOutlookSyncSettings twoWay{.SyncAction = 2, .FirstSync = false};
-    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), twoWay, false, true, lastSync));
+    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, twoWay, false,
+                                   true, lastSync));
     EXPECT_EQ(Name("bob@example.test"), "Robert Ray");
     Sync(tool);
     EXPECT_EQ(ServerContact(servers, "ann").Name, "Ann Lee-Smith");
@@ -180,7 +185,8 @@ TEST_F(ContactSyncServerTest, ChangesOnBothSidesAfterEachRunReachTheOtherSideAtT
     Sync(tool);
 
     TOutlookSyncSettings first{.SyncAction = 2, .FirstSync = true};
-    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), first, false, true, lastSync));
+    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, first, false,
+                                   true, lastSync));
     EXPECT_EQ(LastRun(), "in step");
     EXPECT_FALSE(Field("LastSyncDate", "ann@example.test").isEmpty()) << "a member matched with a contact is stamped";
     EXPECT_EQ(lastSync, Now());
@@ -192,7 +198,8 @@ TEST_F(ContactSyncServerTest, ChangesOnBothSidesAfterEachRunReachTheOtherSideAtT
     Rename("bob@example.test", "Robert Ray");
     Sync(tool);
     TOutlookSyncSettings twoWay{.SyncAction = 2, .FirstSync = false};
-    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), twoWay, false, true, lastSync));
+    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, twoWay, false,
+                                   true, lastSync));
     EXPECT_EQ(LastRun(), "OL: 0/1/0, QVN: 0/1/0");
     EXPECT_EQ(Field("Company", "ann@example.test"), "Harbour Ltd");
     EXPECT_EQ(Field("Phone", "ann@example.test"), "+44 20 7946 0000");
@@ -204,7 +211,8 @@ TEST_F(ContactSyncServerTest, ChangesOnBothSidesAfterEachRunReachTheOtherSideAtT
     Rename("ann@example.test", "Ann Lee-Smith");
     ASSERT_TRUE(servers.CardDavPut("bob.vcf", CardNow("bob", "Robert Ray", "bob@example.test", "ORG:Ray & Sons\r\n")));
     Sync(tool);
-    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), twoWay, false, true, lastSync));
+    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, twoWay, false,
+                                   true, lastSync));
     EXPECT_EQ(LastRun(), "OL: 0/1/0, QVN: 0/1/0") << "what the last run wrote itself does not count as a change";
     EXPECT_EQ(Field("Company", "bob@example.test"), "Ray & Sons");
     EXPECT_EQ(Field("Company", "ann@example.test"), "Harbour Ltd");
@@ -214,7 +222,8 @@ TEST_F(ContactSyncServerTest, ChangesOnBothSidesAfterEachRunReachTheOtherSideAtT
     // Nothing changed since: the next run finds both in step.
     clock.Advance(std::chrono::minutes(10));
     Sync(tool);
-    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), twoWay, false, true, lastSync));
+    ASSERT_TRUE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, twoWay, false,
+                                   true, lastSync));
     EXPECT_EQ(LastRun(), "in step");
 }
 

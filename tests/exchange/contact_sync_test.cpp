@@ -12,6 +12,7 @@
 #include "requests/subscribe.h"
 #include "tests/exchange/import_fixture.h"
 #include "tests/support/test_exchange_host.h"
+#include "tests/support/test_mail_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@ namespace {
 /// A list with the group News and the store's contacts folder "Contacts" below the test's home.
 class ContactSyncTest : public ImportTest {
 protected:
+    TestMailProgram mail;
+
     ContactSyncTest()
     {
         SetDatabasePath(gDatabaseProperties(), ListFolder());
@@ -89,8 +92,8 @@ protected:
     /// A daily run; when it fails, what it recorded goes with the failure.
     bool Run(TOutlookSyncSettings run, bool allowDeletion = true)
     {
-        const bool done = PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), run, false,
-                                             allowDeletion, lastSync);
+        const bool done = PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, run,
+                                             false, allowDeletion, lastSync);
         if (!done)
             ADD_FAILURE() << dm.DBQV
                                  .QueryValue("SELECT group_concat(Detail, ' / ') FROM qvn_hist WHERE HistoryCode = ?",
@@ -145,7 +148,7 @@ TEST_F(ContactSyncTest, EachAddressTakesTheStatusOfTheFirstComparisonThatSelects
     Card("dup2.vcf", "dup2", "Second", "DUP@example.org");
     Card("noaddress.vcf", "none", "Nobody", "");
 
-    TdmOutlookSyncData data(dm.DBQV);
+    TdmOutlookSyncData data(dm.DBQV, mail.Program);
     ASSERT_TRUE(data.GetOutlookContacts({}, false));
     EXPECT_EQ(dm.DBQV.QueryValue("SELECT COUNT(*) FROM " + data.ContactsTable()).AsInteger(), 6)
         << "a contact without an address is not read, a second card of one address is passed over";
@@ -167,7 +170,7 @@ TEST_F(ContactSyncTest, TheWorkingTablesStayInMemoryAndGoWithTheRun)
     const QStringList before = QDir(ListFolder()).entryList(QDir::Files);
     QString table;
     {
-        TdmOutlookSyncData data(dm.DBQV);
+        TdmOutlookSyncData data(dm.DBQV, mail.Program);
         table = data.SyncTable();
         EXPECT_TRUE(table.startsWith("mem.")) << table.toStdString();
         EXPECT_EQ(QDir(ListFolder()).entryList(QDir::Files), before);
@@ -230,7 +233,7 @@ TEST_F(ContactSyncTest, BlockedAddressesAreDataAndStayProtected)
               QStringList({"O'Brien@example.org", ";semi@example.org", "x') OR 1=1 OR ('"}))
         << "a line that begins with ';' after the 21st is an address";
 
-    TdmOutlookSyncData data(dm.DBQV);
+    TdmOutlookSyncData data(dm.DBQV, mail.Program);
     ASSERT_TRUE(data.GetOutlookContacts({}, false));
     ASSERT_TRUE(data.CompareContacts(false, {0, 10, 0, 0, 0, 0}, true));
     const QMap<QString, int> expected{{"o'brien@example.org", 7}, {"kept@example.org", 2}};
@@ -257,7 +260,8 @@ TEST_F(ContactSyncTest, ADailyRunThatCannotReadTheContactsEndsWithItsDebugLineOn
     Member("ann@example.org", "Ann Lee", before);
     settings.MailStoreRoot = Path("Gone");
     TOutlookSyncSettings run{.SyncAction = 2, .FirstSync = false};
-    EXPECT_FALSE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), run, false, false, lastSync));
+    EXPECT_FALSE(PerformOutlookSync(TestExchangeHost::Use(), TestExchangeWindows::Use(), mail.Program, run, false,
+                                    false, lastSync));
     EXPECT_EQ(lastSync, DateTime());
     EXPECT_EQ(Count("SELECT COUNT(*) FROM qvn_hist WHERE HistoryCode IN (?, ?, ?)",
                     {HistoryCode::SyncCompleted, HistoryCode::SyncCompletedWithoutAction, HistoryCode::SyncFailed}),

@@ -11,6 +11,7 @@
 #include "tests/members/group_fixture.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/test_mail_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,8 @@ QStringList LineValues(const QJsonValue& card, const char* name)
 
 class ContactsExportTest : public GroupListTest {
 protected:
+    TestMailProgram mail;
+
     ContactsExportTest()
     {
         settings.MailStoreRoot = Path("Mail");
@@ -118,7 +121,7 @@ TEST_P(DistributionListExport, ASecondExportReplacesTheListAndAnEmptyGroupOnlyDe
     const int bob = Member("bob@example.net", "", club);
     Member("other@example.com", "Other", 0);
 
-    ASSERT_TRUE(CreateDistributionList(contacts, "Club", true));
+    ASSERT_TRUE(CreateDistributionList(mail.Program, contacts, "Club", true));
     QList<DistributionListItem> lists = Lists();
     ASSERT_EQ(lists.size(), 1);
     EXPECT_EQ(lists[0].DLName(), "Club");
@@ -137,7 +140,7 @@ TEST_P(DistributionListExport, ASecondExportReplacesTheListAndAnEmptyGroupOnlyDe
 
     RemoveUserFromGroup(bob, club);
     Member("carl@example.com", "Carl", club);
-    ASSERT_TRUE(CreateDistributionList(contacts, "Club", true));
+    ASSERT_TRUE(CreateDistributionList(mail.Program, contacts, "Club", true));
     lists = Lists();
     ASSERT_EQ(lists.size(), 1) << "the list of the first export is gone";
     EXPECT_NE(lists[0].EntryID(), first);
@@ -146,7 +149,7 @@ TEST_P(DistributionListExport, ASecondExportReplacesTheListAndAnEmptyGroupOnlyDe
 
     dm.DBQV.Execute("DELETE FROM qvn_link WHERE GroupID = ?", {club});
     prompts.Expect("There are no members in the group, Club.  It will not be exported");
-    ASSERT_TRUE(CreateDistributionList(contacts, "Club", true));
+    ASSERT_TRUE(CreateDistributionList(mail.Program, contacts, "Club", true));
     EXPECT_TRUE(Lists().isEmpty());
 }
 
@@ -158,7 +161,7 @@ TEST_F(ContactsExportTest, AFailedOrCancelledExportLeavesTheOldList)
     const int club = NewGroup("Club");
     Member("ann@example.org", "Ann Lee", club);
     Member("bob@example.net", "Bob", club);
-    ASSERT_TRUE(CreateDistributionList(contacts, "Club", false));
+    ASSERT_TRUE(CreateDistributionList(mail.Program, contacts, "Club", false));
     const QString old = StoredDistributionListEntryID("Club");
     ASSERT_EQ(Lists().size(), 1);
     Member("carl@example.com", "Carl", club);
@@ -166,7 +169,7 @@ TEST_F(ContactsExportTest, AFailedOrCancelledExportLeavesTheOldList)
     // A folder that cannot be written: the new list is not saved, so the old one must stay, and stay found.
     MakeContactsReadOnly();
     prompts.Expect("An error was encountered creating your distribution list");
-    EXPECT_TRUE(CreateDistributionList(contacts, "Club", false));
+    EXPECT_TRUE(CreateDistributionList(mail.Program, contacts, "Club", false));
     ASSERT_EQ(Lists().size(), 1);
     EXPECT_EQ(Lists()[0].EntryID(), old);
     EXPECT_EQ(Lists()[0].Members().size(), 2);
@@ -181,7 +184,7 @@ TEST_F(ContactsExportTest, AFailedOrCancelledExportLeavesTheOldList)
     const int other = NewGroup("Other");
     Member("dan@example.org", "Dan", other);
     clock.Advance(std::chrono::seconds(2));  // the display shows a step at most once a second
-    CreateDistributionLists(contacts, {"Club", "Other"}, false);
+    CreateDistributionLists(mail.Program, contacts, {"Club", "Other"}, false);
     ASSERT_EQ(Lists().size(), 1) << "the groups after the cancelled one are not exported";
     EXPECT_EQ(Lists()[0].EntryID(), old);
     EXPECT_EQ(StoredDistributionListEntryID("Club"), old);
@@ -192,7 +195,7 @@ TEST_F(ContactsExportTest, AGroupThatCannotBeFilteredChangesNothingAndStopsTheRu
 {
     const int club = NewGroup("Club");
     Member("ann@example.org", "Ann Lee", club);
-    ASSERT_TRUE(CreateDistributionList(contacts, "Club", false));
+    ASSERT_TRUE(CreateDistributionList(mail.Program, contacts, "Club", false));
     const QString old = StoredDistributionListEntryID("Club");
     const int other = NewGroup("Other");
     Member("bob@example.net", "Bob", other);
@@ -201,7 +204,7 @@ TEST_F(ContactsExportTest, AGroupThatCannotBeFilteredChangesNothingAndStopsTheRu
 
     // A cancel left from earlier stops the marking of the group's members: the filter stays on the other group.
     SetProcessingCancelled(true);
-    EXPECT_FALSE(CreateDistributionList(contacts, "Club", false));
+    EXPECT_FALSE(CreateDistributionList(mail.Program, contacts, "Club", false));
     SetProcessingCancelled(false);
     ASSERT_EQ(Lists().size(), 1);
     EXPECT_EQ(Lists()[0].EntryID(), old);
@@ -214,7 +217,7 @@ TEST_F(ContactsExportTest, AnEarlierCancelDoesNotStopTheNextExport)
     const int club = NewGroup("Club");
     const int ann = Member("ann@example.org", "Ann Lee", club);
     SetProcessingCancelled(true);
-    CreateDistributionLists(contacts, {"Club"}, false);
+    CreateDistributionLists(mail.Program, contacts, {"Club"}, false);
     ASSERT_EQ(Lists().size(), 1) << "a group of one member shows no progress display that would clear the cancel";
 
     // The same for a selection of one member.
@@ -222,7 +225,7 @@ TEST_F(ContactsExportTest, AnEarlierCancelDoesNotStopTheNextExport)
     selection.Add({ann});
     BatchState().Window.Selection = [&selection] { return &selection; };
     SetProcessingCancelled(true);
-    CreateOutlookContactsForSelectedMembers({.Folder = contacts});
+    CreateOutlookContactsForSelectedMembers(mail.Program, {.Folder = contacts});
     BatchState().Window.Selection = nullptr;
     EXPECT_TRUE(Folder().FindByEmail1Address("ann@example.org"));
 }
@@ -238,7 +241,7 @@ TEST_F(ContactsExportTest, ALargeGroupAsksFirst)
     dm.DBQV.Execute("INSERT INTO qvn_link (UserID, GroupID) SELECT \"Index\", ? FROM qvn_main WHERE \"Index\" > ?",
                     {big, first});
     // 600 members ask nothing.
-    ASSERT_TRUE(CreateDistributionList(contacts, "Big", false));
+    ASSERT_TRUE(CreateDistributionList(mail.Program, contacts, "Big", false));
     ASSERT_EQ(Lists().size(), 1);
     EXPECT_EQ(Lists()[0].Members().size(), 600);
 
@@ -246,7 +249,7 @@ TEST_F(ContactsExportTest, ALargeGroupAsksFirst)
     prompts.Expect("The group, Big, contains 601 records.  Outlook does not function well with distribution lists "
                    "with more than 600 members.",
                    Answer::No);
-    ASSERT_TRUE(CreateDistributionList(contacts, "Big", false));
+    ASSERT_TRUE(CreateDistributionList(mail.Program, contacts, "Big", false));
     EXPECT_EQ(Lists()[0].Members().size(), 600) << "No leaves the list as it was";
 }
 
@@ -276,7 +279,8 @@ TEST_F(ContactsExportTest, SelectedMembersBecomeContactsAndAKnownAddressIsUpdate
     MemberSelection selection;
     selection.Add({bob, ann});
     BatchState().Window.Selection = [&selection] { return &selection; };
-    CreateOutlookContactsForSelectedMembers({.Folder = contacts, .NoDuplicates = true, .GroupsAsCategories = true});
+    CreateOutlookContactsForSelectedMembers(mail.Program,
+                                            {.Folder = contacts, .NoDuplicates = true, .GroupsAsCategories = true});
     BatchState().Window.Selection = nullptr;
 
     ASSERT_EQ(Folder().Count(), 2) << "Ann's contact was updated, not added again";
@@ -310,7 +314,7 @@ TEST_F(ContactsExportTest, SelectedMembersBecomeContactsAndAKnownAddressIsUpdate
 
     // Without the duplicate check the current member is added once more.
     ASSERT_TRUE(dm.tblMain.FindId(ann));
-    AddCurrentMemberToOutlookContacts({.Folder = contacts, .NoDuplicates = false});
+    AddCurrentMemberToOutlookContacts(mail.Program, {.Folder = contacts, .NoDuplicates = false});
     EXPECT_EQ(Folder().Count(), 3);
 }
 
@@ -331,7 +335,7 @@ TEST_F(ContactsExportTest, TheListReachesTheAddressBookServerAndIsReplacedThere)
                 groups.append(contact);
         return groups;
     };
-    ASSERT_TRUE(CreateDistributionList(contacts, "Club", false));
+    ASSERT_TRUE(CreateDistributionList(mail.Program, contacts, "Club", false));
     DesktopToolRun sync = vdirsyncer.Sync();
     ASSERT_TRUE(sync.Ok()) << sync.Output.toStdString();
     QList<CardDavServerContact> groups = groupsOnServer();
@@ -340,7 +344,7 @@ TEST_F(ContactsExportTest, TheListReachesTheAddressBookServerAndIsReplacedThere)
     EXPECT_EQ(groups[0].Members, (QStringList{"mailto:ann@example.org", "mailto:bob@example.net"}));
 
     Member("carl@example.com", "Carl", club);
-    ASSERT_TRUE(CreateDistributionList(contacts, "Club", false));
+    ASSERT_TRUE(CreateDistributionList(mail.Program, contacts, "Club", false));
     sync = vdirsyncer.Sync();
     ASSERT_TRUE(sync.Ok()) << sync.Output.toStdString();
     groups = groupsOnServer();

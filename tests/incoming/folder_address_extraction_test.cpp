@@ -78,7 +78,7 @@ TEST_F(FolderAddressExtractionTest, CollectsFromEveryPartOfAMessageAndItsEmbedde
     const MailItem item = Add(kOuter);
     CollectedAddresses result;
     MessageAddressParts parts;
-    ExtractAddressesFromMailItem(item, result, parts);
+    ExtractAddressesFromMailItem(TestRetrievalHost::Use().DesktopStore(), item, result, parts);
     QStringList bare;
     for (const QString& line : result.Lines())
         bare.append(line.section('<', -1).remove('>').toLower());
@@ -93,13 +93,13 @@ TEST_F(FolderAddressExtractionTest, CollectsFromEveryPartOfAMessageAndItsEmbedde
     settings.SetUseExtendedMAPI(false);
     CollectedAddresses plain;
     MessageAddressParts all;
-    ExtractAddressesFromMailItem(item, plain, all);
+    ExtractAddressesFromMailItem(TestRetrievalHost::Use().DesktopStore(), item, plain, all);
     EXPECT_TRUE(plain.Lines().join('|').contains("gina@example.com")) << plain.Lines().join('|').toStdString();
     EXPECT_FALSE(plain.Lines().join('|').contains("hal@example.com"));
 
     CollectedAddresses senderOnly;
     MessageAddressParts justSender{.Sender = true, .Recipients = false, .Body = false, .Attachments = false};
-    ExtractAddressesFromMailItem(item, senderOnly, justSender);
+    ExtractAddressesFromMailItem(TestRetrievalHost::Use().DesktopStore(), item, senderOnly, justSender);
     EXPECT_EQ(senderOnly.Lines(), QStringList{"Ann Smith <ann@example.org>"});
 }
 

@@ -5,8 +5,10 @@
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_host.h"
 #include "platform/program_state.h"
+#include "tests/support/test_mail_program.h"
 
 #include <functional>
+#include <memory>
 
 /// The incoming mail's host of a test: no profile and nothing to register, the auto-responders' and the folder runs'
 /// settings as a new program has them, the plain status report of the layer, and the member list's mail and the
@@ -47,4 +49,15 @@ public:
     }
     QString StatusReport() override { return BasicStatusReport(); }
     bool BackupMailingList() override { throw EError("The backup is not available"); }
+    /// The test's desktop store over its settings record, built on first use.
+    MailProgram& DesktopStore() override { return Mail().Program; }
+    TestMailProgram& Mail()
+    {
+        if (!m_mail)
+            m_mail = std::make_unique<TestMailProgram>();
+        return *m_mail;
+    }
+
+private:
+    std::unique_ptr<TestMailProgram> m_mail;
 };

@@ -7,10 +7,10 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_files.h"
 #include "mailstore/contact_folder.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/mail_program_host.h"
 #include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_program/outlook_wrappers.h"
-#include "platform/program_state.h"
 
 #include <QDate>
 
@@ -54,12 +54,12 @@ DateTime ContactBirthdayFromText(const QString& text)
     return birthday.Days() > kLastBirthdayDay ? DateTime() : birthday;
 }
 
-QString ConvertExchangeAddress(const QString& address)
+QString ConvertExchangeAddress(MailProgram& program, const QString& address)
 {
     constexpr auto kTag = "ConvertExchangeAddress";
     AddToDebugLog(kTag, "Start");
     QString result;
-    if (Instance<TOutlookSettings>().GetUseExtendedMAPI()) {
+    if (program.Settings().GetUseExtendedMAPI()) {
         try {
             const auto utils = CreateRedemptionMapiUtils();
             auto recipient = utils->CreateRecipient(address);
@@ -74,7 +74,8 @@ QString ConvertExchangeAddress(const QString& address)
     return result;
 }
 
-void GetDetailsFromOutlookContact(const ContactItem& contact, ContactDetails& out, bool keepWholeEmailField)
+void GetDetailsFromOutlookContact(MailProgram& program, const ContactItem& contact, ContactDetails& out,
+                                  bool keepWholeEmailField)
 {
     out = ContactDetails();
 
@@ -87,11 +88,11 @@ void GetDetailsFromOutlookContact(const ContactItem& contact, ContactDetails& ou
     }
 
     if (IsExchangeAddress(email) && !email.contains(u'@')) {
-        if (Instance<TOutlookSettings>().RetrieveExchangeAddresses == -1)
-            MailHost().AskRetrieveExchangeAddresses();
+        if (program.Settings().RetrieveExchangeAddresses == -1)
+            program.Host().AskRetrieveExchangeAddresses();
     }
-    if (Instance<TOutlookSettings>().RetrieveExchangeAddresses == 1 && IsExchangeAddress(email))
-        email = ConvertExchangeAddress(email);
+    if (program.Settings().RetrieveExchangeAddresses == 1 && IsExchangeAddress(email))
+        email = ConvertExchangeAddress(program, email);
 
     AddToDebugLog("GetDetailsFromOutlookContact", u"Adding Contact: %s", email);
     out.EntryID = contact.EntryID();

@@ -6,6 +6,7 @@
 #include <QString>
 
 class ContactItem;
+class MailProgram;
 class WindowsContact;
 
 // The routines that turn one desktop contact into the program's address records, for the address collection, the
@@ -33,11 +34,13 @@ struct ContactDetails {
 /// The details of a contact. Unless keepWholeEmailField, an e-mail field that holds several addresses separated by
 /// ";" gives its first. An error in the second and third addresses or the language is logged and ends the reading
 /// with what was filled; an error before raises.
-void GetDetailsFromOutlookContact(const ContactItem& contact, ContactDetails& out, bool keepWholeEmailField);
+/// A directory address asks the program's host once whether such addresses are turned into SMTP addresses.
+void GetDetailsFromOutlookContact(MailProgram& program, const ContactItem& contact, ContactDetails& out,
+                                  bool keepWholeEmailField);
 
 /// The SMTP address of a directory address; empty when it cannot be found or the extended interface is not in effect.
 /// Never raises.
-QString ConvertExchangeAddress(const QString& address);
+QString ConvertExchangeAddress(MailProgram& program, const QString& address);
 
 /// A day number from the text of a Birthday property: 0 for a text that is no date, for the "none" date and for any
 /// day past 111000.

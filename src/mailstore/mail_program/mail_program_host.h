@@ -9,14 +9,10 @@ class OutlookFolderObject;
 // What the store's stand-in for the mail program asks of the program that runs it: the messaging profile to log on
 // with, the one question about directory addresses, and the windows that show a search.
 
-class MailProgramAlone;
-
 /// The program as the mail program's stand-in reaches it upward; the program's answers are ProgramMailHost's
-/// (ui/exchange/program_mail_host.h), which ConnectWindows provides. Until then MailProgramAlone answers.
+/// (ui/exchange/program_mail_host.h), which the program's MailProgram (mail_program.h) keeps from its start.
 class MailProgramHost {
 public:
-    using Standby = MailProgramAlone;
-
     virtual ~MailProgramHost() = default;
 
     /// The messaging profile of the settings; empty logs on with the profile in use.
@@ -33,18 +29,3 @@ public:
     /// A new window on the folder, in that display mode; null when the program has no windows.
     virtual OutlookExplorer* AddExplorer(const OutlookFolderObject& folder, int displayMode) = 0;
 };
-
-/// The answers of a program that nobody watches, before ConnectWindows and in a program without windows: the
-/// profile in use, nobody to ask (the setting stays undecided), and no windows.
-class MailProgramAlone : public MailProgramHost {
-public:
-    QString ProfileName() override { return {}; }
-    QString ProfilePassword() override { return {}; }
-    void AskRetrieveExchangeAddresses() override {}
-    OutlookExplorer* ActiveExplorer() override { return nullptr; }
-    QList<OutlookExplorer*> Explorers() override { return {}; }
-    OutlookExplorer* AddExplorer(const OutlookFolderObject&, int) override { return nullptr; }
-};
-
-/// The program's MailProgramHost.
-MailProgramHost& MailHost();

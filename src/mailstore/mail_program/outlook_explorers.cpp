@@ -3,7 +3,6 @@
 #include "foundation/debug_log.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/outbox_delivery.h"
-#include "platform/program_state.h"
 
 const OutlookCommandBarControl* OutlookCommandBars::FindControl(int type, int id) const
 {
@@ -13,15 +12,15 @@ const OutlookCommandBarControl* OutlookCommandBars::FindControl(int type, int id
     return nullptr;
 }
 
-OutlookCommandBars StoreCommandBars()
+OutlookCommandBars StoreCommandBars(const TOutlookSettings& settings, OutboxDeliveries& deliveries)
 {
-    const auto sendAndReceive = [] {
-        OutboxRun run = MakeOutboxRun(Instance<TOutlookSettings>());
+    const auto sendAndReceive = [&settings, &deliveries] {
+        OutboxRun run = MakeOutboxRun(settings);
         run.OnItem = [](const OutboxItemOutcome& outcome) {
             AddToDebugLog("SendAndReceive", u"%s: %s %s", outcome.File, outcome.Delivered ? "sent" : "not sent",
                           outcome.Message);
         };
-        Instance<OutboxDeliveries>().DeliverAll(run);
+        deliveries.DeliverAll(run);
     };
     OutlookCommandBars bars;
     for (const int id : {kSendReceiveControlId, kSendReceiveAllControlId})

@@ -6,6 +6,9 @@
 #include <functional>
 #include <memory>
 
+class OutboxDeliveries;
+struct TOutlookSettings;
+
 class OutlookFolderObject;
 
 // The windows of the mail program and the commands of their bars, as the program drives them: a search is shown in
@@ -52,7 +55,7 @@ private:
 };
 
 /// The store's bars: "Send/Receive" under both of its ids, which hands the Outbox to the sending tool.
-OutlookCommandBars StoreCommandBars();
+OutlookCommandBars StoreCommandBars(const TOutlookSettings& settings, OutboxDeliveries& deliveries);
 
 /// One window of the mail program.
 class OutlookExplorer {

@@ -7,10 +7,10 @@
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/default_folders.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/mail_program_host.h"
 #include "mailstore/maildir_names.h"
 #include "platform/events.h"
-#include "platform/program_state.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,11 +19,6 @@ namespace {
 
 const QString kApplicationClass = QStringLiteral("Outlook.Application");
 const QString kPathSeparator = QStringLiteral("//");
-
-OutlookAccess& Access()
-{
-    return Instance<OutlookAccess>();
-}
 
 QString ErrorOf(const std::exception& error)
 {
@@ -62,7 +57,7 @@ bool OutlookClassRegistry::ClassExists(const QString& className) const
 {
     if (m_copied.contains(className))
         return true;
-    return className == kApplicationClass && QFileInfo(MailStoreRootFolder(Instance<TOutlookSettings>())).isDir();
+    return className == kApplicationClass && QFileInfo(MailStoreRootFolder(m_settings)).isDir();
 }
 
 void OutlookClassRegistry::CopyClass(const QString& from, const QString& to)
@@ -75,14 +70,6 @@ void OutlookClassRegistry::CopyClass(const QString& from, const QString& to)
 // The contacts folder.
 
 namespace {
-
-QString ContactsFolderPath()
-{
-    const QString folder = MailStoreContactsFolder(Instance<TOutlookSettings>());
-    if (!QFileInfo(folder).isDir())
-        throw EError(QStringLiteral("The contacts folder %1 does not exist.").arg(folder));
-    return folder;
-}
 
 QVariant ContactColumn(const ContactFolderItem& item, const QString& column)
 {
@@ -110,20 +97,33 @@ QVariant ContactColumn(const ContactFolderItem& item, const QString& column)
 
 }  // namespace
 
+QString ContactsFolder::Folder() const
+{
+    return MailStoreContactsFolder(m_settings);
+}
+
+QString ContactsFolder::Path() const
+{
+    const QString folder = Folder();
+    if (!QFileInfo(folder).isDir())
+        throw EError(QStringLiteral("The contacts folder %1 does not exist.").arg(folder));
+    return folder;
+}
+
 bool ContactsFolder::Exists() const
 {
-    return FindStoreContactsFolder(Instance<TOutlookSettings>()).has_value();
+    return FindStoreContactsFolder(m_settings).has_value();
 }
 
 int ContactsFolder::ItemCount() const
 {
-    return int(ContactFolder(ContactsFolderPath()).Count());
+    return int(ContactFolder(Path()).Count());
 }
 
 MapiTable::Source ContactsFolder::Rows() const
 {
     // Read once, as the table is read once: a card that the sync tool changes meanwhile is read at the next reading.
-    const auto items = std::make_shared<QList<ContactFolderItem>>(ContactFolder(ContactsFolderPath()).Items());
+    const auto items = std::make_shared<QList<ContactFolderItem>>(ContactFolder(Path()).Items());
     return {.Count = [items] { return int(items->size()); },
             .Row = [items](int index, const QStringList& columns) -> std::optional<QVariantList> {
                 if (index < 1 || index > items->size())
@@ -135,34 +135,34 @@ MapiTable::Source ContactsFolder::Rows() const
             }};
 }
 
-OutlookFolderObject OutlookFolderObject::Contacts(const MailStore& store)
+OutlookFolderObject OutlookFolderObject::Contacts(const MailStore& store, const ContactsFolder& contacts)
 {
-    return OutlookFolderObject(store.TopFolder(), true);
+    return OutlookFolderObject(store.TopFolder(), contacts, true);
 }
 
 std::optional<ContactFolder> OutlookFolderObject::Cards() const
 {
     if (!m_contacts)
         return std::nullopt;
-    return ContactFolder(ContactsFolderPath());
+    return ContactFolder(m_contactsFolder->Path());
 }
 
 QString OutlookFolderObject::Name() const
 {
-    return m_contacts ? Instance<ContactsFolder>().Name() : m_mail->Name();
+    return m_contacts ? m_contactsFolder->Name() : m_mail->Name();
 }
 
 QString OutlookFolderObject::EntryID() const
 {
-    return m_contacts ? Instance<ContactsFolder>().EntryID() : m_mail->EntryID();
+    return m_contacts ? m_contactsFolder->EntryID() : m_mail->EntryID();
 }
 
 std::optional<OutlookFolderObject> OutlookFolderObject::Parent() const
 {
     if (m_contacts)
-        return OutlookFolderObject(*m_mail);
+        return OutlookFolderObject(*m_mail, *m_contactsFolder);
     if (std::optional<MailFolder> parent = m_mail->Parent())
-        return OutlookFolderObject(*parent);
+        return OutlookFolderObject(*parent, *m_contactsFolder);
     return std::nullopt;
 }
 
@@ -172,9 +172,9 @@ QList<OutlookFolderObject> OutlookFolderObject::Folders() const
     if (m_contacts)
         return folders;
     for (const MailFolder& folder : m_mail->Folders())
-        folders.append(OutlookFolderObject(folder));
-    if (m_mail->FolderKind() == MailFolder::Kind::Top && Instance<ContactsFolder>().Exists())
-        folders.append(Contacts(m_mail->Store()));
+        folders.append(OutlookFolderObject(folder, *m_contactsFolder));
+    if (m_mail->FolderKind() == MailFolder::Kind::Top && m_contactsFolder->Exists())
+        folders.append(Contacts(m_mail->Store(), *m_contactsFolder));
     return folders;
 }
 
@@ -183,17 +183,17 @@ std::optional<OutlookFolderObject> OutlookFolderObject::FindFolder(const QString
     if (m_contacts)
         return std::nullopt;
     if (std::optional<MailFolder> folder = m_mail->FindFolder(name))
-        return OutlookFolderObject(*folder);
+        return OutlookFolderObject(*folder, *m_contactsFolder);
     if (m_mail->FolderKind() == MailFolder::Kind::Top &&
-        Instance<ContactsFolder>().Name().compare(name, Qt::CaseInsensitive) == 0)
-        return Contacts(m_mail->Store());
+        m_contactsFolder->Name().compare(name, Qt::CaseInsensitive) == 0)
+        return Contacts(m_mail->Store(), *m_contactsFolder);
     return std::nullopt;
 }
 
 int OutlookFolderObject::ItemCount() const
 {
     if (m_contacts)
-        return Instance<ContactsFolder>().ItemCount();
+        return m_contactsFolder->ItemCount();
     return m_mail->Items().Count();
 }
 
@@ -254,32 +254,33 @@ void MailNamespace::Logon(const QString& /*profile*/, const QString& /*password*
 
 QList<OutlookFolderObject> MailNamespace::Folders() const
 {
-    return {OutlookFolderObject(m_store->TopFolder())};
+    return {OutlookFolderObject(m_store->TopFolder(), m_contacts)};
 }
 
 OutlookFolderObject MailNamespace::GetDefaultFolder(int number) const
 {
     switch (DefaultFolder(number)) {
-    case DefaultFolder::Contacts: return OutlookFolderObject::Contacts(*m_store);
+    case DefaultFolder::Contacts: return OutlookFolderObject::Contacts(*m_store, m_contacts);
     case DefaultFolder::DeletedItems:
     case DefaultFolder::Outbox:
     case DefaultFolder::SentItems:
     case DefaultFolder::Inbox:
-    case DefaultFolder::Drafts: return OutlookFolderObject(m_store->GetDefaultFolder(DefaultFolder(number)));
+    case DefaultFolder::Drafts:
+        return OutlookFolderObject(m_store->GetDefaultFolder(DefaultFolder(number)), m_contacts);
     }
     throw EError(QStringLiteral("The store has no default folder %1.").arg(number));
 }
 
 OutlookFolderObject MailNamespace::GetFolderFromID(const QString& entryID) const
 {
-    if (entryID == Instance<ContactsFolder>().EntryID())
-        return OutlookFolderObject::Contacts(*m_store);
-    return OutlookFolderObject(m_store->GetFolderFromID(entryID));
+    if (entryID == m_contacts.EntryID())
+        return OutlookFolderObject::Contacts(*m_store, m_contacts);
+    return OutlookFolderObject(m_store->GetFolderFromID(entryID), m_contacts);
 }
 
 void MailNamespace::SendAndReceive(bool /*showProgress*/) const
 {
-    const OutlookCommandBars bars = StoreCommandBars();
+    const OutlookCommandBars bars = StoreCommandBars(m_settings, m_deliveries);
     if (const OutlookCommandBarControl* send = bars.FindControl(kControlButton, kSendReceiveAllControlId))
         send->Execute();
 }
@@ -295,12 +296,12 @@ QList<NamespaceAccount> MailNamespace::Accounts() const
 
 int OutlookExplorers::Count() const
 {
-    return int(MailHost().Explorers().size());
+    return int(m_host.Explorers().size());
 }
 
 OutlookExplorer* OutlookExplorers::Item(int index) const
 {
-    const QList<OutlookExplorer*> windows = MailHost().Explorers();
+    const QList<OutlookExplorer*> windows = m_host.Explorers();
     if (index < 1 || index > windows.size())
         throw EError(QStringLiteral("There is no window %1 (index out of range).").arg(index));
     return windows[index - 1];
@@ -308,7 +309,7 @@ OutlookExplorer* OutlookExplorers::Item(int index) const
 
 OutlookExplorer* OutlookExplorers::Add(const OutlookFolderObject& folder, int displayMode) const
 {
-    OutlookExplorer* window = MailHost().AddExplorer(folder, displayMode);
+    OutlookExplorer* window = m_host.AddExplorer(folder, displayMode);
     if (!window)
         throw EError(QStringLiteral("The program has no window to show the folder in."));
     return window;
@@ -323,19 +324,19 @@ MailItem OutlookApplication::CreateItem(int kind) const
 
 OutlookExplorer* OutlookApplication::ActiveExplorer() const
 {
-    return MailHost().ActiveExplorer();
+    return m_host.ActiveExplorer();
 }
 
 MailNamespace& OutlookApplication::GetNameSpace(const QString& type)
 {
     if (type.compare(u"MAPI", Qt::CaseInsensitive) != 0)
         throw EError(QStringLiteral("The namespace %1 is not known.").arg(type));
-    const TOutlookSettings& settings = Instance<TOutlookSettings>();
-    const QString root = MailStoreRootFolder(settings);
+    const QString root = MailStoreRootFolder(m_settings);
     if (!m_namespace || root != m_root) {
         if (m_namespace)
             m_retired.push_back(std::move(m_namespace));
-        m_namespace = std::make_unique<MailNamespace>(std::make_unique<MailStore>(settings));
+        m_namespace = std::make_unique<MailNamespace>(std::make_unique<MailStore>(m_settings), m_contacts, m_settings,
+                                                      m_deliveries);
         m_root = root;
     }
     return *m_namespace;
@@ -343,35 +344,34 @@ MailNamespace& OutlookApplication::GetNameSpace(const QString& type)
 
 // Application and namespace.
 
-OutlookApplication& GetOutlookApp()
+OutlookApplication& GetOutlookApp(MailProgram& access)
 {
-    OutlookAccess& access = Access();
     QString className = kApplicationClass;
-    if (Instance<TDebugSettings>().AlwaysCheckOutlookAutomationClass) {
+    if (access.Debug().AlwaysCheckOutlookAutomationClass) {
         if (access.ClassName.isEmpty())
-            access.ClassName = FindOutlookApplicationClass();
+            access.ClassName = FindOutlookApplicationClass(access);
         className = access.ClassName;
     }
     AddToDebugLog("GetOutlookApp", "Get active OutlookApp: %s", className);
-    GetOutlookVersionClass(&access.Application);
-    return access.Application;
+    GetOutlookVersionClass(access, &access.Application());
+    return access.Application();
 }
 
-MailNamespace& GetOutlookAppAndNameSpace()
+MailNamespace& GetOutlookAppAndNameSpace(MailProgram& program)
 {
     AddToDebugLog("GetOutlookAppAndNameSpace", "Start");
-    InitializeExtendedMAPI();
-    OutlookApplication& application = GetOutlookApp();
+    InitializeExtendedMAPI(program);
+    OutlookApplication& application = GetOutlookApp(program);
     AddToDebugLog("GetOutlookAppAndNameSpace", "GetNameSpace");
     MailNamespace& nameSpace = application.GetNameSpace(QStringLiteral("MAPI"));
-    MAPIProfileLogin(nameSpace);
+    MAPIProfileLogin(program, nameSpace);
     AddToDebugLog("GetOutlookAppAndNameSpace", "End");
     return nameSpace;
 }
 
-void MAPIProfileLogin(MailNamespace& nameSpace)
+void MAPIProfileLogin(MailProgram& program, MailNamespace& nameSpace)
 {
-    MailProgramHost& host = MailHost();
+    MailProgramHost& host = program.Host();
     const QString profileName = host.ProfileName();
     try {
         if (profileName.isEmpty()) {
@@ -401,11 +401,11 @@ QString NumberedClass(int number)
 
 }  // namespace
 
-QString FindOutlookApplicationClass()
+QString FindOutlookApplicationClass(MailProgram& program)
 {
     constexpr auto kTag = "FindOutlookApplicationClass";
     try {
-        const OutlookClassRegistry& registry = Instance<OutlookClassRegistry>();
+        const OutlookClassRegistry& registry = program.ClassRegistry();
         if (registry.ClassExists(kApplicationClass)) {
             AddToDebugLog(kTag, "Found Class: \"%s\"", kApplicationClass);
             return kApplicationClass;
@@ -422,11 +422,11 @@ QString FindOutlookApplicationClass()
     return kApplicationClass;
 }
 
-void CheckOutlookClassDefinitions()
+void CheckOutlookClassDefinitions(MailProgram& program)
 {
     constexpr auto kTag = "CheckOutlookClassDefinitions";
     try {
-        OutlookClassRegistry& registry = Instance<OutlookClassRegistry>();
+        OutlookClassRegistry& registry = program.ClassRegistry();
         const bool baseDefined = registry.ClassExists(kApplicationClass);
         AddToDebugLog(kTag, baseDefined ? "Found Class: \"%s\"" : "BASE CLASS NOT FOUND: \"%s\"", kApplicationClass);
         int highest = 0;
@@ -452,12 +452,11 @@ void CheckOutlookClassDefinitions()
     }
 }
 
-void InitializeExtendedMAPI()
+void InitializeExtendedMAPI(MailProgram& access)
 {
-    if (!Instance<TOutlookSettings>().GetUseExtendedMAPI())
+    if (!access.Settings().GetUseExtendedMAPI())
         return;
     AddToDebugLog("InitializeExtendedMAPI", "Start");
-    OutlookAccess& access = Access();
     if (access.ExtendedMapiStarted)
         return;
     access.ExtendedMapiStarted = true;
@@ -468,9 +467,8 @@ void InitializeExtendedMAPI()
     }
 }
 
-void UninitializeExtendedMAPI()
+void UninitializeExtendedMAPI(MailProgram& access)
 {
-    OutlookAccess& access = Access();
     if (!access.ExtendedMapiStarted)
         return;
     access.ExtendedMapiStarted = false;
@@ -481,9 +479,8 @@ void UninitializeExtendedMAPI()
 
 // Version and bitness.
 
-int OutlookVersion(const QString& versionText)
+int OutlookVersion(MailProgram& access, const QString& versionText)
 {
-    OutlookAccess& access = Access();
     if (versionText.isEmpty())
         return access.VersionClass;
     AddToDebugLog("OutlookVersion", "Version: %s", versionText);
@@ -504,45 +501,48 @@ int OutlookVersion(const QString& versionText)
     return versionClass;
 }
 
-int GetOutlookVersionClass(const OutlookApplication* application)
+int GetOutlookVersionClass(MailProgram& access, const OutlookApplication* application)
 {
-    OutlookAccess& access = Access();
     if (access.VersionClass != 0 || !application)
         return access.VersionClass;
-    return OutlookVersion(application->Version());
+    return OutlookVersion(access, application->Version());
 }
 
-QString OutlookVersionName(int versionClass)
+QString OutlookVersionName(MailProgram& program, int versionClass)
 {
     switch (versionClass) {
     case 1: return QStringLiteral("Outlook 2000");
     case 2: return QStringLiteral("Outlook 2002");
     case 3: return QStringLiteral("Outlook XP");
     case 4: return QStringLiteral("Outlook 2007");
-    case 5: return OutlookIs64Bit() ? QStringLiteral("Outlook 2010 (64 bit)") : QStringLiteral("Outlook 2010 (32 bit)");
-    case 6: return OutlookIs64Bit() ? QStringLiteral("Outlook 2013 (64 bit)") : QStringLiteral("Outlook 2013 (32 bit)");
+    case 5:
+        return OutlookIs64Bit(program) ? QStringLiteral("Outlook 2010 (64 bit)")
+                                       : QStringLiteral("Outlook 2010 (32 bit)");
+    case 6:
+        return OutlookIs64Bit(program) ? QStringLiteral("Outlook 2013 (64 bit)")
+                                       : QStringLiteral("Outlook 2013 (32 bit)");
     default: return QStringLiteral("Unknown");
     }
 }
 
-QString GetOutlookVersionName()
+QString GetOutlookVersionName(MailProgram& program)
 {
-    const int versionClass = Access().VersionClass;
-    return versionClass == 0 ? QStringLiteral("Outlook") : OutlookVersionName(versionClass);
+    const int versionClass = program.VersionClass;
+    return versionClass == 0 ? QStringLiteral("Outlook") : OutlookVersionName(program, versionClass);
 }
 
-bool IsOutlook2007OrNewer()
+bool IsOutlook2007OrNewer(MailProgram& program)
 {
-    const int versionClass = Access().VersionClass;
+    const int versionClass = program.VersionClass;
     return versionClass == 0 || versionClass >= 4;
 }
 
-bool OutlookIs64Bit()
+bool OutlookIs64Bit(MailProgram& program)
 {
     constexpr auto kTag = "OutlookIs64Bit";
     try {
-        const OutlookApplication& application = GetOutlookApp();
-        const int versionClass = GetOutlookVersionClass(&application);
+        const OutlookApplication& application = GetOutlookApp(program);
+        const int versionClass = GetOutlookVersionClass(program, &application);
         if (versionClass != 5 && versionClass != 6)
             return false;
         // Where the mail program's installation keeps its bitness, by the first four characters of its version
@@ -625,14 +625,14 @@ bool GetItemPathFromEntryID(const MailNamespace& nameSpace, const QString& entry
     return found;
 }
 
-void CreateOutlookFolder(const TOutlookFolder& parent, const QString& name, bool askFirst, bool showErrors,
-                         TOutlookFolder& newFolder)
+void CreateOutlookFolder(MailProgram& program, const TOutlookFolder& parent, const QString& name, bool askFirst,
+                         bool showErrors, TOutlookFolder& newFolder)
 {
     const auto hourglass = ShowHourglass();
     ClearOutlookFolder(newFolder);
     const QString newPath = parent.Path.isEmpty() ? name : parent.Path + kPathSeparator + name;
     try {
-        MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+        MailNamespace& nameSpace = GetOutlookAppAndNameSpace(program);
         std::optional<OutlookFolderObject> parentObject;
         if (IsDefaultOutlookFolder(parent)) {
             if (NavigateToOLFolder(nameSpace, InitOutlookFolder(kInboxFolderName), parentObject, -1, false))
@@ -660,13 +660,13 @@ void CreateOutlookFolder(const TOutlookFolder& parent, const QString& name, bool
     }
 }
 
-int OutlookFolderItemCount(const TOutlookFolder& folder, int defaultFolderNumber, bool showErrors)
+int OutlookFolderItemCount(MailProgram& program, const TOutlookFolder& folder, int defaultFolderNumber, bool showErrors)
 {
     const auto hourglass = ShowHourglass();
     AddToDebugLog("OutlookFolderItemCount", "Start, Folder: %s/%s", defaultFolderNumber, folder.Path);
     int count = -1;
     try {
-        MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+        MailNamespace& nameSpace = GetOutlookAppAndNameSpace(program);
         std::optional<OutlookFolderObject> object;
         if (defaultFolderNumber == -1) {
             if (!NavigateToOLFolder(nameSpace, folder, object, int(DefaultFolder::Inbox), showErrors))
@@ -685,14 +685,14 @@ int OutlookFolderItemCount(const TOutlookFolder& folder, int defaultFolderNumber
     return count;
 }
 
-int OutlookDefaultFolderItemCount(int defaultFolderNumber, bool showErrors)
+int OutlookDefaultFolderItemCount(MailProgram& program, int defaultFolderNumber, bool showErrors)
 {
-    return OutlookFolderItemCount(TOutlookFolder{}, defaultFolderNumber, showErrors);
+    return OutlookFolderItemCount(program, TOutlookFolder{}, defaultFolderNumber, showErrors);
 }
 
-bool TestOutlookFolderConnection(const TOutlookFolder& folder, bool showResult)
+bool TestOutlookFolderConnection(MailProgram& program, const TOutlookFolder& folder, bool showResult)
 {
-    const int count = OutlookFolderItemCount(folder, -1, true);
+    const int count = OutlookFolderItemCount(program, folder, -1, true);
     if (count < 0)
         return false;
     if (showResult)

@@ -12,6 +12,7 @@
 #include "mailstore/attachment_temp_files.h"
 #include "mailstore/contact_folder.h"
 #include "mailstore/default_folders.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/mail_program_host.h"
 #include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/mail_program/outlook_wrappers.h"
@@ -29,12 +30,11 @@
 namespace {
 
 /// Contact (2), distribution list (7) or none for an EntryID of the store's vCard folder.
-OutlookItemKind ContactItemKind(const QString& entryID)
+OutlookItemKind ContactItemKind(const ContactsFolder& contacts, const QString& entryID)
 {
     if (!entryID.startsWith('C'))
         return OutlookItemKind::None;
-    const std::optional<ContactFolderItem> item =
-        ContactFolder(MailStoreContactsFolder(Instance<TOutlookSettings>())).ItemByEntryID(entryID);
+    const std::optional<ContactFolderItem> item = ContactFolder(contacts.Folder()).ItemByEntryID(entryID);
     if (!item)
         return OutlookItemKind::None;
     return std::holds_alternative<ContactItem>(*item) ? OutlookItemKind::Contact : OutlookItemKind::DistributionList;
@@ -43,24 +43,24 @@ OutlookItemKind ContactItemKind(const QString& entryID)
 /// The ways of reading the sender that the debug settings offer.
 enum class SenderMethod { ReplyRecipients = 1, Reply = 2, ReplyRecipientsOnly = 3, FreshCopy = 4, SenderName = 5 };
 
-bool ExtendedMapi()
+bool ExtendedMapi(const MailProgram& program)
 {
-    return Instance<TOutlookSettings>().GetUseExtendedMAPI();
+    return program.Settings().GetUseExtendedMAPI();
 }
 
-SenderMethod Method()
+SenderMethod Method(const MailProgram& program)
 {
-    return static_cast<SenderMethod>(Instance<TDebugSettings>().SenderEmailRetrievalMethod);
+    return static_cast<SenderMethod>(program.Debug().SenderEmailRetrievalMethod);
 }
 
-void AskRetrieveExchangeAddresses()
+void AskRetrieveExchangeAddresses(MailProgram& program)
 {
-    MailHost().AskRetrieveExchangeAddresses();
+    program.Host().AskRetrieveExchangeAddresses();
 }
 
-bool ConvertExchangeAddresses()
+bool ConvertExchangeAddresses(const MailProgram& program)
 {
-    return Instance<TOutlookSettings>().RetrieveExchangeAddresses == 1;
+    return program.Settings().RetrieveExchangeAddresses == 1;
 }
 
 /// The address of a header such as "Sender" or "Return-Path"; empty when it has none.
@@ -131,8 +131,9 @@ bool WriteNewFile(const QString& path, const QByteArray& bytes)
 
 // ---- Items ----
 
-OutlookItem GetItemFromEntryID(const MailStore& store, const QString& entryID, bool showError)
+OutlookItem GetItemFromEntryID(const MailNamespace& nameSpace, const QString& entryID, bool showError)
 {
+    const MailStore& store = nameSpace.Store();
     constexpr auto kTag = "GetItemFromEntryID";
     AddToDebugLog(kTag, u"Start, EntryID: %s", entryID);
     OutlookItem result{.EntryID = entryID};
@@ -147,7 +148,7 @@ OutlookItem GetItemFromEntryID(const MailStore& store, const QString& entryID, b
     }
     if (result.Kind == OutlookItemKind::None && !entryID.isEmpty()) {
         AddToDebugLog(kTag, u"Try StoreID: %s", store.StoreID());
-        result.Kind = ContactItemKind(entryID);
+        result.Kind = ContactItemKind(nameSpace.Contacts(), entryID);
     }
     AddToDebugLog(kTag, u"Found: %s", result.Kind != OutlookItemKind::None ? "True" : "False");
     if (result.Kind == OutlookItemKind::None && showError)
@@ -168,12 +169,12 @@ DateTime GetOutlookItemSentOn(const MailItem& item, DateTime defaultValue)
     return sentOn.Days() < 1 ? Now() : sentOn;
 }
 
-void GetHTMLBody(const MailItem& item, bool& isHTML, QString& htmlBody)
+void GetHTMLBody(MailProgram& program, const MailItem& item, bool& isHTML, QString& htmlBody)
 {
     try {
         htmlBody = item.HTMLBody();
         isHTML = !htmlBody.isEmpty();
-        if (GetOutlookVersionClass(nullptr) != 1) {
+        if (GetOutlookVersionClass(program, nullptr) != 1) {
             isHTML = item.BodyFormat() == MailBodyFormat::Html;
         } else if (isHTML && htmlBody.contains(u"<!-- Converted from text/plain format -->")) {
             // The oldest version gives every plain message an HTML body of its own making: only one with a picture
@@ -185,14 +186,14 @@ void GetHTMLBody(const MailItem& item, bool& isHTML, QString& htmlBody)
     }
 }
 
-MessageContentFields GetMessageContentFields(const MailItem& item, bool wantHTML)
+MessageContentFields GetMessageContentFields(MailProgram& program, const MailItem& item, bool wantHTML)
 {
     constexpr auto kTag = "GetMessageContentFields";
     MessageContentFields fields;
     fields.Subject = item.Subject();
     AddToDebugLog(kTag, u"Subject: %s", fields.Subject);
     fields.PlainBody = item.Body();
-    if (ExtendedMapi() && fields.PlainBody.contains(u'<') && fields.PlainBody.contains(u'>')) {
+    if (ExtendedMapi(program) && fields.PlainBody.contains(u'<') && fields.PlainBody.contains(u'>')) {
         // A plain body that looks like markup may be one made from the HTML text: the property holds the plain text
         // as the message carries it.
         AddToDebugLog(kTag, "Get Body from PR_BODY");
@@ -204,7 +205,7 @@ MessageContentFields GetMessageContentFields(const MailItem& item, bool wantHTML
             AddToDebugLog(kTag, u"Error: %s", ErrorText(error));
         }
     }
-    if (ExtendedMapi() && fields.PlainBody.isEmpty()) {
+    if (ExtendedMapi(program) && fields.PlainBody.isEmpty()) {
         AddToDebugLog(kTag, "No Message Body, testing recipient's report text");
         try {
             const QString report = ReportTextOf(item.Mime(), false);
@@ -217,11 +218,11 @@ MessageContentFields GetMessageContentFields(const MailItem& item, bool wantHTML
         }
     }
     if (wantHTML)
-        GetHTMLBody(item, fields.IsHTML, fields.HTMLBody);
+        GetHTMLBody(program, item, fields.IsHTML, fields.HTMLBody);
     return fields;
 }
 
-TVtMessage OutlookItemToMessage(const MailItem& item, bool wantHTML)
+TVtMessage OutlookItemToMessage(MailProgram& program, const MailItem& item, bool wantHTML)
 {
     TVtMessage message;
     message.Subject = item.Subject();
@@ -229,16 +230,16 @@ TVtMessage OutlookItemToMessage(const MailItem& item, bool wantHTML)
     bool isHTML = false;
     QString html;
     if (wantHTML)
-        GetHTMLBody(item, isHTML, html);
+        GetHTMLBody(program, item, isHTML, html);
     message.Urgent = item.Importance() == MailImportance::High;
     message.HTML = isHTML;
     message.Body = isHTML ? html : message.PlainTextBody;
     return message;
 }
 
-void WarnSenderRetrievalProblem(const QString& methodName)
+void WarnSenderRetrievalProblem(MailProgram& program, const QString& methodName)
 {
-    SenderRetrievalState& state = Instance<SenderRetrievalState>();
+    SenderRetrievalState& state = program.SenderRetrieval;
     ++state.Failures;
     if (state.Failures <= 10 || state.Warned)
         return;
@@ -251,7 +252,7 @@ void WarnSenderRetrievalProblem(const QString& methodName)
               "\r\n\r\n" + "You may need to change your sending method under File > Options, Other, Outlook Options.");
 }
 
-void GetOutlookMessageSender(const MailItem& item, QString& address, QString& name)
+void GetOutlookMessageSender(MailProgram& program, const MailItem& item, QString& address, QString& name)
 {
     constexpr auto kTag = "GetOutlookMessageSender";
     address.clear();
@@ -260,9 +261,9 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
         AddToDebugLog(kTag, "Skipping olReport");
         return;
     }
-    const bool extended = ExtendedMapi();
-    const SenderMethod method = Method();
-    int& failures = Instance<SenderRetrievalState>().Failures;
+    const bool extended = ExtendedMapi(program);
+    const SenderMethod method = Method(program);
+    int& failures = program.SenderRetrieval.Failures;
     try {
         address = item.SenderEmailAddress();
         name = item.SenderName();
@@ -286,7 +287,7 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
         } catch (const std::exception& error) {
             AddToDebugLog(kTag, u"REPLY RECIPIENTS Error: %s", ErrorText(error));
             if (!extended)
-                WarnSenderRetrievalProblem("ReplyRecipients");
+                WarnSenderRetrievalProblem(program, "ReplyRecipients");
         }
     }
 
@@ -302,8 +303,8 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
                 AddToDebugLog(kTag, "Using ExtendedMAPI - PR_Sender_Email_Address");
                 address = SenderEmailAddressProperty(item);
                 if (IsExchangeAddress(address) && !address.contains(u'@'))
-                    AskRetrieveExchangeAddresses();
-                if (ConvertExchangeAddresses() && IsExchangeAddress(address)) {
+                    AskRetrieveExchangeAddresses(program);
+                if (ConvertExchangeAddresses(program) && IsExchangeAddress(address)) {
                     AddToDebugLog(kTag, "NO @ found, checking SMTP address");
                     const QString smtp = SenderSmtpAddress(item);
                     AddToDebugLog(kTag, u"PR_EXCHANGE_USER_SMTP_ADDRESS: %s", smtp);
@@ -326,14 +327,14 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
                 TakeParty(party.AddressEntry(), address, name);
                 failures = 0;
             } catch (const std::exception&) {
-                WarnSenderRetrievalProblem("Reply Method");
+                WarnSenderRetrievalProblem(program, "Reply Method");
                 address.clear();
                 name.clear();
             }
         }
         if (method == SenderMethod::FreshCopy) {
             // The message opened afresh by its EntryID through the older messaging session.
-            MapiMessageSession session;
+            MapiMessageSession session(program);
             try {
                 session.Logon({}, {}, false, false, 0);
                 if (!item.Parent())
@@ -343,7 +344,7 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
                 failures = 0;
             } catch (const std::exception& error) {
                 AddToDebugLog(kTag, u"Error: %s", ErrorText(error));
-                WarnSenderRetrievalProblem("MAPI retrieval");
+                WarnSenderRetrievalProblem(program, "MAPI retrieval");
             }
             session.Logoff();
         }
@@ -358,12 +359,12 @@ void GetOutlookMessageSender(const MailItem& item, QString& address, QString& na
     AddToDebugLog(kTag, u"END, Retrieved Address: %s", address);
 }
 
-TSmtpAddress GetOutlookSenderAsAddress(const MailItem& item)
+TSmtpAddress GetOutlookSenderAsAddress(MailProgram& program, const MailItem& item)
 {
     try {
         QString address;
         QString name;
-        GetOutlookMessageSender(item, address, name);
+        GetOutlookMessageSender(program, item, address, name);
         return MakeSmtpAddress(address, name, true);
     } catch (const std::exception& error) {
         AddToDebugLog("GetOutlookSenderAsAddress", u"Error: %s", ErrorText(error));
@@ -371,8 +372,8 @@ TSmtpAddress GetOutlookSenderAsAddress(const MailItem& item)
     }
 }
 
-void ProcessOLE(const MailItem& item, QStringList* toList, QStringList* ccList, QStringList* bccList,
-                TSmtpAddress& firstTo)
+void ProcessOLE(MailProgram& program, const MailItem& item, QStringList* toList, QStringList* ccList,
+                QStringList* bccList, TSmtpAddress& firstTo)
 {
     constexpr auto kTag = "ProcessOLE";
     for (QStringList* list : {toList, ccList, bccList})
@@ -393,10 +394,10 @@ void ProcessOLE(const MailItem& item, QStringList* toList, QStringList* ccList, 
             address.clear();
         }
         if (IsExchangeAddress(address) && !address.contains(u'@'))
-            AskRetrieveExchangeAddresses();
-        if (ConvertExchangeAddresses() && IsExchangeAddress(address)) {
+            AskRetrieveExchangeAddresses(program);
+        if (ConvertExchangeAddresses(program) && IsExchangeAddress(address)) {
             try {
-                address = GetExchangeAddressText(recipient);
+                address = GetExchangeAddressText(program, recipient);
             } catch (const std::exception& error) {
                 AddToDebugLog(kTag, u"ERROR getting Exchange address: %s", ErrorText(error));
                 address.clear();
@@ -426,14 +427,14 @@ void ProcessOLE(const MailItem& item, QStringList* toList, QStringList* ccList, 
     }
 }
 
-TSmtpAddress GetExchangeAddressForRecipient(const MailRecipient& recipient)
+TSmtpAddress GetExchangeAddressForRecipient(MailProgram& program, const MailRecipient& recipient)
 {
     constexpr auto kTag = "GetExchangeAddressForRecipient";
     AddToDebugLog(kTag, "Start");
     TSmtpAddress address;
     try {
-        if (ExtendedMapi()) {
-            std::shared_ptr<MapiUtils> utils = Instance<OutlookAccess>().Utils;
+        if (ExtendedMapi(program)) {
+            std::shared_ptr<MapiUtils> utils = program.Utils;
             if (!utils)
                 utils = CreateRedemptionMapiUtils();
             address = TextToSmtpAddress(utils->HrGetOneProp(recipient.AddressEntry(), MapiTag::SmtpAddress).toString());
@@ -448,17 +449,18 @@ TSmtpAddress GetExchangeAddressForRecipient(const MailRecipient& recipient)
     return address;
 }
 
-QString GetExchangeAddressText(const MailRecipient& recipient)
+QString GetExchangeAddressText(MailProgram& program, const MailRecipient& recipient)
 {
-    return GetExchangeAddressForRecipient(recipient).Address;
+    return GetExchangeAddressForRecipient(program, recipient).Address;
 }
 
-void GetAttachmentsOfMessage(const MailItem& item, QStringList& list, const QString& folder, bool save)
+void GetAttachmentsOfMessage(MailProgram& program, const MailItem& item, QStringList& list, const QString& folder,
+                             bool save)
 {
     constexpr auto kTag = "GetAttachmentsOfMessage";
     list.clear();
     const QList<MailAttachment> attachments = item.Attachments();
-    const bool extended = ExtendedMapi();
+    const bool extended = ExtendedMapi(program);
     // One temporary folder for all of a message's attachments when the caller names none.
     QString target = folder;
     for (qsizetype n = 0; n < attachments.size(); ++n) {
@@ -516,7 +518,7 @@ QString GetOutlookAttachmentAsText(const MailAttachment& attachment, const QStri
     return text;
 }
 
-bool MarkMessage(MailItem& item, bool read)
+bool MarkMessage(MailProgram& program, MailItem& item, bool read)
 {
     AddToDebugLog("MarkMessage", "Marking as Read, before delete");
     try {
@@ -525,15 +527,15 @@ bool MarkMessage(MailItem& item, bool read)
     } catch (const std::exception& error) {
         AddToDebugLog("MarkMessage", u"Error: %s", ErrorText(error));
         if (ErrorText(error).compare(u"Incorrect function", Qt::CaseInsensitive) == 0)
-            Instance<TOutlookSettings>().OutlookMarkReadBeforeDelete = false;
+            program.Settings().OutlookMarkReadBeforeDelete = false;
         return false;
     }
 }
 
-void DeleteOutlookItem(MailItem& item, bool permanently)
+void DeleteOutlookItem(MailProgram& program, MailItem& item, bool permanently)
 {
-    if (Instance<TOutlookSettings>().OutlookMarkReadBeforeDelete)
-        MarkMessage(item, true);
+    if (program.Settings().OutlookMarkReadBeforeDelete)
+        MarkMessage(program, item, true);
     if (!permanently) {
         item.Delete();
         return;
@@ -551,10 +553,10 @@ void DeleteOutlookItem(MailItem& item, bool permanently)
     }
 }
 
-void MoveOutlookItem(MailItem& item, const MailFolder& destination)
+void MoveOutlookItem(MailProgram& program, MailItem& item, const MailFolder& destination)
 {
-    if (Instance<TOutlookSettings>().OutlookMarkReadBeforeDelete)
-        MarkMessage(item, true);
+    if (program.Settings().OutlookMarkReadBeforeDelete)
+        MarkMessage(program, item, true);
     item.Move(destination);
 }
 
@@ -588,25 +590,25 @@ bool IsOutlookMessageFileName(const QString& fileName)
 
 namespace {
 
-void LoadMimeItem(const MailItem& item, OutlookMessageFile& message)
+void LoadMimeItem(MailProgram& program, const MailItem& item, OutlookMessageFile& message)
 {
     message.SentOn = GetOutlookItemSentOn(item, DateTime());
-    const MessageContentFields fields = GetMessageContentFields(item, true);
+    const MessageContentFields fields = GetMessageContentFields(program, item, true);
     message.Subject = fields.Subject;
     message.PlainBody = fields.PlainBody;
     message.IsHTML = fields.IsHTML;
     message.HTMLBody = fields.HTMLBody;
-    GetOutlookMessageSender(item, message.SenderAddress, message.SenderName);
+    GetOutlookMessageSender(program, item, message.SenderAddress, message.SenderName);
     TSmtpAddress firstTo;
-    ProcessOLE(item, &message.ToList, &message.CcList, &message.BccList, firstTo);
+    ProcessOLE(program, item, &message.ToList, &message.CcList, &message.BccList, firstTo);
     try {
-        GetAttachmentsOfMessage(item, message.Attachments, {}, true);
+        GetAttachmentsOfMessage(program, item, message.Attachments, {}, true);
     } catch (const std::exception&) {
     }
     message.Headers = item.TransportMessageHeaders();
 }
 
-void LoadMsgFile(const SavedMessage& saved, OutlookMessageFile& message)
+void LoadMsgFile(MailProgram& program, const SavedMessage& saved, OutlookMessageFile& message)
 {
     message.SentOn = saved.SentOn.IsZero() ? Now() : saved.SentOn;
     message.Subject = saved.Subject;
@@ -619,8 +621,8 @@ void LoadMsgFile(const SavedMessage& saved, OutlookMessageFile& message)
     if (message.SenderAddress.isEmpty())
         message.SenderAddress = saved.SentRepresentingEmailAddress;
     if (IsExchangeAddress(message.SenderAddress) && !message.SenderAddress.contains(u'@'))
-        AskRetrieveExchangeAddresses();
-    if (ConvertExchangeAddresses() && IsExchangeAddress(message.SenderAddress) &&
+        AskRetrieveExchangeAddresses(program);
+    if (ConvertExchangeAddresses(program) && IsExchangeAddress(message.SenderAddress) &&
         saved.SenderSmtpAddress.contains(u'@'))
         message.SenderAddress = saved.SenderSmtpAddress;
     for (const MailRecipient& recipient : saved.Recipients) {
@@ -651,17 +653,17 @@ void LoadMsgFile(const SavedMessage& saved, OutlookMessageFile& message)
 
 }  // namespace
 
-bool LoadOutlookMessageFile(const QString& fileName, OutlookMessageFile& message)
+bool LoadOutlookMessageFile(MailProgram& program, const QString& fileName, OutlookMessageFile& message)
 {
     constexpr auto kTag = "LoadOutlookMessageFile";
     message = {};
-    if (!ExtendedMapi())
+    if (!ExtendedMapi(program))
         return false;
     AddToDebugLog(kTag, "Start");
     OutlookApplication* application = nullptr;
     try {
-        GetOutlookAppAndNameSpace();
-        application = &GetOutlookApp();
+        GetOutlookAppAndNameSpace(program);
+        application = &GetOutlookApp(program);
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, u"ERROR: %s", ErrorText(error));
         ShowError("Outlook must be installed to open message files.");
@@ -674,9 +676,9 @@ bool LoadOutlookMessageFile(const QString& fileName, OutlookMessageFile& message
         const bool msg = fileName.endsWith(u".msg", Qt::CaseInsensitive);
         safe->Import(fileName, msg ? SafeMailItem::kImportMsg : SafeMailItem::kImportMime);
         if (safe->ImportedMessage())
-            LoadMsgFile(*safe->ImportedMessage(), message);
+            LoadMsgFile(program, *safe->ImportedMessage(), message);
         else
-            LoadMimeItem(safe->Item(), message);
+            LoadMimeItem(program, safe->Item(), message);
         if (message.IsHTML)
             NormalizeEmbeddedCIDMessages(message.HTMLBody, message.Attachments);
         return true;
@@ -687,10 +689,11 @@ bool LoadOutlookMessageFile(const QString& fileName, OutlookMessageFile& message
     }
 }
 
-bool LoadQVNMessageFile(const QString& fileName, TSmtpAddress& sender, OutlookMessageFile& parts, TVtMessage& message)
+bool LoadQVNMessageFile(MailProgram& program, const QString& fileName, TSmtpAddress& sender, OutlookMessageFile& parts,
+                        TVtMessage& message)
 {
     try {
-        if (!LoadOutlookMessageFile(fileName, parts))
+        if (!LoadOutlookMessageFile(program, fileName, parts))
             return false;
         sender = MakeSmtpAddress(parts.SenderAddress, parts.SenderName, false);
         message.Subject = parts.Subject;
@@ -707,11 +710,11 @@ bool LoadQVNMessageFile(const QString& fileName, TSmtpAddress& sender, OutlookMe
     }
 }
 
-bool LoadQVNMessageFile(const QString& fileName, TVtMessage& message, QStringList& attachments)
+bool LoadQVNMessageFile(MailProgram& program, const QString& fileName, TVtMessage& message, QStringList& attachments)
 {
     TSmtpAddress sender;
     OutlookMessageFile parts;
-    const bool loaded = LoadQVNMessageFile(fileName, sender, parts, message);
+    const bool loaded = LoadQVNMessageFile(program, fileName, sender, parts, message);
     attachments = parts.Attachments;
     return loaded;
 }
@@ -721,20 +724,20 @@ bool LoadQVNMessageFile(const QString& fileName, TVtMessage& message, QStringLis
 namespace {
 
 /// The extended session on the store, for the account routines.
-std::shared_ptr<RdoSession> AccountSession()
+std::shared_ptr<RdoSession> AccountSession(MailProgram& program)
 {
-    return CreateRedemptionRDOSession(GetOutlookAppAndNameSpace().Store());
+    return CreateRedemptionRDOSession(GetOutlookAppAndNameSpace(program).Store());
 }
 
 }  // namespace
 
-bool GetListOfOutlookAccountNames(QStringList& list)
+bool GetListOfOutlookAccountNames(MailProgram& program, QStringList& list)
 {
     list.clear();
-    if (!ExtendedMapi())
+    if (!ExtendedMapi(program))
         return false;
     try {
-        const RdoAccounts accounts = AccountSession()->Accounts();
+        const RdoAccounts accounts = AccountSession(program)->Accounts();
         for (int i = 1; i <= accounts.Count(); ++i)
             if (const RdoAccount& account = accounts.Item(i); account.AccountType == 0)
                 list << account.Name;
@@ -744,14 +747,14 @@ bool GetListOfOutlookAccountNames(QStringList& list)
     return !list.isEmpty();
 }
 
-bool GetListOfOutlookAccounts(QStringList& list, bool includeDefault)
+bool GetListOfOutlookAccounts(MailProgram& program, QStringList& list, bool includeDefault)
 {
     list.clear();
     try {
-        const int versionClass = GetOutlookVersionClass(&GetOutlookApp());
+        const int versionClass = GetOutlookVersionClass(program, &GetOutlookApp(program));
         if (versionClass < 4 || versionClass > 6)
             return false;
-        const QList<NamespaceAccount> accounts = GetOutlookApp().Session().Accounts();
+        const QList<NamespaceAccount> accounts = GetOutlookApp(program).Session().Accounts();
         if (includeDefault)
             list << "< Default Outlook Account >";
         for (const NamespaceAccount& account : accounts)
@@ -765,13 +768,13 @@ bool GetListOfOutlookAccounts(QStringList& list, bool includeDefault)
     }
 }
 
-QString OutlookAccountNameToSendStamp(const QString& accountName)
+QString OutlookAccountNameToSendStamp(MailProgram& program, const QString& accountName)
 {
-    TCachedAccountSendStamp& cache = Instance<TCachedAccountSendStamp>();
+    TCachedAccountSendStamp& cache = program.SendStamp;
     if (!cache.AccountName.isEmpty() && cache.AccountName == accountName)
         return cache.SendStamp;
     try {
-        const RdoAccounts accounts = AccountSession()->Accounts();
+        const RdoAccounts accounts = AccountSession(program)->Accounts();
         for (int i = 1; i <= accounts.Count(); ++i)
             if (const RdoAccount& account = accounts.Item(i);
                 account.Name.compare(accountName, Qt::CaseInsensitive) == 0) {
@@ -784,9 +787,9 @@ QString OutlookAccountNameToSendStamp(const QString& accountName)
     return {};
 }
 
-void ClearCachedAccountSendStamp()
+void ClearCachedAccountSendStamp(MailProgram& program)
 {
-    Instance<TCachedAccountSendStamp>() = {};
+    program.SendStamp = {};
 }
 
 OutlookAccount GetOutlookAccount(const QString& accountName, bool showErrors)
@@ -814,12 +817,12 @@ TSmtpSettings GetAccountSmtpSettingsFromOutlook(const QString& accountName, bool
     return GetOutlookAccount(accountName, showErrors).Smtp;
 }
 
-void OutlookDeliverNow()
+void OutlookDeliverNow(MailProgram& program)
 {
-    MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+    MailNamespace& nameSpace = GetOutlookAppAndNameSpace(program);
     try {
-        const OutlookApplication& application = GetOutlookApp();
-        const int versionClass = GetOutlookVersionClass(&application);
+        const OutlookApplication& application = GetOutlookApp(program);
+        const int versionClass = GetOutlookVersionClass(program, &application);
         if (versionClass >= 1 && versionClass <= 4) {
             const int id = versionClass <= 2 ? kSendReceiveControlId : kSendReceiveAllControlId;
             const OutlookExplorer* explorer = application.ActiveExplorer();
@@ -898,13 +901,13 @@ QList<MailItem> SearchMailStore(const MailStore& store, const QString& query)
     return hits;
 }
 
-void SearchInOutlook(const QString& query, SearchWindowPlace where)
+void SearchInOutlook(MailProgram& program, const QString& query, SearchWindowPlace where)
 {
     constexpr auto kTag = "SearchInOutlook";
     AddToDebugLog(kTag, u"Search: %s", query);
     try {
-        OutlookApplication& application = GetOutlookApp();
-        const int versionClass = GetOutlookVersionClass(&application);
+        OutlookApplication& application = GetOutlookApp(program);
+        const int versionClass = GetOutlookVersionClass(program, &application);
         if (versionClass < 4 || versionClass > 6)
             throw EError("Searching is only available in Outlook 2007 or newer");
         OutlookExplorer* window = nullptr;
@@ -932,12 +935,12 @@ void SearchInOutlook(const QString& query, SearchWindowPlace where)
     }
 }
 
-void SearchMemberInOutlook(const TSmtpAddress& member, SearchWindowPlace where)
+void SearchMemberInOutlook(MailProgram& program, const TSmtpAddress& member, SearchWindowPlace where)
 {
     const QString query = MemberSearchQuery(member);
     if (query.isEmpty()) {
         ShowInformation("Member does not have sufficient details to search.");
         return;
     }
-    SearchInOutlook(query, where);
+    SearchInOutlook(program, query, where);
 }

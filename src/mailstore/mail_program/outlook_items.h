@@ -11,7 +11,8 @@
 #include <functional>
 #include <optional>
 
-class MailStore;
+class MailNamespace;
+class MailProgram;
 
 // The mail program's items as the rest of the program reads them, over the desktop mail store: an item by its
 // EntryID, a message's sender, recipients, texts, date and attachments, marking, deleting and moving, saved message
@@ -30,19 +31,6 @@ class MailStore;
 /// What an EntryID names, as the callers number it.
 enum class OutlookItemKind { None = -1, Mail = 0, Contact = 2, DistributionList = 7 };
 
-/// The account name last turned into its send stamp, and that stamp: Instance<TCachedAccountSendStamp>(). Cleared
-/// before each delivery run.
-struct TCachedAccountSendStamp {
-    QString AccountName;
-    QString SendStamp;
-};
-
-/// The sender retrievals of a run that failed in a row, and whether the user was warned of it once.
-struct SenderRetrievalState {
-    int Failures = 0;
-    bool Warned = false;
-};
-
 // ---- Items ----
 
 struct OutlookItem {
@@ -52,8 +40,9 @@ struct OutlookItem {
     std::optional<MailItem> Mail;
 };
 
-/// The item of that EntryID; with showError a missing one is reported.
-OutlookItem GetItemFromEntryID(const MailStore& store, const QString& entryID, bool showError);
+/// The item of that EntryID in the namespace's store or its contacts folder; with showError a missing one is
+/// reported.
+OutlookItem GetItemFromEntryID(const MailNamespace& nameSpace, const QString& entryID, bool showError);
 /// The sending date; defaultValue when there is none that can be read, now when that is zero too.
 DateTime GetOutlookItemSentOn(const MailItem& item, DateTime defaultValue);
 
@@ -63,41 +52,42 @@ struct MessageContentFields {
     QString HTMLBody;
     bool IsHTML = false;
 };
-MessageContentFields GetMessageContentFields(const MailItem& item, bool wantHTML);
+MessageContentFields GetMessageContentFields(MailProgram& program, const MailItem& item, bool wantHTML);
 /// The HTML body, and whether the message counts as HTML.
-void GetHTMLBody(const MailItem& item, bool& isHTML, QString& htmlBody);
-TVtMessage OutlookItemToMessage(const MailItem& item, bool wantHTML);
+void GetHTMLBody(MailProgram& program, const MailItem& item, bool& isHTML, QString& htmlBody);
+TVtMessage OutlookItemToMessage(MailProgram& program, const MailItem& item, bool wantHTML);
 
 /// The sender's address and name through the fall-back chain that the settings choose; both empty for a report.
-void GetOutlookMessageSender(const MailItem& item, QString& address, QString& name);
+void GetOutlookMessageSender(MailProgram& program, const MailItem& item, QString& address, QString& name);
 /// The same, normalised; empty when reading fails.
-TSmtpAddress GetOutlookSenderAsAddress(const MailItem& item);
+TSmtpAddress GetOutlookSenderAsAddress(MailProgram& program, const MailItem& item);
 /// Counts a failed way of reading the sender; the eleventh failure in a row warns once in a run.
-void WarnSenderRetrievalProblem(const QString& methodName);
+void WarnSenderRetrievalProblem(MailProgram& program, const QString& methodName);
 
 /// The recipients into the lists by their type ("Name <address>" or the address), each list optional; firstTo is the
 /// first To recipient. A report gives nothing.
-void ProcessOLE(const MailItem& item, QStringList* toList, QStringList* ccList, QStringList* bccList,
-                TSmtpAddress& firstTo);
+void ProcessOLE(MailProgram& program, const MailItem& item, QStringList* toList, QStringList* ccList,
+                QStringList* bccList, TSmtpAddress& firstTo);
 
 /// The SMTP address of a recipient whose address is a directory one: its name, when that is an address; empty
 /// otherwise.
-QString GetExchangeAddressText(const MailRecipient& recipient);
-TSmtpAddress GetExchangeAddressForRecipient(const MailRecipient& recipient);
+QString GetExchangeAddressText(MailProgram& program, const MailRecipient& recipient);
+TSmtpAddress GetExchangeAddressForRecipient(MailProgram& program, const MailRecipient& recipient);
 
 /// The attachments with a file name: with save, written into the folder (a new temporary attachment folder when
 /// empty) and listed by path, else by name; marked as inline pictures when they have a content id.
-void GetAttachmentsOfMessage(const MailItem& item, QStringList& list, const QString& folder, bool save);
+void GetAttachmentsOfMessage(MailProgram& program, const MailItem& item, QStringList& list, const QString& folder,
+                             bool save);
 /// The text of a text, HTML or message attachment, read through a temporary file in the given folder (the temporary
 /// folder when empty); empty for any other.
 QString GetOutlookAttachmentAsText(const MailAttachment& attachment, const QString& folder = {});
 
 /// Marks the message read or unread; false when that failed.
-bool MarkMessage(MailItem& item, bool read);
+bool MarkMessage(MailProgram& program, MailItem& item, bool read);
 /// To the Trash, or for good; raises what the last deletion raised.
-void DeleteOutlookItem(MailItem& item, bool permanently);
+void DeleteOutlookItem(MailProgram& program, MailItem& item, bool permanently);
 /// Raises when the message could not be moved.
-void MoveOutlookItem(MailItem& item, const MailFolder& destination);
+void MoveOutlookItem(MailProgram& program, MailItem& item, const MailFolder& destination);
 
 /// The EntryID of the contact of the vCard folder whose field has the value; empty when none has it.
 QString LocateOutlookContactByField(const QString& folder, const QString& fieldName, const QString& value);
@@ -124,22 +114,23 @@ struct OutlookMessageFile {
     QStringList Attachments;
 };
 /// Loads a saved message; false, logged, when it cannot be read.
-bool LoadOutlookMessageFile(const QString& fileName, OutlookMessageFile& message);
+bool LoadOutlookMessageFile(MailProgram& program, const QString& fileName, OutlookMessageFile& message);
 /// The same into the program's message record.
-bool LoadQVNMessageFile(const QString& fileName, TSmtpAddress& sender, OutlookMessageFile& parts, TVtMessage& message);
-bool LoadQVNMessageFile(const QString& fileName, TVtMessage& message, QStringList& attachments);
+bool LoadQVNMessageFile(MailProgram& program, const QString& fileName, TSmtpAddress& sender, OutlookMessageFile& parts,
+                        TVtMessage& message);
+bool LoadQVNMessageFile(MailProgram& program, const QString& fileName, TVtMessage& message, QStringList& attachments);
 
 // ---- Accounts and sending ----
 
 /// The names of the msmtp accounts, through the extended session; whether there is any. Empty without the extended
 /// interface.
-bool GetListOfOutlookAccountNames(QStringList& list);
+bool GetListOfOutlookAccountNames(MailProgram& program, QStringList& list);
 /// The accounts of the namespace, with "< Default Outlook Account >" first when includeDefault; false, with an empty
 /// list, for the versions before 2007 or when the accounts cannot be read.
-bool GetListOfOutlookAccounts(QStringList& list, bool includeDefault);
+bool GetListOfOutlookAccounts(MailProgram& program, QStringList& list, bool includeDefault);
 /// The account's name as the delivery names it; empty when there is no such account.
-QString OutlookAccountNameToSendStamp(const QString& accountName);
-void ClearCachedAccountSendStamp();
+QString OutlookAccountNameToSendStamp(MailProgram& program, const QString& accountName);
+void ClearCachedAccountSendStamp(MailProgram& program);
 
 struct OutlookAccount {
     TPopSettings Pop;
@@ -155,7 +146,7 @@ TSmtpSettings GetAccountSmtpSettingsFromOutlook(const QString& accountName, bool
 /// Sends and receives now: through the "Send/Receive" command of the front window's bars for the versions before
 /// 2010, else through the namespace; the store hands what waits in the Outbox to msmtp. A failure to reach the store
 /// goes to the caller; nothing runs when the command is not found.
-void OutlookDeliverNow();
+void OutlookDeliverNow(MailProgram& program);
 
 // ---- Search ----
 
@@ -175,6 +166,6 @@ enum class SearchWindowPlace { Active = 0, New = 1, Previous = 2 };
 /// Searches every folder in one of the application's windows: the one in front, the first that the program opened
 /// for searching (it shows no navigation pane), or a new one on the Inbox. Errors are shown as "Error encountered
 /// launching your search: ".
-void SearchInOutlook(const QString& query, SearchWindowPlace where);
+void SearchInOutlook(MailProgram& program, const QString& query, SearchWindowPlace where);
 /// The search for a member's address and name of two words; a member with neither is told so and not searched.
-void SearchMemberInOutlook(const TSmtpAddress& member, SearchWindowPlace where);
+void SearchMemberInOutlook(MailProgram& program, const TSmtpAddress& member, SearchWindowPlace where);

@@ -226,7 +226,7 @@ FieldValue MapiUtils::HrGetOneProp(const MailAddressEntry& entry, quint32 tag) c
 void MapiMessageSession::Logon(const QString& /*profile*/, const QString& /*password*/, bool /*showDialog*/,
                                bool /*newSession*/, int /*parentWindow*/)
 {
-    m_store = &GetOutlookAppAndNameSpace().Store();
+    m_store = &GetOutlookAppAndNameSpace(m_program).Store();
 }
 
 MailItem MapiMessageSession::GetMessage(const QString& entryID, const QString& storeID) const
@@ -303,7 +303,7 @@ RdoAccounts RdoSession::Accounts() const
 void MapiTable::SetItem(const OutlookFolderObject& folder)
 {
     if (folder.IsContacts()) {
-        m_source = Instance<ContactsFolder>().Rows();
+        m_source = folder.ContactsSource().Rows();
         return;
     }
     // The folder's messages as they are at GoToFirst.

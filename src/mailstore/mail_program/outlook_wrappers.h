@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class MailProgram;
 class MailStore;
 class OutlookFolderObject;
 
@@ -200,12 +201,14 @@ private:
 /// store that the settings name, the one the mail program's namespace has open.
 class MapiMessageSession {
 public:
+    explicit MapiMessageSession(MailProgram& program) : m_program(program) {}
     void Logon(const QString& profile, const QString& password, bool showDialog, bool newSession, int parentWindow);
     /// Raises when the session is not logged on, the store is not the session's, or it has no such message.
     MailItem GetMessage(const QString& entryID, const QString& storeID) const;
     void Logoff() { m_store = nullptr; }
 
 private:
+    MailProgram& m_program;
     const MailStore* m_store = nullptr;
 };
 

@@ -75,7 +75,7 @@ QString SaveMessageSummary(const QString& folder, const SimpleMapiMessage& messa
 
 // ---- The session ----
 
-SimpleMapiSession::SimpleMapiSession() = default;
+SimpleMapiSession::SimpleMapiSession(MailProgram& program) : m_program(program) {}
 
 SimpleMapiSession::~SimpleMapiSession()
 {
@@ -85,7 +85,7 @@ SimpleMapiSession::~SimpleMapiSession()
 unsigned SimpleMapiSession::Logon(const QString& profile, const QString& password)
 {
     try {
-        MailNamespace& nameSpace = GetOutlookApp().GetNameSpace("MAPI");
+        MailNamespace& nameSpace = GetOutlookApp(m_program).GetNameSpace("MAPI");
         if (!QFileInfo(nameSpace.Store().Root()).isDir())
             return kMapiNoMailSoftware;
         nameSpace.Logon(profile, password, true, false);
@@ -150,13 +150,13 @@ unsigned SimpleMapiSession::ReadMail(const QString& messageID, bool peek, bool w
                 {.RecipClass = int(recipient.Type), .Name = recipient.Name, .Address = "SMTP:" + recipient.Address});
         if (withAttachments) {
             QStringList files;
-            GetAttachmentsOfMessage(item, files, {}, true);
+            GetAttachmentsOfMessage(m_program, item, files, {}, true);
             for (const QString& file : files)
                 record.Files.append({file, QFileInfo(file).fileName()});
         }
         record.ReportText = ReportTextOf(item.Mime(), withAttachments);
         if (!peek)
-            MarkMessage(item, true);
+            MarkMessage(m_program, item, true);
         return kMapiSuccess;
     } catch (const std::exception& error) {
         AddToDebugLog(kTag, "ReadMail: %s", ErrorText(error));
@@ -170,7 +170,7 @@ unsigned SimpleMapiSession::DeleteMail(const QString& messageID) const
         return kMapiLoginFailure;
     try {
         MailItem item = m_store->GetItemFromID(messageID);
-        DeleteOutlookItem(item, false);
+        DeleteOutlookItem(m_program, item, false);
         return kMapiSuccess;
     } catch (const std::exception& error) {
         AddToDebugLog("DeletePending", "DeleteMail: %s", ErrorText(error));
@@ -230,11 +230,11 @@ QString ReadMAPIField(const std::optional<QString>& text, const QString& fieldNa
 
 // ---- The loop ----
 
-bool RetrieveSMAPIMessages(const SimpleMapiRetrieval& retrieval)
+bool RetrieveSMAPIMessages(MailProgram& program, const SimpleMapiRetrieval& retrieval)
 {
     AddToDebugLog(kTag, "Commence, profile: %s", retrieval.Profile);
     AddToDebugLog(kTag, "Logging on");
-    SimpleMapiSession session;
+    SimpleMapiSession session(program);
     const unsigned logon = session.Logon(retrieval.Profile, retrieval.Password);
     AddToDebugLog(kTag, "logon returned: %d", int(logon));
     if (logon != kMapiSuccess) {

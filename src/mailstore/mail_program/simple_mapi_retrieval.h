@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class MailProgram;
 class MailStore;
 
 // The e-mail program's Inbox read message by message, as its simple messaging interface serves it: log on, find the
@@ -64,7 +65,7 @@ struct SimpleMapiRecord {
 /// One logon to the store's Inbox.
 class SimpleMapiSession {
 public:
-    SimpleMapiSession();
+    explicit SimpleMapiSession(MailProgram& program);
     ~SimpleMapiSession();
     SimpleMapiSession(const SimpleMapiSession&) = delete;
     SimpleMapiSession& operator=(const SimpleMapiSession&) = delete;
@@ -79,6 +80,7 @@ public:
     unsigned DeleteMail(const QString& messageID) const;
 
 private:
+    MailProgram& m_program;
     const MailStore* m_store = nullptr;
 };
 
@@ -117,8 +119,8 @@ struct SimpleMapiRetrieval {
     std::function<SimpleMapiDisposal(const SimpleMapiMessage& message)> OnMessage;
 };
 
-/// True unless the logon failed or an error ended the loop.
-bool RetrieveSMAPIMessages(const SimpleMapiRetrieval& retrieval);
+/// The Inbox of the program's store; true unless the logon failed or an error ended the loop.
+bool RetrieveSMAPIMessages(MailProgram& program, const SimpleMapiRetrieval& retrieval);
 
 /// "Name <address>" when the address holds "@" and the name is not empty; the address alone without a name; empty
 /// when the address has no "@".

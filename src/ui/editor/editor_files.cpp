@@ -1,6 +1,7 @@
 #include "ui/editor/editor_files.h"
 
 #include "app/main_window_services.h"
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "compose/mail_file_message.h"
 #include "compose/message_files.h"
@@ -272,7 +273,7 @@ bool EditorFiles::OpenMessageFile(const QString& fileName, QLineEdit* subjectEdi
         } else if (IsOutlookMessageFileName(file) && !IsMailFile(file)) {
             TVtMessage message;
             QStringList attachments;
-            if (!LoadQVNMessageFile(file, message, attachments))
+            if (!LoadQVNMessageFile(ProgramMailStore(), file, message, attachments))
                 throw EError("Data read error");
             // The body shows its pictures from their files already.
             m_frame.Attachments().LoadFromList(attachments, true);

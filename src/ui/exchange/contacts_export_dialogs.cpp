@@ -1,5 +1,6 @@
 #include "ui/exchange/contacts_export_dialogs.h"
 
+#include "app/program_mail_store.h"
 #include "exchange/contacts_export.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "mailstore/recent_folder_list.h"
@@ -193,9 +194,9 @@ void ShowOutlookContactsExport(bool currentOnly)
                              .NoDuplicates = dialog.chkWatchForDupes->isChecked(),
                              .GroupsAsCategories = dialog.chkAddGroupsAsCats->isChecked()};
     if (currentOnly)
-        AddCurrentMemberToOutlookContacts(run);
+        AddCurrentMemberToOutlookContacts(ProgramMailStore(), run);
     else
-        CreateOutlookContactsForSelectedMembers(run);
+        CreateOutlookContactsForSelectedMembers(ProgramMailStore(), run);
 }
 
 void ShowOutlookDistExport()
@@ -204,5 +205,5 @@ void ShowOutlookDistExport()
     if (dialog.exec() != QDialog::Accepted)
         return;
     dialog.RememberFolder();
-    CreateDistributionLists(dialog.Folder(), dialog.ChosenGroups(), true);
+    CreateDistributionLists(ProgramMailStore(), dialog.Folder(), dialog.ChosenGroups(), true);
 }

@@ -7,6 +7,7 @@
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/text.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_store.h"
 #include "platform/desktop.h"
@@ -42,7 +43,7 @@ enum Column { ColumnFrom, ColumnSubject, ColumnSent, ColumnFolder };
 
 }  // namespace
 
-MailSearchWindow::MailSearchWindow(QWidget* parent) : QDialog(parent)
+MailSearchWindow::MailSearchWindow(MailProgram& store, QWidget* parent) : QDialog(parent), m_store(store)
 {
     setObjectName("dlgMailSearch");
     setWindowTitle("Search Results");
@@ -89,7 +90,7 @@ MailSearchWindow::MailSearchWindow(QWidget* parent) : QDialog(parent)
     bottom->addWidget(buttons);
     layout->addLayout(bottom);
     resize(640, 360);
-    m_bars = StoreCommandBars();
+    m_bars = StoreCommandBars(m_store.Settings(), m_store.Deliveries());
 }
 
 MailSearchWindow::~MailSearchWindow() = default;
@@ -99,7 +100,7 @@ void MailSearchWindow::Search(const QString& query, int /*scope*/)
     m_query->setText("Search: " + query);
     m_hits->clear();
     m_items.clear();
-    const MailStore store(Instance<TOutlookSettings>());
+    const MailStore& store = m_store.Store();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QList<MailItem> hits;
     try {
@@ -187,9 +188,9 @@ QList<OutlookExplorer*> OpenSearchWindows()
     return Instance<SearchWindows>().All();
 }
 
-OutlookExplorer* NewSearchWindow()
+OutlookExplorer* NewSearchWindow(MailProgram& store)
 {
-    auto* window = new MailSearchWindow(QApplication::activeWindow());
+    auto* window = new MailSearchWindow(store, QApplication::activeWindow());
     Instance<SearchWindows>().Open.append(window);
     return window;
 }

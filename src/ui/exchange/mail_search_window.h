@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class MailProgram;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -17,7 +18,8 @@ class QTreeWidget;
 
 class MailSearchWindow : public QDialog, public OutlookExplorer {
 public:
-    explicit MailSearchWindow(QWidget* parent = nullptr);
+    /// Searches the program's desktop store.
+    explicit MailSearchWindow(MailProgram& store, QWidget* parent = nullptr);
     ~MailSearchWindow() override;
 
     /// Searches the store as the settings give it now and lists the hits; every folder is searched, whatever the
@@ -33,6 +35,7 @@ public:
     const OutlookCommandBars& CommandBars() const override { return m_bars; }
 
 private:
+    MailProgram& m_store;
     QLabel* m_query;
     QTreeWidget* m_hits;
     QLabel* m_count;
@@ -47,5 +50,5 @@ private:
 OutlookExplorer* FrontSearchWindow();
 /// The open search windows, in the order in which they were opened.
 QList<OutlookExplorer*> OpenSearchWindows();
-/// A new search window over the window in front; it shows once it is displayed.
-OutlookExplorer* NewSearchWindow();
+/// A new search window on the store over the window in front; it shows once it is displayed.
+OutlookExplorer* NewSearchWindow(MailProgram& store);

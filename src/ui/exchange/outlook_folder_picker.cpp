@@ -1,5 +1,6 @@
 #include "ui/exchange/outlook_folder_picker.h"
 
+#include "app/program_mail_store.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/hourglass.h"
@@ -128,7 +129,7 @@ void TdlgGetOLFolder::NewFolderClick()
     if (!name || name->isEmpty() || !node)
         return;
     TOutlookFolder created;
-    CreateOutlookFolder(NodeToOutlookFolder(node, EntryIDList), *name, false, true, created);
+    CreateOutlookFolder(ProgramMailStore(), NodeToOutlookFolder(node, EntryIDList), *name, false, true, created);
     if (IsDefaultOutlookFolder(created))
         return;
     try {

@@ -1,5 +1,6 @@
 #include "ui/exchange/outlook_folder_tree.h"
 
+#include "app/program_mail_store.h"
 #include "foundation/debug_log.h"
 #include "foundation/errors.h"
 #include "foundation/hourglass.h"
@@ -273,7 +274,7 @@ void AddStores(TreeFill& fill)
 void FillTree(QTreeWidget& tree, QStringList& entryIDList, const FillRequest& request)
 {
     const auto hourglass = ShowHourglass();
-    const MailNamespace& nameSpace = GetOutlookAppAndNameSpace();
+    const MailNamespace& nameSpace = GetOutlookAppAndNameSpace(ProgramMailStore());
     const QString inboxID = nameSpace.GetDefaultFolder(int(DefaultFolder::Inbox)).EntryID();
     const QString contactsID = nameSpace.GetDefaultFolder(int(DefaultFolder::Contacts)).EntryID();
     TreeFill fill{.Tree = tree,

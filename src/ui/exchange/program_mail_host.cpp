@@ -1,5 +1,6 @@
 #include "ui/exchange/program_mail_host.h"
 
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "platform/program_state.h"
@@ -32,5 +33,5 @@ QList<OutlookExplorer*> ProgramMailHost::Explorers()
 
 OutlookExplorer* ProgramMailHost::AddExplorer(const OutlookFolderObject& /*folder*/, int /*displayMode*/)
 {
-    return NewSearchWindow();
+    return NewSearchWindow(ProgramMailStore());
 }

@@ -1,5 +1,6 @@
 #include "ui/incoming/process_folders_dialog.h"
 
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "app/retrieval_host.h"
 #include "database/open_database.h"
@@ -346,7 +347,7 @@ void TdlgProcessFolders::RunStep()
             return;
         const auto hourglass = ShowHourglass();
         if (Mode == AddressSource::WindowsAddressBook)
-            CollectFromVCardAddressBook(result, folder);
+            CollectFromVCardAddressBook(ProgramMailStore(), result, folder);
         else if (Mode == AddressSource::EudoraAddressBook)
             CollectFromEudoraNicknames(result, folder);
         else
@@ -476,7 +477,8 @@ bool TdlgProcessFolders::CollectFromInbox()
 {
     const TProgramSettings& settings = Instance<TProgramSettings>();
     return CollectFromEmailSoftwareInbox(
-        Collected, {.Profile = settings.ProfileName, .Password = settings.ProfilePassword, .Parts = CheckedParts()});
+        ProgramMailStore(), Collected,
+        {.Profile = settings.ProfileName, .Password = settings.ProfilePassword, .Parts = CheckedParts()});
 }
 
 void TdlgProcessFolders::ShowSecondPage()

@@ -1,5 +1,6 @@
 #include "ui/members/member_command_windows.h"
 
+#include "app/program_mail_store.h"
 #include "app/retrieval_host.h"
 #include "foundation/outlook_folder.h"
 #include "foundation/progress.h"
@@ -47,7 +48,7 @@ public:
     bool OutlookSearchAllowed() override { return true; }
     void SearchOutlookForMember(const QString& address, const QString& name) override
     {
-        SearchMemberInOutlook(MakeSmtpAddress(address, name), SearchWindowPlace::Previous);
+        SearchMemberInOutlook(ProgramMailStore(), MakeSmtpAddress(address, name), SearchWindowPlace::Previous);
     }
 
     // The export of a mail folder's messages to a CSV file: the file and delimiter chosen first are the ones that the

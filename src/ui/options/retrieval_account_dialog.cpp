@@ -1,5 +1,6 @@
 #include "ui/options/retrieval_account_dialog.h"
 
+#include "app/program_mail_store.h"
 #include "foundation/format.h"
 #include "foundation/prompts.h"
 #include "foundation/settings/mail_program_settings.h"
@@ -235,8 +236,9 @@ QWidget* TdlgRetrievalAccountEdit::MakeFolderPage()
         });
         connect(cmbOutlookFolder, &QComboBox::activated, this,
                 [this] { OutlookFolderComboChange(cmbOutlookFolder, FolderListFile()); });
-        connect(btnTestFolder, &QPushButton::clicked, this,
-                [this] { TestOutlookFolderConnection(GetOutlookFolderFromCombo(cmbOutlookFolder), true); });
+        connect(btnTestFolder, &QPushButton::clicked, this, [this] {
+            TestOutlookFolderConnection(ProgramMailStore(), GetOutlookFolderFromCombo(cmbOutlookFolder), true);
+        });
     } else {
         connect(btnSelectFolder, &QPushButton::clicked, this,
                 [] { ShowInformation("Your email software only permits access to the Inbox."); });
@@ -662,7 +664,7 @@ bool TdlgRetrievalAccountEdit::ValidateFolderPage()
         cmbOutlookFolder->setFocus();
         return false;
     }
-    if (!TestOutlookFolderConnection(folder, false))
+    if (!TestOutlookFolderConnection(ProgramMailStore(), folder, false))
         return Confirm("The folder that you have specified does not appear to be valid. Are you sure you want to "
                        "continue?");
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/automated_sending.h"
 #include "app/component_registration.h"
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "foundation/debug_log.h"
@@ -293,8 +294,9 @@ QWidget* TdlgSetupWizard::Controls::BuildOutlookFolderPage()
             Wizard, "Select the Outlook folder that is checked for mailing list messages:", OutlookFolder, listFile);
     });
     auto* test = Named(new QPushButton("&Test Folder..."), "btnTestFolder");
-    QObject::connect(test, &QPushButton::clicked, Wizard,
-                     [this] { TestOutlookFolderConnection(GetOutlookFolderFromCombo(OutlookFolder), true); });
+    QObject::connect(test, &QPushButton::clicked, Wizard, [this] {
+        TestOutlookFolderConnection(ProgramMailStore(), GetOutlookFolderFromCombo(OutlookFolder), true);
+    });
     auto* row = new QHBoxLayout;
     row->addWidget(OutlookFolder, 1);
     row->addWidget(select);
@@ -778,7 +780,7 @@ bool SetUpWizard(bool firstRun)
     }
     HideSplashScreen();
     // The wizard offers the mail program only where its classes are defined.
-    CheckOutlookClassDefinitions();
+    CheckOutlookClassDefinitions(ProgramMailStore());
     const DialogBracket bracket;
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner)

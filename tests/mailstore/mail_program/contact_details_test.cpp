@@ -8,6 +8,7 @@
 #include "tests/support/address_book_files.h"
 #include "tests/support/program_test.h"
 #include "tests/support/scripted_mail_host.h"
+#include "tests/support/test_mail_program.h"
 
 #include <QDate>
 
@@ -15,6 +16,8 @@ namespace {
 
 class ContactDetailsTest : public ProgramTest {
 protected:
+    TestMailProgram mail;
+
     /// The only contact of a folder holding this card.
     ContactItem Contact(const QByteArray& card)
     {
@@ -47,7 +50,7 @@ TEST_F(ContactDetailsTest, ReadsThreeAddressesAndTheDetailsOfAContact)
 {
     const ContactItem contact = Contact(kFullCard);
     ContactDetails out;
-    GetDetailsFromOutlookContact(contact, out, false);
+    GetDetailsFromOutlookContact(mail.Program, contact, out, false);
 
     EXPECT_EQ(out.Email1.Address, "ann@example.org");
     EXPECT_EQ(out.Email1.Name, "Ann Lee");
@@ -76,7 +79,7 @@ TEST_F(ContactDetailsTest, ReadsThreeAddressesAndTheDetailsOfAContact)
     EXPECT_EQ(d.Birthday, DateTime(1980, 5, 17));
 
     // The whole field, when asked for, keeps both addresses of the first.
-    GetDetailsFromOutlookContact(contact, out, true);
+    GetDetailsFromOutlookContact(mail.Program, contact, out, true);
     EXPECT_EQ(out.Email1.Address, "ann@example.org;old@example.org");
 }
 
@@ -88,7 +91,7 @@ TEST_F(ContactDetailsTest, AContactWithoutBirthdayNameOrFurtherAddressesGivesEmp
     ASSERT_EQ(contact.Birthday(), QDate(4501, 1, 1));
     ContactDetails out;
     out.Language = "stale";
-    GetDetailsFromOutlookContact(contact, out, false);
+    GetDetailsFromOutlookContact(mail.Program, contact, out, false);
     EXPECT_EQ(out.Email1.Address, "bob@example.net");
     EXPECT_TRUE(out.Email1.Name.isEmpty());
     EXPECT_TRUE(out.Email2.Address.isEmpty());
@@ -169,21 +172,22 @@ TEST_F(ContactDetailsTest, ADirectoryAddressIsConvertedOnlyWhenTheUserChoseSo)
     for (const auto& c : cases) {
         auto& settings = Instance<TOutlookSettings>();
         settings.RetrieveExchangeAddresses = -1;
-        ScriptedMailHost& host = Provide<MailProgramHost, ScriptedMailHost>();
+        ScriptedMailHost& host = mail.Host;
+        host.Asked = 0;
         host.OnAsk = [&] { settings.RetrieveExchangeAddresses = c.answer; };
         const int& asked = host.Asked;
         ContactDetails out;
-        GetDetailsFromOutlookContact(Contact(card), out, false);
+        GetDetailsFromOutlookContact(mail.Program, Contact(card), out, false);
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(out.Email1.Address, c.expected) << int(c.answer);
 
         // Once settled, nobody is asked again.
-        GetDetailsFromOutlookContact(Contact(card), out, false);
+        GetDetailsFromOutlookContact(mail.Program, Contact(card), out, false);
         EXPECT_EQ(asked, 1);
     }
-    EXPECT_EQ(ConvertExchangeAddress("ann@example.org"), "ann@example.org");
+    EXPECT_EQ(ConvertExchangeAddress(mail.Program, "ann@example.org"), "ann@example.org");
     Instance<TOutlookSettings>().StoredUseExtendedMAPI = false;
-    EXPECT_EQ(ConvertExchangeAddress("ann@example.org"), "");
+    EXPECT_EQ(ConvertExchangeAddress(mail.Program, "ann@example.org"), "");
 }
 
 }  // namespace

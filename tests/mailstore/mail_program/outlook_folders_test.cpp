@@ -6,6 +6,7 @@
 #include "tests/support/program_test.h"
 #include "tests/support/scripted_mail_host.h"
 #include "tests/support/test_foundation_host.h"
+#include "tests/support/test_mail_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,38 +60,41 @@ protected:
         deliver(layout.club, 3);
     }
 
-    MailNamespace& Namespace() { return GetOutlookAppAndNameSpace(); }
+    MailNamespace& Namespace() { return GetOutlookAppAndNameSpace(mail.Program); }
 
     const QString root = Path("Mail");
+    TestMailProgram mail;
 };
 
 TEST(OutlookVersion, ClassesAndNamesFollowTheVersionText)
 {
     ProgramState program;
     TestFoundationHost::Use();
+    TestMailProgram mail;
     const struct {
         const char* text;
         int versionClass;
     } cases[] = {{"9.0.0.2711", 1}, {"16.0.4266.1001", 6}, {"12", 3},     {"10.0.6626", 2},
                  {"11.0.5510", 3},  {"12.0.4518", 4},      {"14.0.1", 5}, {"7.0", 1}};
     for (const auto& [text, versionClass] : cases)
-        EXPECT_EQ(OutlookVersion(text), versionClass) << text;
-    EXPECT_EQ(OutlookVersion(""), 1) << "an empty text keeps the cached class";
+        EXPECT_EQ(OutlookVersion(mail.Program, text), versionClass) << text;
+    EXPECT_EQ(OutlookVersion(mail.Program, ""), 1) << "an empty text keeps the cached class";
 }
 
 TEST(OutlookVersion, TheStoreIsTheNewest32BitBuild)
 {
     ProgramState program;
     TestFoundationHost::Use();
-    EXPECT_EQ(GetOutlookVersionName(), "Outlook");
-    EXPECT_TRUE(IsOutlook2007OrNewer()) << "while not known";
-    GetOutlookApp();
-    EXPECT_EQ(GetOutlookVersionClass(nullptr), 6);
-    EXPECT_EQ(GetOutlookVersionName(), "Outlook 2013 (32 bit)");
-    EXPECT_FALSE(OutlookIs64Bit());
-    EXPECT_TRUE(IsOutlook2007OrNewer());
-    EXPECT_EQ(OutlookVersionName(5), "Outlook 2010 (32 bit)");
-    EXPECT_EQ(OutlookVersionName(0), "Unknown");
+    TestMailProgram mail;
+    EXPECT_EQ(GetOutlookVersionName(mail.Program), "Outlook");
+    EXPECT_TRUE(IsOutlook2007OrNewer(mail.Program)) << "while not known";
+    GetOutlookApp(mail.Program);
+    EXPECT_EQ(GetOutlookVersionClass(mail.Program, nullptr), 6);
+    EXPECT_EQ(GetOutlookVersionName(mail.Program), "Outlook 2013 (32 bit)");
+    EXPECT_FALSE(OutlookIs64Bit(mail.Program));
+    EXPECT_TRUE(IsOutlook2007OrNewer(mail.Program));
+    EXPECT_EQ(OutlookVersionName(mail.Program, 5), "Outlook 2010 (32 bit)");
+    EXPECT_EQ(OutlookVersionName(mail.Program, 0), "Unknown");
 }
 
 TEST_P(OutlookFoldersTest, WalksToFoldersByNumberNameEntryIDAndPath)
@@ -146,27 +150,27 @@ TEST_P(OutlookFoldersTest, CreatesAFolderOrTakesTheOneThatIsThere)
 {
     MakeStore();
     TOutlookFolder made;
-    CreateOutlookFolder(InitOutlookFolder("Lists"), "Club", true, true, made);
+    CreateOutlookFolder(mail.Program, InitOutlookFolder("Lists"), "Club", true, true, made);
     EXPECT_EQ(made.Path, "Lists//Club") << "taken as it is, without a question";
     EXPECT_EQ(made.EntryID, Namespace().Store().GetFolderFromPath("Lists//Club").EntryID());
 
     prompts.Expect("The Outlook folder, Handled, does not exist. Do you want to create it?", Answer::No);
-    CreateOutlookFolder(InitOutlookFolder("Lists"), "Handled", true, true, made);
+    CreateOutlookFolder(mail.Program, InitOutlookFolder("Lists"), "Handled", true, true, made);
     EXPECT_TRUE(IsDefaultOutlookFolder(made));
 
     prompts.Expect("The Outlook folder, Handled, does not exist. Do you want to create it?", Answer::Yes);
-    CreateOutlookFolder(InitOutlookFolder("Lists"), "Handled", true, true, made);
+    CreateOutlookFolder(mail.Program, InitOutlookFolder("Lists"), "Handled", true, true, made);
     EXPECT_EQ(made.Path, "Lists//Handled");
     std::optional<OutlookFolderObject> object;
     ASSERT_TRUE(NavigateToOLFolder(Namespace(), {.EntryID = made.EntryID}, object, 6, false));
     EXPECT_EQ(object->ItemCount(), 0);
 
-    CreateOutlookFolder({}, "Archive", false, true, made);
+    CreateOutlookFolder(mail.Program, {}, "Archive", false, true, made);
     EXPECT_EQ(made.Path, "Archive") << "the default parent is the top folder above the Inbox";
     EXPECT_TRUE(Namespace().Store().GetFolderFromPath("Archive").Exists());
 
     prompts.Expect("An error was encountered creating the Outlook folder, Club: ");
-    CreateOutlookFolder(InitOutlookFolder("Nowhere"), "Club", false, true, made);
+    CreateOutlookFolder(mail.Program, InitOutlookFolder("Nowhere"), "Club", false, true, made);
     EXPECT_TRUE(IsDefaultOutlookFolder(made));
 }
 
@@ -175,21 +179,46 @@ TEST_P(OutlookFoldersTest, CountsTheItemsOfFoldersAndDefaultFolders)
     MakeStore();
     QDir().mkpath(Path("contacts"));
     WriteFile(Path("contacts/a.vcf"), "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:A\r\nEND:VCARD\r\n");
-    EXPECT_EQ(OutlookFolderItemCount(InitOutlookFolder("Lists//Club"), -1, true), 3);
-    EXPECT_EQ(OutlookFolderItemCount({}, -1, true), 1) << "the default folder is the Inbox";
-    EXPECT_EQ(OutlookDefaultFolderItemCount(4, true), 2);
-    EXPECT_EQ(OutlookDefaultFolderItemCount(16, true), 0) << "a special folder not made yet";
-    EXPECT_EQ(OutlookDefaultFolderItemCount(10, true), 1);
+    EXPECT_EQ(OutlookFolderItemCount(mail.Program, InitOutlookFolder("Lists//Club"), -1, true), 3);
+    EXPECT_EQ(OutlookFolderItemCount(mail.Program, {}, -1, true), 1) << "the default folder is the Inbox";
+    EXPECT_EQ(OutlookDefaultFolderItemCount(mail.Program, 4, true), 2);
+    EXPECT_EQ(OutlookDefaultFolderItemCount(mail.Program, 16, true), 0) << "a special folder not made yet";
+    EXPECT_EQ(OutlookDefaultFolderItemCount(mail.Program, 10, true), 1);
 
     prompts.Expect("It contains 3 messages.");
-    EXPECT_TRUE(TestOutlookFolderConnection(InitOutlookFolder("Lists//Club"), true));
+    EXPECT_TRUE(TestOutlookFolderConnection(mail.Program, InitOutlookFolder("Lists//Club"), true));
     prompts.Expect("Unable to navigate to the folder, Lists/Gone.");
-    EXPECT_FALSE(TestOutlookFolderConnection(InitOutlookFolder("Lists//Gone"), true));
+    EXPECT_FALSE(TestOutlookFolderConnection(mail.Program, InitOutlookFolder("Lists//Gone"), true));
 
     Instance<TOutlookSettings>().MailStoreRoot = Path("NoMail");
     prompts.Expect("An error was encountered connecting to Outlook: An error was encountered logging into your "
                    "profile: The mail folder");
-    EXPECT_EQ(OutlookDefaultFolderItemCount(6, true), -1);
+    EXPECT_EQ(OutlookDefaultFolderItemCount(mail.Program, 6, true), -1);
+}
+
+TEST_P(OutlookFoldersTest, TheStoreIsBuiltOnceAndAnewOnlyWhenTheSettingsNameAnotherRoot)
+{
+    MakeStore();
+    MailNamespace& first = Namespace();
+    const MailStore* store = &first.Store();
+    Instance<TOutlookSettings>().MailStoreContacts = Path("other contacts");
+    EXPECT_EQ(&Namespace(), &first) << "another setting keeps the store";
+    EXPECT_EQ(&Namespace().Store(), store);
+
+    const QString other = Path("Other");
+    for (const char* part : {"cur", "new", "tmp"})
+        ASSERT_TRUE(QDir().mkpath(other + '/' + part));
+    Instance<TOutlookSettings>().MailStoreRoot = other;
+    MailNamespace& second = Namespace();
+    EXPECT_NE(&second, &first);
+    EXPECT_EQ(second.Store().Root(), other);
+    EXPECT_EQ(second.Store().Inbox().Items().Count(), 0);
+    EXPECT_EQ(&Namespace(), &second) << "built once for the new root";
+    EXPECT_EQ(first.Store().Inbox().Items().Count(), 1) << "the earlier store stays usable for its holders";
+
+    Instance<TOutlookSettings>().MailStoreRoot = root;
+    EXPECT_EQ(Namespace().Store().Root(), root);
+    EXPECT_NE(&Namespace(), &second);
 }
 
 TEST_P(OutlookFoldersTest, ReadsAFolderAsATableInBatches)
@@ -217,7 +246,7 @@ TEST_P(OutlookFoldersTest, ReadsAFolderAsATableInBatches)
         EXPECT_EQ(indexes, QList<int>({1, 2, 3}));
     }
     // The contacts folder is read from its vCard files: contacts and lists, each column by its field's name.
-    const OutlookFolderObject contacts = OutlookFolderObject::Contacts(Namespace().Store());
+    const OutlookFolderObject contacts = OutlookFolderObject::Contacts(Namespace().Store(), Namespace().Contacts());
     Instance<TOutlookSettings>().MailStoreContacts = Path("no contacts here");
     EXPECT_THROW(RetrieveOutlookMapiTable_Redemption(
                      contacts, "FullName", "", [](auto&&...) {}, 0),
@@ -312,7 +341,10 @@ TEST(RecentFolderList, IsKeptInAFileOfLines)
 
 // The store as the sync tool keeps it in step with the server: a folder renamed on the server is found by its path
 // again, and a folder made through the store reaches the server at the next run.
-class OutlookFoldersSyncTest : public ProgramTest, public testing::WithParamInterface<Mbsync::Layout> {};
+class OutlookFoldersSyncTest : public ProgramTest, public testing::WithParamInterface<Mbsync::Layout> {
+protected:
+    TestMailProgram mail;
+};
 
 TEST_P(OutlookFoldersSyncTest, FollowsTheServerAndMakesFoldersOnIt)
 {
@@ -328,7 +360,7 @@ TEST_P(OutlookFoldersSyncTest, FollowsTheServerAndMakesFoldersOnIt)
     TOutlookFolder club = InitOutlookFolder("Lists//Club");
     club.EntryID = "FS/Lists/Old Club";
     std::optional<OutlookFolderObject> object;
-    ASSERT_TRUE(NavigateToOLFolder(GetOutlookAppAndNameSpace(), club, object, 6, false));
+    ASSERT_TRUE(NavigateToOLFolder(GetOutlookAppAndNameSpace(mail.Program), club, object, 6, false));
     ASSERT_EQ(object->ItemCount(), 1);
     const MailItem item = object->Mail()->Items().Item(1);
     const std::shared_ptr<SafeMailItem> safe = CreateRedemptionSafeMailItem(item);
@@ -337,7 +369,7 @@ TEST_P(OutlookFoldersSyncTest, FollowsTheServerAndMakesFoldersOnIt)
     EXPECT_TRUE(headers.endsWith("\r\n\r\n"));
 
     TOutlookFolder made;
-    CreateOutlookFolder(InitOutlookFolder("Lists"), "Handled", false, true, made);
+    CreateOutlookFolder(mail.Program, InitOutlookFolder("Lists"), "Handled", false, true, made);
     ASSERT_EQ(made.Path, "Lists//Handled");
     const DesktopToolRun push = mbsync.Run(Mbsync::Push);
     ASSERT_TRUE(push.Ok()) << push.Output.toStdString();
@@ -357,7 +389,10 @@ namespace {
 /// Class definitions as a machine without the store's own has them.
 class NumberedClassesOnly : public OutlookClassRegistry {
 public:
-    explicit NumberedClassesOnly(QStringList defined) : m_defined(std::move(defined)) {}
+    NumberedClassesOnly(const TOutlookSettings& settings, QStringList defined)
+        : OutlookClassRegistry(settings), m_defined(std::move(defined))
+    {
+    }
     bool ClassExists(const QString& className) const override
     {
         return m_defined.contains(className) || OutlookClassRegistry::ClassExists(className);
@@ -367,45 +402,52 @@ private:
     QStringList m_defined;
 };
 
-class OutlookClassesTest : public ProgramTest {};
+class OutlookClassesTest : public ProgramTest {
+protected:
+    TestMailProgram mail;
+};
 
 TEST_F(OutlookClassesTest, TheStoreDefinesThePlainClassWhileItIsThere)
 {
     Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
-    EXPECT_EQ(FindOutlookApplicationClass(), "Outlook.Application") << "no class at all gives the plain name";
-    CheckOutlookClassDefinitions();  // nothing to repair: no question
+    EXPECT_EQ(FindOutlookApplicationClass(mail.Program), "Outlook.Application")
+        << "no class at all gives the plain name";
+    CheckOutlookClassDefinitions(mail.Program);  // nothing to repair: no question
     ASSERT_TRUE(QDir().mkpath(Path("Mail/cur")));
-    EXPECT_TRUE(Instance<OutlookClassRegistry>().ClassExists("Outlook.Application"));
-    EXPECT_FALSE(Instance<OutlookClassRegistry>().ClassExists("Outlook.Application.16"));
-    CheckOutlookClassDefinitions();
+    EXPECT_TRUE(mail.Program.ClassRegistry().ClassExists("Outlook.Application"));
+    EXPECT_FALSE(mail.Program.ClassRegistry().ClassExists("Outlook.Application.16"));
+    CheckOutlookClassDefinitions(mail.Program);
 }
 
 TEST_F(OutlookClassesTest, AMissingPlainClassIsCopiedFromTheNewestNumberedOneWhenTheUserAgrees)
 {
     Instance<TOutlookSettings>().MailStoreRoot = Path("no store");
-    auto& registry = Provide<OutlookClassRegistry, NumberedClassesOnly>(
+    auto numbered = std::make_unique<NumberedClassesOnly>(
+        Instance<TOutlookSettings>(),
         QStringList{"Outlook.Application.12", "Outlook.Application.16", "Outlook.Application.6"});
-    EXPECT_EQ(FindOutlookApplicationClass(), "Outlook.Application.16") << "the newest of 8 to 18";
+    NumberedClassesOnly& registry = *numbered;
+    mail.Program.UseClassRegistry(std::move(numbered));
+    EXPECT_EQ(FindOutlookApplicationClass(mail.Program), "Outlook.Application.16") << "the newest of 8 to 18";
 
     const QString question = "Your Outlook base class is not defined. Do you want Quorvane to rectify this?";
     prompts.Expect(question, Answer::No);
-    CheckOutlookClassDefinitions();
+    CheckOutlookClassDefinitions(mail.Program);
     EXPECT_FALSE(registry.ClassExists("Outlook.Application"));
     prompts.Expect(question, Answer::Yes);
-    CheckOutlookClassDefinitions();
+    CheckOutlookClassDefinitions(mail.Program);
     EXPECT_TRUE(registry.ClassExists("Outlook.Application"));
-    EXPECT_EQ(FindOutlookApplicationClass(), "Outlook.Application");
-    CheckOutlookClassDefinitions();  // defined now: no question
+    EXPECT_EQ(FindOutlookApplicationClass(mail.Program), "Outlook.Application");
+    CheckOutlookClassDefinitions(mail.Program);  // defined now: no question
 }
 
 TEST_F(OutlookClassesTest, ANamedProfileLogsOnToTheSameStoreAndAMissingStoreIsTheProfilesError)
 {
     Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
-    ScriptedMailHost& host = Provide<MailProgramHost, ScriptedMailHost>();
+    ScriptedMailHost& host = mail.Host;
     host.Profile = "Work";
     host.Password = "secret";
     try {
-        GetOutlookAppAndNameSpace();
+        GetOutlookAppAndNameSpace(mail.Program);
         ADD_FAILURE() << "a missing store logs nobody on";
     } catch (const EError& error) {
         EXPECT_TRUE(error.Message().startsWith("An error was encountered logging into your profile: "))
@@ -413,7 +455,7 @@ TEST_F(OutlookClassesTest, ANamedProfileLogsOnToTheSameStoreAndAMissingStoreIsTh
         EXPECT_FALSE(error.Message().contains("secret"));
     }
     ASSERT_TRUE(QDir().mkpath(Path("Mail/cur")));
-    EXPECT_TRUE(GetOutlookAppAndNameSpace().LoggedOn());
+    EXPECT_TRUE(GetOutlookAppAndNameSpace(mail.Program).LoggedOn());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/support/program_test.h"
 #include "tests/support/saved_message_writer.h"
 #include "tests/support/scripted_mail_host.h"
+#include "tests/support/test_mail_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +64,8 @@ constexpr quint64 kSubmitTime = (1741770900ULL + 11644473600ULL) * 10000000ULL;
 
 class OutlookItemsTest : public ProgramTest {
 protected:
+    TestMailProgram mail;
+
     OutlookItemsTest()
     {
         settings.MailStoreRoot = Path("Mail");
@@ -168,7 +171,7 @@ TEST_F(OutlookItemsTest, TheSenderFallsBackThroughTheChainThatTheSettingsChoose)
         const MailItem item = Add(QByteArray(c.headers) + "Subject: s\n\nbody\n");
         QString address;
         QString name;
-        GetOutlookMessageSender(item, address, name);
+        GetOutlookMessageSender(mail.Program, item, address, name);
         EXPECT_EQ(address, c.address) << c.headers << " method " << c.method;
         EXPECT_EQ(name, c.name) << c.headers << " method " << c.method;
     }
@@ -177,10 +180,10 @@ TEST_F(OutlookItemsTest, TheSenderFallsBackThroughTheChainThatTheSettingsChoose)
 TEST_F(OutlookItemsTest, TheEleventhFailedSenderRetrievalWarnsOnceInARun)
 {
     for (int i = 1; i <= 10; ++i)
-        WarnSenderRetrievalProblem("Reply Method");
+        WarnSenderRetrievalProblem(mail.Program, "Reply Method");
     prompts.Expect("the Reply Method method is not supported");
-    WarnSenderRetrievalProblem("Reply Method");
-    WarnSenderRetrievalProblem("Reply Method");
+    WarnSenderRetrievalProblem(mail.Program, "Reply Method");
+    WarnSenderRetrievalProblem(mail.Program, "Reply Method");
 }
 
 TEST_F(OutlookItemsTest, RecipientsGoIntoTheirListsWithoutTheQuotesAroundNames)
@@ -191,7 +194,7 @@ TEST_F(OutlookItemsTest, RecipientsGoIntoTheirListsWithoutTheQuotesAroundNames)
     QStringList cc;
     QStringList bcc{"stale"};
     TSmtpAddress first;
-    ProcessOLE(item, &to, &cc, &bcc, first);
+    ProcessOLE(mail.Program, item, &to, &cc, &bcc, first);
     EXPECT_EQ(to, QStringList({"List <list@example.com>", "bob@example.net"}));
     EXPECT_EQ(cc, QStringList{"Carol <carol@example.net>"});
     EXPECT_TRUE(bcc.isEmpty());
@@ -205,7 +208,7 @@ TEST_F(OutlookItemsTest, AttachmentsAreSavedInsideTheGivenFolderWhateverTheSende
     const QString folder = Path("attachments");
     ASSERT_TRUE(QDir().mkpath(folder));
     QStringList list;
-    GetAttachmentsOfMessage(item, list, folder, true);
+    GetAttachmentsOfMessage(mail.Program, item, list, folder, true);
     ASSERT_EQ(list.size(), 2);
     const CidMarker picture = ParseCidMarker(list[0]);
     EXPECT_TRUE(picture.IsMarker);
@@ -218,7 +221,7 @@ TEST_F(OutlookItemsTest, AttachmentsAreSavedInsideTheGivenFolderWhateverTheSende
     EXPECT_FALSE(QFileInfo::exists(Path("x")));
     // The same name again gets a free name beside the first.
     QStringList again;
-    GetAttachmentsOfMessage(item, again, folder, true);
+    GetAttachmentsOfMessage(mail.Program, item, again, folder, true);
     EXPECT_NE(CidMarkerFileName(again[1]), CidMarkerFileName(list[1]));
 
     EXPECT_EQ(GetOutlookAttachmentAsText(item.Attachments()[1], folder), QString());  // "x" is not a text name
@@ -238,14 +241,14 @@ TEST_F(OutlookItemsTest, AMoveThatFailsReachesTheCallerAndLeavesTheMessage)
     WriteFile(Path("Mail/.Done"), "in the way");
     const MailFolder done =
         store->TopFolder().FindFolder("Done").value_or(MailFolder(*store, MailFolder::Kind::Sub, {"Done"}));
-    EXPECT_THROW(MoveOutlookItem(item, done), EError);
+    EXPECT_THROW(MoveOutlookItem(mail.Program, item, done), EError);
     EXPECT_EQ(store->Inbox().Items().Count(), 1);
 
-    MoveOutlookItem(item, store->GetDefaultFolder(DefaultFolder::SentItems));
+    MoveOutlookItem(mail.Program, item, store->GetDefaultFolder(DefaultFolder::SentItems));
     EXPECT_EQ(store->GetDefaultFolder(DefaultFolder::SentItems).Items().Count(), 1);
     EXPECT_FALSE(item.UnRead());
 
-    DeleteOutlookItem(item, true);
+    DeleteOutlookItem(mail.Program, item, true);
     EXPECT_EQ(store->GetDefaultFolder(DefaultFolder::SentItems).Items().Count(), 0);
     EXPECT_EQ(store->GetDefaultFolder(DefaultFolder::DeletedItems).Items().Count(), 0);
 }
@@ -253,7 +256,7 @@ TEST_F(OutlookItemsTest, AMoveThatFailsReachesTheCallerAndLeavesTheMessage)
 TEST_F(OutlookItemsTest, ItemsAreFoundByEntryIDAndAMissingOneIsReported)
 {
     const MailItem item = Add(kSavedEml);
-    const OutlookItem found = GetItemFromEntryID(*store, item.EntryID(), true);
+    const OutlookItem found = GetItemFromEntryID(GetOutlookAppAndNameSpace(mail.Program), item.EntryID(), true);
     EXPECT_EQ(found.Kind, OutlookItemKind::Mail);
     ASSERT_TRUE(found.Mail);
     EXPECT_EQ(found.Mail->Subject(), QString::fromUtf8("Grüße"));
@@ -264,11 +267,14 @@ TEST_F(OutlookItemsTest, ItemsAreFoundByEntryIDAndAMissingOneIsReported)
     WriteFile("contacts/club.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:club\r\nKIND:group\r\nFN:Club\r\n"
                                    "MEMBER:mailto:ann@example.org\r\nEND:VCARD\r\n");
     Instance<TOutlookSettings>().MailStoreContacts = Path("contacts");
-    EXPECT_EQ(GetItemFromEntryID(*store, "Cann", false).Kind, OutlookItemKind::Contact);
-    EXPECT_EQ(GetItemFromEntryID(*store, "Cclub", false).Kind, OutlookItemKind::DistributionList);
-    EXPECT_EQ(GetItemFromEntryID(*store, "Cnobody", false).Kind, OutlookItemKind::None);
+    EXPECT_EQ(GetItemFromEntryID(GetOutlookAppAndNameSpace(mail.Program), "Cann", false).Kind,
+              OutlookItemKind::Contact);
+    EXPECT_EQ(GetItemFromEntryID(GetOutlookAppAndNameSpace(mail.Program), "Cclub", false).Kind,
+              OutlookItemKind::DistributionList);
+    EXPECT_EQ(GetItemFromEntryID(GetOutlookAppAndNameSpace(mail.Program), "Cnobody", false).Kind,
+              OutlookItemKind::None);
     prompts.Expect("It may already have been deleted.");
-    EXPECT_EQ(GetItemFromEntryID(*store, "Mgone", true).Kind, OutlookItemKind::None);
+    EXPECT_EQ(GetItemFromEntryID(GetOutlookAppAndNameSpace(mail.Program), "Mgone", true).Kind, OutlookItemKind::None);
 }
 
 TEST_F(OutlookItemsTest, SavedEmlFilesLoadWithTheirPicturesInPlace)
@@ -277,7 +283,7 @@ TEST_F(OutlookItemsTest, SavedEmlFilesLoadWithTheirPicturesInPlace)
     const QString file = WriteFile("saved.EML", kSavedEml);
     ASSERT_TRUE(IsOutlookMessageFileName(file));
     OutlookMessageFile message;
-    ASSERT_TRUE(LoadOutlookMessageFile(file, message));
+    ASSERT_TRUE(LoadOutlookMessageFile(mail.Program, file, message));
     EXPECT_EQ(message.SenderAddress, "ann@example.org");
     EXPECT_EQ(message.SenderName, "Ann Smith");
     EXPECT_EQ(message.ToList, QStringList({"List <list@example.com>", "bob@example.net"}));
@@ -293,18 +299,18 @@ TEST_F(OutlookItemsTest, SavedEmlFilesLoadWithTheirPicturesInPlace)
 
     TVtMessage vt;
     QStringList attachments;
-    ASSERT_TRUE(LoadQVNMessageFile(file, vt, attachments));
+    ASSERT_TRUE(LoadQVNMessageFile(mail.Program, file, vt, attachments));
     EXPECT_TRUE(vt.HTML);
     EXPECT_EQ(vt.PlainTextBody.trimmed(), "Hello");
     EXPECT_EQ(attachments.size(), 2);
 
     // Without the extended interface message files are not offered; without the store they cannot be opened.
     Use(false, 1);
-    EXPECT_FALSE(LoadOutlookMessageFile(file, message));
+    EXPECT_FALSE(LoadOutlookMessageFile(mail.Program, file, message));
     Use(true, 1);
     Instance<TOutlookSettings>().MailStoreRoot = Path("no store");
     prompts.Expect("Outlook must be installed to open message files.");
-    EXPECT_FALSE(LoadOutlookMessageFile(file, message));
+    EXPECT_FALSE(LoadOutlookMessageFile(mail.Program, file, message));
 }
 
 TEST_F(OutlookItemsTest, SavedMsgFilesLoadWithRecipientsAttachmentsAndHeaders)
@@ -312,7 +318,7 @@ TEST_F(OutlookItemsTest, SavedMsgFilesLoadWithRecipientsAttachmentsAndHeaders)
     Use(true, 1, 1);
     const QString file = WriteMsg("saved.msg");
     OutlookMessageFile message;
-    ASSERT_TRUE(LoadOutlookMessageFile(file, message));
+    ASSERT_TRUE(LoadOutlookMessageFile(mail.Program, file, message));
     EXPECT_EQ(message.Subject, "Quarterly news");
     EXPECT_EQ(message.SenderName, "Ann Smith");
     EXPECT_EQ(message.SenderAddress, "ann@example.org");
@@ -343,7 +349,7 @@ TEST_F(OutlookItemsTest, SavedMsgFilesLoadWithRecipientsAttachmentsAndHeaders)
 
     // With the user's no to Exchange addresses, the directory address stays.
     Use(true, 1, 0);
-    ASSERT_TRUE(LoadOutlookMessageFile(file, message));
+    ASSERT_TRUE(LoadOutlookMessageFile(mail.Program, file, message));
     EXPECT_EQ(message.SenderAddress, "/O=EXAMPLE/OU=FIRST/CN=RECIPIENTS/CN=ANN");
 
     // A damaged file is refused, not half read.
@@ -351,7 +357,7 @@ TEST_F(OutlookItemsTest, SavedMsgFilesLoadWithRecipientsAttachmentsAndHeaders)
     ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
     cut.resize(1500);
     cut.close();
-    EXPECT_FALSE(LoadOutlookMessageFile(file, message));
+    EXPECT_FALSE(LoadOutlookMessageFile(mail.Program, file, message));
 }
 
 TEST_F(OutlookItemsTest, SearchTextIsTakenAsData)
@@ -406,10 +412,10 @@ TEST_F(OutlookItemsTest, TheOldestVersionTakesOnlyAConvertedBodyWithAPictureAsHT
     } cases[] = {
         {"16.0", converted, true}, {"9.0", converted, false}, {"9.0", picture, true}, {"9.0", "<p>Hello</p>", true}};
     for (const auto& [version, html, isHTML] : cases) {
-        OutlookVersion(version);
+        OutlookVersion(mail.Program, version);
         bool found = false;
         QString body;
-        GetHTMLBody(Add(message(html)), found, body);
+        GetHTMLBody(mail.Program, Add(message(html)), found, body);
         EXPECT_EQ(found, isHTML) << version << " " << html;
         EXPECT_FALSE(body.isEmpty());
     }
@@ -436,32 +442,32 @@ public:
 TEST_F(OutlookItemsTest, TheOlderVersionsSendAndReceiveThroughTheCommandOfTheFrontWindow)
 {
     CountingExplorer explorer;
-    ScriptedMailHost& host = Provide<MailProgramHost, ScriptedMailHost>();
+    ScriptedMailHost& host = mail.Host;
     OutlookExplorer*& front = host.Front;
     for (const auto& [version, id] : {std::pair{"9.0", kSendReceiveControlId},
                                       {"10.0", kSendReceiveControlId},
                                       {"11.0", kSendReceiveAllControlId},
                                       {"12.0", kSendReceiveAllControlId}}) {
-        OutlookVersion(version);
+        OutlookVersion(mail.Program, version);
         front = nullptr;
-        OutlookDeliverNow();  // no window: nothing runs
+        OutlookDeliverNow(mail.Program);  // no window: nothing runs
         front = &explorer;
-        OutlookDeliverNow();
+        OutlookDeliverNow(mail.Program);
         EXPECT_EQ(explorer.executed, QList<int>{id}) << version;
         explorer.executed.clear();
     }
     // The newer versions go through the namespace, whatever the window offers: an empty Outbox sends nothing.
-    OutlookVersion("16.0");
-    OutlookDeliverNow();
+    OutlookVersion(mail.Program, "16.0");
+    OutlookDeliverNow(mail.Program);
     EXPECT_TRUE(explorer.executed.isEmpty());
     Instance<TOutlookSettings>().MailStoreRoot = Path("no store");
-    EXPECT_THROW(OutlookDeliverNow(), EError) << "the store that cannot be reached goes to the caller";
+    EXPECT_THROW(OutlookDeliverNow(mail.Program), EError) << "the store that cannot be reached goes to the caller";
 }
 
 TEST_F(OutlookItemsTest, AccountsComeFromTheUsersMsmtpConfiguration)
 {
     QStringList names;
-    EXPECT_FALSE(GetListOfOutlookAccountNames(names));
+    EXPECT_FALSE(GetListOfOutlookAccountNames(mail.Program, names));
     EXPECT_EQ(GetOutlookAccount({}, true).Pop.Port, 110);
 
     const QString file = WriteFile(".msmtprc", "defaults\ntls on\n"
@@ -471,9 +477,9 @@ TEST_F(OutlookItemsTest, AccountsComeFromTheUsersMsmtpConfiguration)
                                                "from ann@example.org\n"
                                                "account default : home\n");
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(GetListOfOutlookAccountNames(names));
+    ASSERT_TRUE(GetListOfOutlookAccountNames(mail.Program, names));
     EXPECT_EQ(names, QStringList({"work", "home"}));
-    ASSERT_TRUE(GetListOfOutlookAccounts(names, true));
+    ASSERT_TRUE(GetListOfOutlookAccounts(mail.Program, names, true));
     EXPECT_EQ(names, QStringList({"< Default Outlook Account >", "work", "home"}));
 
     const OutlookAccount work = GetOutlookAccount("Work", true);
@@ -490,8 +496,8 @@ TEST_F(OutlookItemsTest, AccountsComeFromTheUsersMsmtpConfiguration)
     prompts.Expect("An error was encountered retrieving the Outlook Account, office");
     EXPECT_TRUE(GetOutlookAccount("office", true).Smtp.Host.isEmpty());
 
-    EXPECT_EQ(OutlookAccountNameToSendStamp("HOME"), "home");
-    EXPECT_EQ(OutlookAccountNameToSendStamp("office"), "");
+    EXPECT_EQ(OutlookAccountNameToSendStamp(mail.Program, "HOME"), "home");
+    EXPECT_EQ(OutlookAccountNameToSendStamp(mail.Program, "office"), "");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/mail_program/outlook_wrappers.h"
 #include "tests/support/program_test.h"
+#include "tests/support/test_mail_program.h"
 
 #include <QDir>
 
@@ -54,6 +55,8 @@ const QByteArray kReport = "From: Mail Delivery System <MAILER-DAEMON@mx.example
 
 class OutlookWrappersTest : public ProgramTest {
 protected:
+    TestMailProgram mail;
+
     OutlookWrappersTest()
     {
         for (const char* part : {"cur", "new", "tmp"})
@@ -66,7 +69,7 @@ protected:
     {
         QDir(Path("Mail/new")).removeRecursively();
         WriteFile(Path("Mail/new/1700000000.M1P1.host"), message);
-        return *CreateRedemptionSafeMailItem(GetOutlookAppAndNameSpace().Store().Inbox().Items().Item(1));
+        return *CreateRedemptionSafeMailItem(GetOutlookAppAndNameSpace(mail.Program).Store().Inbox().Items().Item(1));
     }
 };
 
@@ -185,7 +188,8 @@ TEST_F(OutlookWrappersTest, UtilitiesResolveAddressesAndConvertValues)
                                             "auth on\nuser clubuser\n"
                                             "account news\nhost mail.example.net\nfrom news@example.net\n"
                                             "account default : news\n");
-    const RdoAccounts accounts = CreateRedemptionRDOSession(GetOutlookAppAndNameSpace().Store())->Accounts();
+    const RdoAccounts accounts =
+        CreateRedemptionRDOSession(GetOutlookAppAndNameSpace(mail.Program).Store())->Accounts();
     ASSERT_EQ(accounts.Count(), 2);
     const RdoAccount& club = accounts.Item("CLUB");
     EXPECT_EQ(club.SMTP_Server, "smtp.example.org");
@@ -216,19 +220,19 @@ TEST_F(OutlookWrappersTest, AContactsWrapperAnswersItsFirstAddress)
 TEST_F(OutlookWrappersTest, TheExtendedLayerStartsOnceAndEndsAtShutdown)
 {
     Instance<TOutlookSettings>().SetUseExtendedMAPI(true);
-    InitializeExtendedMAPI();
-    OutlookAccess& access = Instance<OutlookAccess>();
+    InitializeExtendedMAPI(mail.Program);
+    MailProgram& access = mail.Program;
     ASSERT_TRUE(access.ExtendedMapiStarted);
     const std::shared_ptr<MapiUtils> utils = access.Utils;
     ASSERT_TRUE(utils);
-    GetOutlookAppAndNameSpace();
+    GetOutlookAppAndNameSpace(mail.Program);
     EXPECT_EQ(access.Utils, utils) << "made once";
-    UninitializeExtendedMAPI();
+    UninitializeExtendedMAPI(mail.Program);
     EXPECT_FALSE(access.ExtendedMapiStarted);
     EXPECT_TRUE(utils->CleanedUp());
 
     Instance<TOutlookSettings>().SetUseExtendedMAPI(false);
-    InitializeExtendedMAPI();
+    InitializeExtendedMAPI(mail.Program);
     EXPECT_FALSE(access.ExtendedMapiStarted);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "tests/support/program_test.h"
 #include "tests/support/scripted_prompts.h"
+#include "tests/support/test_mail_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,7 @@ protected:
     }
 
     std::unique_ptr<MailStore> store;
+    TestMailProgram mail;
 };
 
 }  // namespace
@@ -43,7 +45,7 @@ TEST_F(SimpleMapiRetrievalTest, ADeletedMessageGoesOnlyAfterTheNextSearch)
         EXPECT_EQ(message.To, QStringList({"list@example.org", "Bob <bob@example.org>"}));
         return message.Subject == "two" ? SimpleMapiDisposal::MarkRead : SimpleMapiDisposal::Delete;
     };
-    EXPECT_TRUE(RetrieveSMAPIMessages(retrieval));
+    EXPECT_TRUE(RetrieveSMAPIMessages(mail.Program, retrieval));
     EXPECT_EQ(seen, QStringList({"one", "two", "three"}));
     // "one" is still there when the search after it starts, and gone before the search after "two".
     EXPECT_EQ(countsBeforeSearch, QList<int>({3, 3, 2, 2}));
@@ -53,7 +55,7 @@ TEST_F(SimpleMapiRetrievalTest, ADeletedMessageGoesOnlyAfterTheNextSearch)
     // Unread only: the message marked read is passed over, and the search ends at once.
     seen.clear();
     retrieval.UnreadOnly = true;
-    EXPECT_TRUE(RetrieveSMAPIMessages(retrieval));
+    EXPECT_TRUE(RetrieveSMAPIMessages(mail.Program, retrieval));
     EXPECT_TRUE(seen.isEmpty());
 }
 
@@ -62,7 +64,7 @@ TEST_F(SimpleMapiRetrievalTest, ACancelDeletesTheWaitingMessage)
     SimpleMapiRetrieval retrieval;
     retrieval.OnProgress = [](int count, bool& cancel) { cancel = count == 1; };
     retrieval.OnMessage = [](const SimpleMapiMessage&) { return SimpleMapiDisposal::Delete; };
-    EXPECT_TRUE(RetrieveSMAPIMessages(retrieval));
+    EXPECT_TRUE(RetrieveSMAPIMessages(mail.Program, retrieval));
     EXPECT_EQ(store->Inbox().Items().Count(), 2);
 }
 
@@ -78,7 +80,7 @@ TEST_F(SimpleMapiRetrievalTest, EachMessageHasItsSummaryInTheSaveFolderWhileItIs
         summaries.append(QString::fromUtf8(file.readAll()));
         return SimpleMapiDisposal::Leave;
     };
-    EXPECT_TRUE(RetrieveSMAPIMessages(retrieval));
+    EXPECT_TRUE(RetrieveSMAPIMessages(mail.Program, retrieval));
     ASSERT_EQ(summaries.size(), 3);
     EXPECT_TRUE(summaries[0].startsWith("Date: ")) << summaries[0].toStdString();
     for (const char* line :
@@ -97,7 +99,7 @@ TEST_F(SimpleMapiRetrievalTest, AStoreThatIsNotThereCannotBeLoggedOnTo)
     SimpleMapiRetrieval retrieval;
     bool called = false;
     retrieval.OnProgress = [&](int, bool&) { called = true; };
-    EXPECT_FALSE(RetrieveSMAPIMessages(retrieval));
+    EXPECT_FALSE(RetrieveSMAPIMessages(mail.Program, retrieval));
     EXPECT_FALSE(called);
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/settings_folder.h"
 #include "platform/program_state.h"
 #include "tests/support/saved_message_writer.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/support/word_documents.h"
 #include "tests/ui/editor/editor_test_window.h"
 #include "ui/controls/edit_text_dialog.h"
@@ -26,6 +27,9 @@ namespace {
 
 class EditorFilesTest : public EditorWindowTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     /// A fresh frame in the same window, as the next message window would be.
     void Reopen()
     {

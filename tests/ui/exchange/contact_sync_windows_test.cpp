@@ -4,6 +4,7 @@
 #include "platform/command_line.h"
 #include "requests/subscribe.h"
 #include "tests/requests/request_fixture.h"
+#include "tests/support/test_mail_program.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/grid_helpers.h"
 #include "ui/controls/group_picker.h"
@@ -27,6 +28,8 @@ namespace {
 
 class ContactSyncWindowTest : public RequestTest {
 protected:
+    TestMailProgram mail;
+
     ContactSyncWindowTest()
     {
         SetUpIconTheme(QApplication::palette());
@@ -111,7 +114,7 @@ TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsA
     WriteFile(Path("Contacts/eve.vcf"),
               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:eve\r\nFN:Eve Blocked\r\nEMAIL:eve@example.org\r\nEND:VCARD\r\n");
     WriteFile(ListFolder() + "OutlookSyncBlockedEmails.txt", "eve@example.org\r\n");
-    TdmOutlookSyncData data(dm.DBQV);
+    TdmOutlookSyncData data(dm.DBQV, mail.Program);
     ASSERT_TRUE(data.GetOutlookContacts({}, false));
     const SyncStatusActions actions{.QvnOnly = 2, .OutlookOnly = 1, .ChangedInQvn = 6, .ChangedInOutlook = 5};
     ASSERT_TRUE(data.CompareContacts(false, actions, true));
@@ -190,7 +193,7 @@ TEST_F(ContactSyncWindowTest, TheReviewChangesAGroupAndLeavesTheBlockedContactsA
 TEST_F(ContactSyncWindowTest, TheReviewComesBackAsItWasClosedExceptItsPlaceInSafeMode)
 {
     dm.DatabaseOpen = true;  // the layouts are kept only while a list is open
-    TdmOutlookSyncData data(dm.DBQV);
+    TdmOutlookSyncData data(dm.DBQV, mail.Program);
     const SyncStatusActions actions{};
     const QRect placed(140, 90, 900, 560);
     const auto header = [](TdlgOutlookSyncConfirmActions& dialog) {

@@ -4,6 +4,7 @@
 #include "members/membership.h"
 #include "platform/program_state.h"
 #include "tests/members/group_fixture.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/check_tree_view.h"
 #include "ui/controls/icons.h"
@@ -19,6 +20,9 @@ namespace {
 
 class ContactsExportDialogsTest : public GroupListTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     ContactsExportDialogsTest()
     {
         SetUpIconTheme(QApplication::palette());

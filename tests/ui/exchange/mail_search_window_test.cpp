@@ -1,5 +1,7 @@
+#include "app/program_mail_store.h"
 #include "foundation/settings/mail_program_settings.h"
 #include "foundation/smtp_address.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/outlook_folders.h"
 #include "mailstore/mail_program/outlook_items.h"
 #include "mailstore/mail_store.h"
@@ -34,7 +36,7 @@ protected:
     MailSearchWindowTest()
     {
         Instance<TOutlookSettings>().MailStoreRoot = Path("Mail");
-        Provide<MailProgramHost, ProgramMailHost>();
+        BuildProgramMailStore(std::make_unique<ProgramMailHost>());
         for (const char* folder : {"Mail/cur", "Mail/new", "Mail/tmp", "Mail/.Lists.Club/cur", "Mail/.Lists.Club/new",
                                    "Mail/.Lists.Club/tmp"})
             QDir().mkpath(Path(folder));
@@ -59,7 +61,8 @@ protected:
 
 TEST_F(MailSearchWindowTest, AMemberSearchListsTheMessagesOfEveryFolderThatNameTheMember)
 {
-    SearchMemberInOutlook(MakeSmtpAddress("ann@example.org", "Ann Smith"), SearchWindowPlace::Previous);
+    SearchMemberInOutlook(ProgramMailStore(), MakeSmtpAddress("ann@example.org", "Ann Smith"),
+                          SearchWindowPlace::Previous);
     QDialog* window = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == "dlgMailSearch" && top->isVisible())
@@ -77,24 +80,24 @@ TEST_F(MailSearchWindowTest, AMemberSearchListsTheMessagesOfEveryFolderThatNameT
     EXPECT_TRUE(SaveScreenshot(*window, Screenshot("mail-search-window.png")));
 
     // A second search goes into the same window.
-    SearchInOutlook("\"Carol\"", SearchWindowPlace::Previous);
+    SearchInOutlook(ProgramMailStore(), "\"Carol\"", SearchWindowPlace::Previous);
     EXPECT_EQ(hits.topLevelItemCount(), 1);
     EXPECT_EQ(driver.Find<QLabel>("lblCount").text(), "1 message found");
     driver.Close();
 
     prompts.Expect("Member does not have sufficient details to search.");
-    SearchMemberInOutlook(MakeSmtpAddress("", "Ann"), SearchWindowPlace::Previous);
+    SearchMemberInOutlook(ProgramMailStore(), MakeSmtpAddress("", "Ann"), SearchWindowPlace::Previous);
 
     // The versions before 2007 cannot search.
-    OutlookVersion("11.0");
+    OutlookVersion(ProgramMailStore(), "11.0");
     prompts.Expect("Error encountered launching your search: Searching is only available in Outlook 2007 or newer");
-    SearchInOutlook("\"Carol\"", SearchWindowPlace::New);
+    SearchInOutlook(ProgramMailStore(), "\"Carol\"", SearchWindowPlace::New);
 }
 
 TEST_F(MailSearchWindowTest, AHitOpensAsAMessageFileByEnterDoubleClickOrOpenAndEnterLeavesTheWindowOpen)
 {
     auto& opener = Provide<DesktopOpener, RecordingOpener>();
-    SearchInOutlook("\"ann@example.org\"", SearchWindowPlace::New);
+    SearchInOutlook(ProgramMailStore(), "\"ann@example.org\"", SearchWindowPlace::New);
     QDialog* window = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->objectName() == "dlgMailSearch" && top->isVisible())

@@ -6,6 +6,7 @@
 #include "platform/program_state.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/exchange/outlook_folder_picker.h"
 #include "ui/exchange/outlook_folder_tree.h"
@@ -19,6 +20,9 @@ namespace {
 
 class FolderPickerTest : public ProgramTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     FolderPickerTest()
     {
         Instance<TOutlookSettings>().MailStoreRoot = root;

@@ -9,6 +9,7 @@
 #include "members/group_names.h"
 #include "sending/member_sending_options.h"
 #include "tests/app/timers_fixture.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/icons.h"
@@ -36,6 +37,9 @@ const QString kProcessed = "OL:~-1~Personal Folders//Processed";
 
 class FolderTaskEditor : public TimersTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     TRetrievalAccounts& accounts = Instance<TRetrievalAccounts>();
     QStringList pickerHeadings;
 

@@ -18,6 +18,7 @@
 #include "tests/support/address_book_files.h"
 #include "tests/support/desktop_tools.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/support/test_retrieval_host.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/group_picker.h"
@@ -53,6 +54,10 @@ public:
 
 class ProcessFoldersTest : public ImportTest {
 protected:
+    /// The program's desktop store, as the program builds it at start, and the folder runs' host.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+    TestRetrievalHost& retrievalHost = TestRetrievalHost::Use();
+
     ProcessFoldersTest()
     {
         SetDatabasePath(gDatabaseProperties(), ListFolder());

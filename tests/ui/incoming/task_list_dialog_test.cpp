@@ -14,6 +14,7 @@
 #include "requests/automated_messages.h"
 #include "tests/app/timers_fixture.h"
 #include "tests/support/request_member_host.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/ui/support/window_driver.h"
 #include "ui/controls/icons.h"
 #include "ui/controls/link_label.h"
@@ -42,6 +43,9 @@ namespace {
 
 class TaskListWindow : public TimersTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     TaskListWindow()
     {
         UseRequestMemberHost();

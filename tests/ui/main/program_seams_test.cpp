@@ -11,6 +11,7 @@
 #include "app/main_window_services.h"
 #include "app/outlook_toolbar.h"
 #include "app/parameter_services.h"
+#include "app/program_mail_store.h"
 #include "app/program_settings.h"
 #include "app/program_start.h"
 #include "app/retrieval_host.h"
@@ -43,6 +44,7 @@
 #include "incoming/remote_admin.h"
 #include "incoming/retrieval_host.h"
 #include "incoming/retrieval_run.h"
+#include "mailstore/mail_program/mail_program.h"
 #include "mailstore/mail_program/mail_program_host.h"
 #include "members/member_host.h"
 #include "net/update_check.h"
@@ -64,6 +66,7 @@
 #include "ui/controls/grid_routines.h"
 #include "ui/editor/condition_value_editors.h"
 #include "ui/editor/view_log_message_dialog.h"
+#include "ui/exchange/program_mail_host.h"
 #include "ui/incoming/auto_responder_edit_dialog.h"
 #include "ui/incoming/web_form_schema_editor.h"
 #include "ui/main/embedded_pages.h"
@@ -277,20 +280,23 @@ TEST_F(ProgramSeams, AHostThatNobodyGaveStopsTheProgramAtOnce)
     EXPECT_NE(dynamic_cast<ProgramFoundationHost*>(&Foundation()), nullptr);
 }
 
-// The store's stand-in for the mail program reaches the program through its host once the windows are connected;
-// before then, or where a connection leaves it out, the stand-in's own answers come and the check fails.
-TEST_F(ProgramSeams, TheMailProgramHostIsTheProgramsOwn)
+// The store's stand-in for the mail program is built once the windows are connected, with the program's host, and
+// the layers' hosts hand that one store on; before then there is none, and a routine that reaches it stops at once.
+TEST_F(ProgramSeams, TheDesktopStoreIsBuiltWithTheProgramsMailHost)
 {
-    const auto provided = [] { return dynamic_cast<MailProgramHost::Standby*>(&MailHost()) == nullptr; };
     ConnectLayers();
-    EXPECT_FALSE(provided()) << "the windows are not connected yet";
+    EXPECT_EQ(FindProgramMailStore(), nullptr) << "the windows are not connected yet";
+    EXPECT_THROW(RetrievalLayerHost().DesktopStore(), std::logic_error);
     ConnectWindows();
-    EXPECT_TRUE(provided());
+    ASSERT_NE(FindProgramMailStore(), nullptr);
+    MailProgramHost& host = ProgramMailStore().Host();
+    EXPECT_NE(dynamic_cast<ProgramMailHost*>(&host), nullptr);
+    EXPECT_EQ(&RetrievalLayerHost().DesktopStore(), &ProgramMailStore()) << "the incoming mail reads the same store";
 
     // The program's profile is the one that the store logs on with.
     Instance<TProgramSettings>().ProfileName = "Work";
-    EXPECT_EQ(MailHost().ProfileName(), "Work");
-    EXPECT_TRUE(MailHost().Explorers().isEmpty()) << "no search window is open";
+    EXPECT_EQ(host.ProfileName(), "Work");
+    EXPECT_TRUE(host.Explorers().isEmpty()) << "no search window is open";
 }
 
 // The requests and sending layers reach the program through their hosts once the windows are connected: the main
@@ -338,7 +344,7 @@ TEST_F(ProgramSeams, EverySlotIsFilledOrWaitsForNamedWork)
     EXPECT_NE(dynamic_cast<ProgramListHost*>(&dmQV().Host()), nullptr) << "the data module's ListHost is not provided";
     CheckProvided<MainWindowDialogs>("MainWindowDialogs");
     CheckProvided<MainWindowView>("MainWindowView");
-    CheckProvided<MailProgramHost>("MailProgramHost");
+    EXPECT_NE(FindProgramMailStore(), nullptr) << "the desktop store is not built";
     CheckProvided<MemberGridHooks>("MemberGridHooks");
     CheckProvided<MemberCommandWindows>("MemberCommandWindows");
     CheckProvided<MemberHost>("MemberHost");

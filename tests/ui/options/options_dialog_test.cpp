@@ -15,6 +15,7 @@
 #include "sending/all_sending_profiles.h"
 #include "sending/sending_profiles.h"
 #include "tests/support/list_test.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/group_picker.h"
 #include "ui/controls/help_viewer.h"
@@ -489,6 +490,9 @@ protected:
 class RealOptionsDialog : public OptionsOverAList {
 protected:
     RealOptionsDialog() { StartWithFullSettings(); }
+
+    /// The program's desktop store, as the program builds it at start: the wizard checks the mail program's classes.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
 };
 
 TEST_F(RealOptionsDialog, OpeningAndOkChangesNoSettingAndCancelWritesNothing)

@@ -12,6 +12,7 @@
 #include "members/group_editing.h"
 #include "platform/program_state.h"
 #include "tests/support/list_test.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/support/test_foundation_host.h"
 #include "tests/ui/options/options_pages_fixture.h"
 #include "tests/ui/support/window_test.h"
@@ -50,6 +51,9 @@ public:
 
 class OutlookOptions : public ListTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     OutlookOptions()
     {
         ConnectLayers();

@@ -3,6 +3,7 @@
 #include "incoming/retrieval_run.h"
 #include "mailstore/mail_store.h"
 #include "mailstore/recent_folder_list.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/spin_edit.h"
 #include "ui/exchange/outlook_folder_combo.h"
@@ -24,6 +25,9 @@ using Dialog = TdlgRetrievalAccountEdit;
 
 class RetrievalAccountDialogTest : public ProgramTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     RetrievalAccountDialogTest() { Instance<TEmailSoftwareSetting>().EmailSoftware = quint8(EmailSoftwareKind::None); }
 
     QString Screenshot(const QString& name) const

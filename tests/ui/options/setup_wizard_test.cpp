@@ -15,6 +15,7 @@
 #include "mailstore/recent_folder_list.h"
 #include "sending/sending_profiles.h"
 #include "tests/support/mail_servers.h"
+#include "tests/support/scripted_program_store.h"
 #include "tests/ui/support/window_test.h"
 #include "ui/controls/link_label.h"
 #include "ui/exchange/outlook_folder_picker.h"
@@ -57,6 +58,9 @@ const char* PageName(SetupPage page)
 
 class SetupWizardTest : public ProgramTest {
 protected:
+    /// The program's desktop store, as the program builds it at start.
+    ScriptedMailHost& mailHost = UseScriptedProgramStore();
+
     SetupWizardTest()
     {
         ConnectSettingsParts();
