@@ -8,12 +8,14 @@
 #include "incoming/folder_address_extraction.h"
 #include "mailstore/mail_item.h"
 #include "platform/program_state.h"
+#include "tests/support/test_mail_program.h"
 
 #include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzProgram& program = FuzzProgram::Get();
+    static TestMailProgram mail;
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
         const MailItem item = MailItem::FromBytes(bytes);
@@ -21,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (const bool extended : {true, false}) {
             Instance<TOutlookSettings>().SetUseExtendedMAPI(extended);
             MessageAddressParts parts;
-            ExtractAddressesFromMailItem(item, result, parts);
+            ExtractAddressesFromMailItem(mail.Program, item, result, parts);
         }
         const QString file = program.Home() + "/export.csv";
         QFile::remove(file);
         for (const QString& delimiter : {QStringLiteral(":"), QString()}) {
-            ExportOutlookMessageToCSV(item, file, delimiter);
-            ExportOutlookMessageToCSV(item, file, delimiter);
+            ExportOutlookMessageToCSV(mail.Program, item, file, delimiter);
+            ExportOutlookMessageToCSV(mail.Program, item, file, delimiter);
         }
     } catch (const EError&) {
         // A message that cannot be read, which the store reports so.
